@@ -1,0 +1,21 @@
+# Every dependency is a Debian package; nothing is fetched at build time.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(SDL2 REQUIRED)
+find_package(OpenGL REQUIRED)
+find_package(GLEW REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(glm REQUIRED)
+find_package(nlohmann_json REQUIRED)
+find_package(CURL REQUIRED)
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+if(LIFTOFF_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(LIFTOFF_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
+
+# The DejaVu font is read at start from the system path below (fonts-dejavu-core).
+set(LIFTOFF_FONT_DIR "/usr/share/fonts/truetype/dejavu" CACHE PATH "Directory holding DejaVuSans.ttf")

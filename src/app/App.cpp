@@ -1,0 +1,138 @@
+#include "app/App.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+#include "app/HeadlessDriver.h"
+#include "app/Options.h"
+#include "app/Paths.h"
+#include "app/Script.h"
+#include "content/GameContent.h"
+#include "platform/core/Application.h"
+#include "platform/core/FakeClock.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SystemClock.h"
+#include "platform/core/Trace.h"
+#include "platform/input/Input.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/SqlitePreferenceStore.h"
+
+namespace liftoff {
+namespace {
+int Usage(const std::string& message) {
+    std::fprintf(stderr, "liftoff: %s\nTry 'liftoff --help' for the options.\n", message.c_str());
+    return 2;
+}
+}  // namespace
+
+int App::Main(int argc, char** argv) {
+    Options o;
+    if (auto err = Options::Parse(argc, argv, o)) return Usage(*err);
+    if (o.help) {
+        std::fputs(Options::HelpText().c_str(), stdout);
+        return 0;
+    }
+    if (o.version) {
+        std::printf("liftoff %s\n", LIFTOFF_VERSION);
+        return 0;
+    }
+
+    const Paths paths = Paths::Resolve(o.profileDir);
+    if (auto err = paths.Create(); !err.empty()) {
+        std::fprintf(stderr, "liftoff: %s\n", err.c_str());
+        return 1;
+    }
+
+    // Log: stderr for warnings, the log file for everything, the trace for everything.
+    engine::Log::SetStderr(true, false);
+    auto logFile = std::make_shared<std::ofstream>(paths.state + "/liftoff.log", std::ios::app);
+    engine::Log::AddSink([logFile](engine::Log::Level, std::string_view line) {
+        if (*logFile) *logFile << line << '\n' << std::flush;
+    });
+    if (!o.traceFile.empty() && !engine::Trace::Open(o.traceFile)) {
+        std::fprintf(stderr, "liftoff: cannot write trace %s\n", o.traceFile.c_str());
+        return 1;
+    }
+    engine::Log::AddSink([](engine::Log::Level, std::string_view line) {
+        if (engine::Trace::enabled()) engine::Trace::Write("log", engine::Trace::Fields{{"text", line}});
+    });
+
+    std::optional<Script> script;
+    if (!o.scriptFile.empty()) {
+        std::string err;
+        script = Script::Load(o.scriptFile, err);
+        if (!script) return Usage(err);
+    }
+
+    const std::uint64_t seed =
+        o.seed ? *o.seed
+               : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    std::fprintf(stderr, "liftoff: seed %llu\n", static_cast<unsigned long long>(seed));
+    engine::Random::InitState(seed);
+
+    // The device clock: simulated when headless (or when a device time is forced).
+    engine::SystemClock systemClock;
+    engine::DateTime startTime = systemClock.LocalNow();
+    if (!o.deviceTime.empty()) {
+        auto t = engine::DateTime::ParseIso(o.deviceTime);
+        if (!t) return Usage("bad value for --device-time: " + o.deviceTime + " (YYYY-MM-DDTHH:MM:SS)");
+        startTime = *t;
+    }
+    engine::FakeClock fakeClock(startTime, o.uptime ? *o.uptime : systemClock.UptimeSeconds());
+    engine::Clock::Install(&fakeClock);
+
+    // The profile store; a broken file is moved aside and a fresh one starts.
+    std::string storeError;
+    auto store = engine::SqlitePreferenceStore::Open(paths.data + "/profile.db", storeError);
+    if (!store) {
+        std::fprintf(stderr, "liftoff: %s\n", storeError.c_str());
+        return 1;
+    }
+    engine::PlayerPrefs::Install(store.get());
+    engine::Application::isHeadless = o.headless;
+
+    int rc = 0;
+    {
+        engine::Scene scene;
+        content::GameConfig config;
+        config.headless = o.headless;
+        config.dev = o.dev;
+        config.autoplay = o.autoplay;
+        config.runs = o.runs;
+        config.profileDir = paths.data;
+        config.configDir = paths.config;
+        config.stateDir = paths.state;
+        config.remoteSettings = o.remoteSettings;
+        config.consent = o.consent;
+        config.ads = o.ads;
+        content::BuildGameScene(scene, config);
+
+        if (o.headless) {
+            HeadlessDriver::Settings s;
+            s.fps = o.fps;
+            s.maxSeconds = o.maxSeconds;
+            s.screenWidth = static_cast<float>(o.width);
+            s.screenHeight = static_cast<float>(o.height);
+            HeadlessDriver driver(scene, fakeClock, s);
+            if (script) driver.SetScript(std::move(*script));
+            driver.Run();
+        } else {
+            std::fprintf(stderr, "liftoff: this build has no window yet; run with --headless\n");
+            rc = 1;
+        }
+        scene.ApplicationQuit();
+    }
+    engine::PlayerPrefs::Install(nullptr);
+    store.reset();
+    engine::Clock::Install(nullptr);
+    engine::Input::Reset();
+    engine::Trace::Close();
+    engine::Log::ClearSinks();
+    return rc;
+}
+
+}  // namespace liftoff

@@ -1,0 +1,74 @@
+#include "app/HeadlessDriver.h"
+
+#include "platform/core/Application.h"
+#include "platform/core/FakeClock.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Trace.h"
+#include "platform/input/Input.h"
+#include "platform/input/ScriptHooks.h"
+
+namespace liftoff {
+
+void HeadlessDriver::Apply(const ScriptEvent& e) {
+    if (engine::Trace::enabled()) {
+        engine::Trace::Fields f;
+        f["action"] = Script::ActionName(e.action);
+        if (!e.argument.empty()) f["arg"] = e.argument;
+        engine::Trace::Write("input", f);
+    }
+    const glm::vec2 center(settings_.screenWidth * 0.5f, settings_.screenHeight * 0.5f);
+    using A = ScriptEvent::Action;
+    switch (e.action) {
+        case A::Down: engine::Input::PushPointer(true, center); break;
+        case A::Up: engine::Input::PushPointer(false, center); break;
+        case A::Tap:
+            engine::Input::PushPointer(true, center);
+            releasePending_ = true;
+            break;
+        case A::Click:
+            if (!engine::ScriptHooks::Click(e.argument))
+                engine::Log::Warning("script line " + std::to_string(e.line) + ": nothing to click at " + e.argument);
+            break;
+        case A::Pause:
+            engine::Application::isFocused = false;
+            scene_.QueueApplicationPause(true);
+            break;
+        case A::Resume:
+            engine::Application::isFocused = true;
+            scene_.QueueApplicationPause(false);
+            break;
+        case A::Quit: quit_ = true; break;
+        case A::Clock: clock_.ShiftLocalNow(e.number); break;
+        case A::Reboot: clock_.SetUptime(5.0); break;
+        case A::AdClose: engine::ScriptHooks::Ad(false); break;
+        case A::AdWatch: engine::ScriptHooks::Ad(true); break;
+    }
+}
+
+long long HeadlessDriver::Run() {
+    const double dt = 1.0 / settings_.fps;
+    engine::Input::screenSize({settings_.screenWidth, settings_.screenHeight});
+    const auto& events = script_.events();
+    std::size_t next = 0;
+    long long frame = 0;
+    while (!quit_) {
+        const double now = static_cast<double>(frame) * dt;
+        if (now >= settings_.maxSeconds - 1e-9) break;
+        if (releasePending_) {
+            engine::Input::PushPointer(false, {settings_.screenWidth * 0.5f, settings_.screenHeight * 0.5f});
+            releasePending_ = false;
+        }
+        while (next < events.size() && events[next].time <= now + 1e-9) Apply(events[next++]);
+        if (quit_) break;
+        engine::Input::Dispatch();
+        scene_.Frame(static_cast<float>(dt));
+        clock_.Advance(dt);
+        ++frame;
+        if (afterFrame) afterFrame(static_cast<double>(frame) * dt);
+        if (engine::Application::quitRequested()) break;
+    }
+    return frame;
+}
+
+}  // namespace liftoff

@@ -1,0 +1,121 @@
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <typeinfo>
+
+#include "platform/core/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Scene;
+class Collider;
+struct Collision;
+
+// Key of a delayed call: the member function pointer's bytes and its class.
+struct InvokeKey {
+    const std::type_info* type = nullptr;
+    unsigned char bytes[2 * sizeof(void*)]{};
+    bool operator==(const InvokeKey& o) const {
+        return type == o.type && std::memcmp(bytes, o.bytes, sizeof bytes) == 0;
+    }
+};
+
+using RoutineId = std::uint64_t;
+
+// Base of every component. All hooks are empty by default; see the engine contract for when
+// each one runs.
+class Component {
+public:
+    Component();
+    virtual ~Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+    virtual void OnCollisionEnter(const Collision&) {}
+    virtual void OnCollisionExit(const Collision&) {}
+    virtual void OnApplicationPause(bool) {}
+    virtual void OnApplicationQuit() {}
+
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+    Scene& scene() const;
+
+    bool enabled() const { return enabled_; }
+    void enabled(bool e);
+    bool isActiveAndEnabled() const;
+
+    template <class T, class G = GameObject>
+    T* GetComponent() const {
+        return static_cast<G*>(gameObject_)->template GetComponent<T>();
+    }
+
+    // Delayed calls in game time, keyed by member function.
+    template <class T>
+    void Invoke(void (T::*method)(), float seconds) {
+        ScheduleInvoke(KeyOf(method), [this, method] { (static_cast<T*>(this)->*method)(); }, seconds, -1.0f);
+    }
+    template <class T>
+    void InvokeRepeating(void (T::*method)(), float seconds, float repeatRate) {
+        ScheduleInvoke(KeyOf(method), [this, method] { (static_cast<T*>(this)->*method)(); }, seconds, repeatRate);
+    }
+    template <class T>
+    void CancelInvoke(void (T::*method)()) {
+        CancelInvokeKey(KeyOf(method), true);
+    }
+    void CancelInvoke();  // every pending call of this component
+    template <class T>
+    bool IsInvoking(void (T::*method)()) const {
+        return IsInvokingKey(KeyOf(method));
+    }
+
+    // Timed routines; they run at once up to their first wait.
+    RoutineId StartCoroutine(Routine routine);
+    void StopCoroutine(RoutineId id);
+    void StopAllCoroutines();
+
+    const std::shared_ptr<const void>& lifeToken() const { return life_; }
+
+    template <class T>
+    static InvokeKey KeyOf(void (T::*method)()) {
+        InvokeKey k;
+        k.type = &typeid(T);
+        static_assert(sizeof(method) <= sizeof(k.bytes));
+        std::memcpy(k.bytes, &method, sizeof(method));
+        return k;
+    }
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    void ScheduleInvoke(const InvokeKey& key, std::function<void()> fn, float delay, float repeat);
+    void CancelInvokeKey(const InvokeKey& key, bool matchKey);
+    bool IsInvokingKey(const InvokeKey& key) const;
+
+    GameObject* gameObject_ = nullptr;
+    std::shared_ptr<const void> life_;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledState_ = false;  // OnEnable delivered and not yet matched by OnDisable
+    bool destroyed_ = false;
+    bool pendingDestroy_ = false;
+    std::uint64_t order_ = 0;  // creation order
+};
+
+}  // namespace engine
+
+#include "platform/core/GameObject.h"

@@ -1,0 +1,552 @@
+#include "platform/core/Scene.h"
+
+#include <algorithm>
+
+#include "platform/core/Clock.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+
+namespace engine {
+namespace {
+Scene* g_current = nullptr;
+constexpr double kEps = 1e-6;
+}  // namespace
+
+Scene::Scene() : previous_(g_current) {
+    g_current = this;
+    Time::Reset();
+    components_.reserve(1024);
+    invokes_.reserve(64);
+    routines_.reserve(64);
+}
+
+Scene::~Scene() {
+    // Tear down every object with its hooks, then the systems.
+    while (!roots_.empty()) DestroyNow(&roots_.back()->gameObject());
+    for (auto& r : routines_)
+        if (r->top) r->top.destroy();
+    routines_.clear();
+    invokes_.clear();
+    objects_.clear();
+    systems_.clear();
+    if (g_current == this) g_current = previous_;
+}
+
+Scene* Scene::current() { return g_current; }
+
+GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject* go = objects_.back().get();
+    if (parent) {
+        go->transform_.parent_ = parent;
+        parent->children_.push_back(&go->transform_);
+    } else {
+        roots_.push_back(&go->transform_);
+    }
+    if (buildDepth_ > 0) pendingBuild_.push_back(go);
+    return go;
+}
+
+void Scene::Build(const std::function<void(Scene&)>& recipe) {
+    BuildScope scope(*this);
+    recipe(*this);
+}
+
+void Scene::EndBuild() {
+    if (--buildDepth_ > 0) return;
+    // Awake every object built in the scope, in creation order.
+    std::vector<GameObject*> built;
+    built.swap(pendingBuild_);
+    for (GameObject* go : built) {
+        if (go->destroyed_ || !go->activeInHierarchy()) continue;
+        go->everActive_ = true;
+        for (std::size_t i = 0; i < go->components_.size(); ++i) {
+            Component* c = go->components_[i].get();
+            if (c->destroyed_ || c->awoken_) continue;
+            c->awoken_ = true;
+            c->Awake();
+            if (go->destroyed_ || !go->activeInHierarchy()) break;
+            UpdateEnabledState(c);
+        }
+    }
+}
+
+void Scene::ComponentAttached(Component* c) {
+    RegisterComponent(c);
+    GameObject& go = c->gameObject();
+    if (buildDepth_ > 0) {
+        if (std::find(pendingBuild_.begin(), pendingBuild_.end(), &go) == pendingBuild_.end()) pendingBuild_.push_back(&go);
+        return;
+    }
+    if (go.activeInHierarchy()) {
+        go.everActive_ = true;
+        c->awoken_ = true;
+        c->Awake();
+        UpdateEnabledState(c);
+    }
+}
+
+void Scene::RegisterComponent(Component* c) {
+    c->order_ = nextOrder_++;
+    components_.push_back(c);
+}
+
+void Scene::UpdateEnabledState(Component* c) {
+    const bool should = c->awoken_ && c->enabled_ && !c->destroyed_ && c->gameObject_->activeInHierarchy();
+    if (should && !c->enabledState_) {
+        c->enabledState_ = true;
+        if (!c->started_) startsPending_ = true;
+        c->OnEnable();
+    } else if (!should && c->enabledState_) {
+        c->enabledState_ = false;
+        c->OnDisable();
+    }
+}
+
+void Scene::ActivationChanged(GameObject& go) {
+    if (buildDepth_ > 0 && std::find(pendingBuild_.begin(), pendingBuild_.end(), &go) != pendingBuild_.end()) return;
+    const Transform* p = go.transform_.parent();
+    ApplyActivation(go, p ? p->gameObject().activeInHierarchy() : true);
+}
+
+void Scene::ApplyActivation(GameObject& go, bool parentActive) {
+    if (go.destroyed_) return;
+    const bool active = parentActive && go.activeSelf_;
+    const bool pendingAwake = buildDepth_ > 0 &&
+                              std::find(pendingBuild_.begin(), pendingBuild_.end(), &go) != pendingBuild_.end();
+    if (active && !pendingAwake) {
+        go.everActive_ = true;
+        for (std::size_t i = 0; i < go.components_.size(); ++i) {
+            Component* c = go.components_[i].get();
+            if (c->destroyed_) continue;
+            if (!c->awoken_) {
+                c->awoken_ = true;
+                c->Awake();
+            }
+            UpdateEnabledState(c);
+        }
+    } else if (!active) {
+        for (auto& c : go.components_) {
+            if (c->destroyed_) continue;
+            UpdateEnabledState(c.get());
+            KillRoutinesOf(c.get());
+        }
+    }
+    // Children in order; a child list may change under a hook, so walk a copy.
+    std::vector<Transform*> kids = go.transform_.children_;
+    for (Transform* t : kids) ApplyActivation(t->gameObject(), active);
+}
+
+void Scene::RunPendingStarts() {
+    if (!startsPending_) return;
+    startsPending_ = false;
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c && !c->started_ && c->enabledState_) {
+            c->started_ = true;
+            c->Start();
+        }
+    }
+}
+
+void Scene::RegisterTemplate(Template t) {
+    std::string name = t.name;
+    templates_[name] = std::move(t);
+}
+
+const Template* Scene::FindTemplate(std::string_view name) const {
+    auto it = templates_.find(name);
+    return it == templates_.end() ? nullptr : &it->second;
+}
+
+GameObject* Scene::Instantiate(const Template& t, const glm::vec3& position, const glm::quat& rotation,
+                               Transform* parent) {
+    BuildScope scope(*this);
+    GameObject* go = t.build(*this);
+    if (!go) return nullptr;
+    go->origin_ = &t;
+    if (parent) go->transform_.SetParent(parent, false);
+    go->transform_.position(position);
+    go->transform_.rotation(rotation);
+    return go;
+}
+
+GameObject* Scene::Instantiate(const Template& t, Transform* parent) {
+    BuildScope scope(*this);
+    GameObject* go = t.build(*this);
+    if (!go) return nullptr;
+    go->origin_ = &t;
+    if (parent) go->transform_.SetParent(parent, false);
+    return go;
+}
+
+GameObject* Scene::Instantiate(std::string_view name, const glm::vec3& position, const glm::quat& rotation,
+                               Transform* parent) {
+    const Template* t = FindTemplate(name);
+    if (!t) {
+        Log::Warning("no template named " + std::string(name));
+        return nullptr;
+    }
+    return Instantiate(*t, position, rotation, parent);
+}
+
+GameObject* Scene::Instantiate(const GameObject& original, Transform* parent) {
+    if (!original.origin_) {
+        Log::Warning("cannot clone " + original.name_ + ": it was not built from a template");
+        return nullptr;
+    }
+    BuildScope scope(*this);
+    GameObject* go = original.origin_->build(*this);
+    if (!go) return nullptr;
+    go->origin_ = original.origin_;
+    go->name_ = original.name_;
+    if (parent) go->transform_.SetParent(parent, false);
+    go->transform_.localPosition(original.transform_.localPosition());
+    go->transform_.localRotation(original.transform_.localRotation());
+    go->transform_.localScale(original.transform_.localScale());
+    go->activeSelf_ = original.activeSelf_;
+    return go;
+}
+
+GameObject* Scene::FindImpl(std::string_view path, bool includeInactive) const {
+    if (path.empty()) return nullptr;
+    if (path.front() == '/') path.remove_prefix(1);
+    const std::size_t slash = path.find('/');
+    if (slash != std::string_view::npos) {
+        const std::string_view first = path.substr(0, slash);
+        for (Transform* r : roots_) {
+            GameObject& g = r->gameObject();
+            if (g.destroyed_ || g.name_ != first) continue;
+            if (Transform* t = r->Find(path.substr(slash + 1))) {
+                if (includeInactive || t->gameObject().activeInHierarchy()) return &t->gameObject();
+            }
+        }
+        return nullptr;
+    }
+    // Depth-first over the hierarchy, roots in order.
+    std::vector<const Transform*> stack(roots_.rbegin(), roots_.rend());
+    while (!stack.empty()) {
+        const Transform* t = stack.back();
+        stack.pop_back();
+        GameObject& g = t->gameObject();
+        if (g.destroyed_) continue;
+        if (!includeInactive && !g.activeSelf_) continue;
+        if (g.name_ == path) return &g;
+        for (auto it = t->children_.rbegin(); it != t->children_.rend(); ++it) stack.push_back(*it);
+    }
+    return nullptr;
+}
+
+GameObject* Scene::Find(std::string_view p) const { return FindImpl(p, false); }
+GameObject* Scene::FindIncludingInactive(std::string_view p) const { return FindImpl(p, true); }
+
+std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_)
+        if (!o->destroyed_ && o->tag_ == tag && o->activeInHierarchy()) out.push_back(o.get());
+    return out;
+}
+
+void Scene::AddRoot(Transform* t) { roots_.push_back(t); }
+void Scene::RemoveRoot(Transform* t) { std::erase(roots_, t); }
+
+void Scene::Destroy(GameObject* go, float delay) {
+    if (!go || go->destroyed_) return;
+    if (delay > 0) {
+        delayedDestroys_.push_back({go, go->life_, time_ + delay});
+        return;
+    }
+    go->pendingDestroy_ = true;
+    destroysPending_ = true;
+}
+
+void Scene::Destroy(Component* c) {
+    if (!c || c->destroyed_) return;
+    c->pendingDestroy_ = true;
+    destroysPending_ = true;
+}
+
+void Scene::DestroyImmediate(GameObject* go) {
+    if (!go || go->destroyed_) return;
+    DestroyNow(go);
+}
+
+void Scene::TearDown(GameObject* go) {
+    // Hooks first, for the whole subtree, then the tokens expire.
+    for (auto& c : go->components_) {
+        if (c->destroyed_) continue;
+        if (c->enabledState_) {
+            c->enabledState_ = false;
+            c->OnDisable();
+        }
+        if (c->awoken_ && go->everActive_) c->OnDestroy();
+    }
+    std::vector<Transform*> kids = go->transform_.children_;
+    for (Transform* t : kids) TearDown(&t->gameObject());
+    for (auto& c : go->components_) {
+        if (c->destroyed_) continue;
+        c->destroyed_ = true;
+        c->life_.reset();
+        KillRoutinesOf(c.get());
+        KillInvokesOf(c.get());
+        auto it = std::find(components_.begin(), components_.end(), c.get());
+        if (it != components_.end()) *it = nullptr;
+        componentsRemoved_ = true;
+    }
+    go->destroyed_ = true;
+    go->life_.reset();
+}
+
+void Scene::DestroyNow(GameObject* go) {
+    if (go->destroyed_) return;
+    TearDown(go);
+    // Detach the root of the subtree, then free every object in it.
+    Transform& t = go->transform_;
+    if (t.parent_)
+        std::erase(t.parent_->children_, &t);
+    else
+        RemoveRoot(&t);
+    t.parent_ = nullptr;
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
+}
+
+void Scene::KillRoutinesOf(const Component* c) {
+    for (auto& r : routines_)
+        if (r->owner == c) r->dead = true;
+}
+
+void Scene::KillInvokesOf(const Component* c) {
+    for (auto& e : invokes_)
+        if (e.owner == c) e.dead = true;
+}
+
+RoutineId Scene::StartRoutine(Component* owner, Routine r) {
+    if (!r.valid()) return 0;
+    if (owner->destroyed_ || !owner->gameObject_->activeInHierarchy()) {
+        Log::Warning("a routine cannot start on the inactive object " + owner->gameObject_->name_);
+        return 0;
+    }
+    auto e = std::make_unique<RoutineEntry>();
+    e->id = ++nextRoutineId_;
+    e->owner = owner;
+    e->life = owner->life_;
+    e->top = r.release();
+    e->top.promise().wait = &e->wait;
+    e->wait.current = e->top;
+    RoutineEntry* raw = e.get();
+    routines_.push_back(std::move(e));
+    raw->wait.kind = WaitKind::None;
+    raw->top.resume();
+    if (raw->top.done()) raw->dead = true;
+    return raw->id;
+}
+
+void Scene::StopRoutine(RoutineId id) {
+    for (auto& r : routines_)
+        if (r->id == id) r->dead = true;
+}
+
+void Scene::ResumeRoutines(bool fixedStep) {
+    const std::size_t n = routines_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        RoutineEntry* r = routines_[i].get();
+        if (r->dead) continue;
+        if (r->life.expired()) {
+            r->dead = true;
+            continue;
+        }
+        bool due = false;
+        const RoutineWait& w = r->wait;
+        if (fixedStep) {
+            due = w.kind == WaitKind::FixedStep;
+        } else {
+            switch (w.kind) {
+                case WaitKind::NextFrame: due = w.frame < Time::frameCount; break;
+                case WaitKind::GameSeconds: due = w.frame < Time::frameCount && time_ + kEps >= w.until; break;
+                case WaitKind::RealSeconds: due = w.frame < Time::frameCount && unscaledTime_ + kEps >= w.until; break;
+                default: break;
+            }
+        }
+        if (!due) continue;
+        r->wait.kind = WaitKind::None;
+        r->wait.current.resume();
+        if (r->top.done()) r->dead = true;
+    }
+}
+
+void Scene::RunInvokes() {
+    if (Time::timeScale <= 0) return;
+    const std::size_t n = invokes_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (invokes_[i].dead || invokes_[i].life.expired()) {
+            invokes_[i].dead = true;
+            continue;
+        }
+        if (time_ + kEps < invokes_[i].due) continue;
+        if (invokes_[i].repeat > 0) {
+            invokes_[i].due += invokes_[i].repeat;
+            auto fn = invokes_[i].fn;  // the vector may grow inside the call
+            fn();
+        } else {
+            invokes_[i].dead = true;
+            auto fn = std::move(invokes_[i].fn);
+            fn();
+        }
+    }
+    std::erase_if(invokes_, [](const InvokeEntry& e) { return e.dead; });
+}
+
+void Scene::ProcessDestroys() {
+    if (!delayedDestroys_.empty()) {
+        for (auto& d : delayedDestroys_) {
+            if (d.life.expired()) {
+                d.due = -1;
+                continue;
+            }
+            if (time_ + kEps >= d.due) {
+                d.go->pendingDestroy_ = true;
+                destroysPending_ = true;
+                d.due = -1;
+            }
+        }
+        std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return d.due < 0; });
+    }
+    // Destroy hooks may destroy more; loop until settled.
+    while (destroysPending_) {
+        destroysPending_ = false;
+        std::vector<GameObject*> marked;
+        std::vector<Component*> markedComponents;
+        for (auto& o : objects_) {
+            if (o->destroyed_) continue;
+            if (o->pendingDestroy_) marked.push_back(o.get());
+            for (auto& c : o->components_)
+                if (c->pendingDestroy_ && !c->destroyed_) markedComponents.push_back(c.get());
+        }
+        for (Component* c : markedComponents) {
+            if (c->destroyed_) continue;
+            if (c->enabledState_) {
+                c->enabledState_ = false;
+                c->OnDisable();
+            }
+            if (c->awoken_) c->OnDestroy();
+            c->destroyed_ = true;
+            c->life_.reset();
+            KillRoutinesOf(c);
+            KillInvokesOf(c);
+            auto it = std::find(components_.begin(), components_.end(), c);
+            if (it != components_.end()) *it = nullptr;
+            componentsRemoved_ = true;
+            auto& list = c->gameObject_->components_;
+            std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        }
+        for (GameObject* go : marked) {
+            // A child already freed with its marked parent is skipped by the destroyed flag.
+            bool alive = false;
+            for (auto& o : objects_)
+                if (o.get() == go) {
+                    alive = !o->destroyed_;
+                    break;
+                }
+            if (alive) DestroyNow(go);
+        }
+    }
+    if (componentsRemoved_) {
+        std::erase(components_, nullptr);
+        componentsRemoved_ = false;
+    }
+    // Finished or stopped routines are freed here, outside any resume.
+    bool anyDead = false;
+    for (auto& r : routines_) anyDead |= r->dead;
+    if (anyDead) {
+        for (auto& r : routines_)
+            if (r->dead && r->top) {
+                r->top.destroy();
+                r->top = {};
+            }
+        std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& r) { return r->dead; });
+    }
+}
+
+void Scene::Frame(float unscaledDelta) {
+    if (unscaledDelta < 0) unscaledDelta = 0;
+    ++Time::frameCount;
+    unscaledTime_ += unscaledDelta;
+    Time::unscaledTime = static_cast<float>(unscaledTime_);
+    Time::unscaledTimeAsDouble = unscaledTime_;
+    Time::unscaledDeltaTime = unscaledDelta;
+    Time::realtimeSinceStartup = static_cast<float>(Clock::Current().RealtimeSinceStartup());
+
+    const float capped = std::min(unscaledDelta, Time::maximumDeltaTime);
+    const float scale = Time::timeScale < 0 ? 0 : Time::timeScale;
+    const double scaledDelta = static_cast<double>(capped) * scale;
+    time_ += scaledDelta;
+
+    // Fixed steps up to the new game time.
+    const double fixedDt = Time::fixedDeltaTime;
+    if (scale > 0) {
+        while (fixedTime_ + fixedDt <= time_ + kEps) {
+            fixedTime_ += fixedDt;
+            Time::time = static_cast<float>(fixedTime_);
+            Time::fixedTime = Time::time;
+            Time::timeAsDouble = fixedTime_;
+            Time::deltaTime = Time::fixedDeltaTime;
+            Time::inFixedTimeStep = true;
+            RunPendingStarts();
+            for (std::size_t i = 0; i < components_.size(); ++i) {
+                Component* c = components_[i];
+                if (c && c->enabledState_ && c->started_) c->FixedUpdate();
+            }
+            for (auto& s : systems_) s->FixedStep(Time::fixedDeltaTime);
+            ResumeRoutines(true);
+            Time::inFixedTimeStep = false;
+        }
+    }
+    Time::time = static_cast<float>(time_);
+    Time::timeAsDouble = time_;
+    Time::deltaTime = static_cast<float>(scaledDelta);
+
+    RunPendingStarts();
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c && c->enabledState_ && c->started_) c->Update();
+    }
+
+    RunInvokes();
+    ResumeRoutines(false);
+
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c && c->enabledState_ && c->started_) c->LateUpdate();
+    }
+
+    ProcessDestroys();
+    for (auto& s : systems_) s->EndOfFrame();
+
+    if (pauseQueued_ >= 0) {
+        const bool paused = pauseQueued_ == 1;
+        pauseQueued_ = -1;
+        for (std::size_t i = 0; i < components_.size(); ++i)
+            if (Component* c = components_[i]; c && c->awoken_) c->OnApplicationPause(paused);
+    }
+}
+
+void Scene::QueueApplicationPause(bool paused) { pauseQueued_ = paused ? 1 : 0; }
+
+void Scene::ApplicationQuit() {
+    for (std::size_t i = 0; i < components_.size(); ++i)
+        if (Component* c = components_[i]; c && c->awoken_) c->OnApplicationQuit();
+}
+
+std::size_t Scene::pendingRoutineCount() const {
+    std::size_t n = 0;
+    for (auto& r : routines_) n += r->dead ? 0 : 1;
+    return n;
+}
+
+std::size_t Scene::pendingInvokeCount() const {
+    std::size_t n = 0;
+    for (auto& e : invokes_) n += e.dead ? 0 : 1;
+    return n;
+}
+
+}  // namespace engine

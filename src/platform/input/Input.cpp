@@ -1,0 +1,40 @@
+#include "platform/input/Input.h"
+
+namespace engine {
+
+void Input::PushPointer(bool down, glm::vec2 screenPos) { queue_.push_back({down, screenPos}); }
+void Input::MovePointer(glm::vec2 screenPos) {
+    if (queue_.empty()) pointer_ = screenPos;
+    else queue_.push_back({queue_.back().down, screenPos});
+}
+void Input::PushKey(Key k) { keys_.push_back(k); }
+
+void Input::Dispatch() {
+    scrollThisFrame_ = scroll_;
+    scroll_ = 0;
+    for (std::size_t i = 0; i < queue_.size(); ++i) {
+        const PointerEvent e = queue_[i];
+        const bool changed = e.down != pointerDown_;
+        pointer_ = e.screen;
+        pointerDown_ = e.down;
+        if (!changed) continue;  // a move
+        if (router_ && router_(e)) continue;
+        onUnclaimedPointer.Invoke(e);
+    }
+    queue_.clear();
+    for (std::size_t i = 0; i < keys_.size(); ++i) onKey.Invoke(keys_[i]);
+    keys_.clear();
+}
+
+void Input::Reset() {
+    queue_.clear();
+    keys_.clear();
+    pointerDown_ = false;
+    pointer_ = {0, 0};
+    scroll_ = scrollThisFrame_ = 0;
+    router_ = nullptr;
+    onUnclaimedPointer.RemoveAllListeners();
+    onKey.RemoveAllListeners();
+}
+
+}  // namespace engine

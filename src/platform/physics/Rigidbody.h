@@ -1,0 +1,106 @@
+#pragma once
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <memory>
+
+#include "platform/core/Component.h"
+
+namespace engine {
+
+enum class ForceMode : std::int32_t { Force = 0, Acceleration = 5, Impulse = 1, VelocityChange = 2 };
+
+// Per-axis freezes, as bit flags.
+enum class RigidbodyConstraints : std::int32_t {
+    None = 0,
+    FreezePositionX = 2,
+    FreezePositionY = 4,
+    FreezePositionZ = 8,
+    FreezeRotationX = 16,
+    FreezeRotationY = 32,
+    FreezeRotationZ = 64,
+    FreezePosition = 14,
+    FreezeRotation = 112,
+    FreezeAll = 126,
+};
+inline RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstraints b) {
+    return static_cast<RigidbodyConstraints>(static_cast<std::int32_t>(a) | static_cast<std::int32_t>(b));
+}
+inline bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints f) {
+    return (static_cast<std::int32_t>(set) & static_cast<std::int32_t>(f)) == static_cast<std::int32_t>(f);
+}
+
+class PhysicsWorld;
+class Collider;
+
+// A rigid body on this object; colliders on it and on its body-less descendants form its shape.
+// Drag follows v <- v * max(0, 1 - drag * dt) after gravity and forces; angular speed is capped at
+// maxAngularVelocity (50 rad/s by default).
+class Rigidbody : public Component {
+public:
+    Rigidbody();
+    ~Rigidbody() override;
+
+    glm::vec3 velocity() const;
+    void velocity(const glm::vec3& v);
+    glm::vec3 angularVelocity() const;  // world space, rad/s
+    void angularVelocity(const glm::vec3& w);
+    float mass() const { return mass_; }
+    void mass(float m);
+    float drag() const { return drag_; }
+    void drag(float d) { drag_ = d < 0 ? 0 : d; }
+    float angularDrag() const { return angularDrag_; }
+    void angularDrag(float d) { angularDrag_ = d < 0 ? 0 : d; }
+    float maxAngularVelocity() const { return maxAngularVelocity_; }
+    void maxAngularVelocity(float w) { maxAngularVelocity_ = w; }
+    bool isKinematic() const { return isKinematic_; }
+    void isKinematic(bool k);
+    bool useGravity() const { return useGravity_; }
+    void useGravity(bool g);
+    RigidbodyConstraints constraints() const { return constraints_; }
+    void constraints(RigidbodyConstraints c);
+    bool detectCollisions() const { return detectCollisions_; }
+    void detectCollisions(bool d);
+
+    glm::vec3 position() const;  // the body's world position
+    glm::quat rotation() const;
+    void MovePosition(const glm::vec3& p);
+    void MoveRotation(const glm::quat& q);
+
+    void AddForce(const glm::vec3& f, ForceMode mode = ForceMode::Force);
+    void AddRelativeForce(const glm::vec3& f, ForceMode mode = ForceMode::Force);
+    void AddTorque(const glm::vec3& t, ForceMode mode = ForceMode::Force);
+    void AddRelativeTorque(const glm::vec3& t, ForceMode mode = ForceMode::Force);
+    void AddForceAtPosition(const glm::vec3& f, const glm::vec3& worldPoint, ForceMode mode = ForceMode::Force);
+
+    bool IsSleeping() const;
+    void WakeUp();
+    void Sleep();
+
+    // Internal: the backend's per-body state (Bullet objects), owned here.
+    struct Backend;
+    Backend* backend() const { return backend_.get(); }
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    friend class PhysicsWorld;
+    std::unique_ptr<Backend> backend_;
+    PhysicsWorld* world_ = nullptr;
+    float mass_ = 1;
+    float drag_ = 0;
+    float angularDrag_ = 0.05f;
+    float maxAngularVelocity_ = 50;
+    bool isKinematic_ = false;
+    bool useGravity_ = true;
+    bool detectCollisions_ = true;
+    RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
+    // Values set before the body joins the world.
+    glm::vec3 pendingVelocity_{0}, pendingAngular_{0};
+};
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#pragma once
+#include <map>
+#include <string>
+#include <variant>
+
+#include "platform/prefs/PreferenceStore.h"
+
+namespace engine {
+
+// In-memory store for unit tests and as the fallback before a profile is opened.
+class MemoryPreferenceStore final : public PreferenceStore {
+public:
+    int GetInt(std::string_view key, int def) override;
+    float GetFloat(std::string_view key, float def) override;
+    std::string GetString(std::string_view key, std::string_view def) override;
+    void SetInt(std::string_view key, int value) override { values_[std::string(key)] = value; }
+    void SetFloat(std::string_view key, float value) override { values_[std::string(key)] = value; }
+    void SetString(std::string_view key, std::string_view value) override { values_[std::string(key)] = std::string(value); }
+    bool HasKey(std::string_view key) override { return values_.find(key) != values_.end(); }
+    void DeleteKey(std::string_view key) override;
+    void DeleteAll() override { values_.clear(); }
+    void Flush() override {}
+    void BeginAtomic() override {}
+    void CommitAtomic() override {}
+
+private:
+    std::map<std::string, std::variant<int, float, std::string>, std::less<>> values_;
+};
+
+}  // namespace engine

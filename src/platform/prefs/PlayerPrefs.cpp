@@ -1,0 +1,47 @@
+#include "platform/prefs/PlayerPrefs.h"
+
+#include "platform/core/Trace.h"
+#include "platform/prefs/MemoryPreferenceStore.h"
+
+namespace engine {
+namespace {
+PreferenceStore* g_store = nullptr;
+PreferenceStore& Fallback() {
+    static MemoryPreferenceStore store;
+    return store;
+}
+template <class V>
+void TracePref(std::string_view key, const V& value) {
+    if (!Trace::enabled()) return;
+    Trace::Fields f;
+    f["key"] = key;
+    f["value"] = value;
+    Trace::Write("pref", f);
+}
+}  // namespace
+
+void PlayerPrefs::Install(PreferenceStore* store) { g_store = store; }
+PreferenceStore& PlayerPrefs::store() { return g_store ? *g_store : Fallback(); }
+
+void PlayerPrefs::SetInt(std::string_view key, int value) {
+    store().SetInt(key, value);
+    TracePref(key, value);
+}
+void PlayerPrefs::SetFloat(std::string_view key, float value) {
+    store().SetFloat(key, value);
+    TracePref(key, value);
+}
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+    store().SetString(key, value);
+    TracePref(key, value);
+}
+void PlayerPrefs::DeleteKey(std::string_view key) {
+    store().DeleteKey(key);
+    TracePref(key, nullptr);
+}
+void PlayerPrefs::DeleteAll() {
+    store().DeleteAll();
+    if (Trace::enabled()) Trace::Write("pref", Trace::Fields{{"key", "*"}, {"value", nullptr}});
+}
+
+}  // namespace engine

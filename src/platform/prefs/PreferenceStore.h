@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// A typed key-value store. Every Set is durable when it returns (for the on-disk backend).
+// A value read with the wrong type reads as the default.
+class PreferenceStore {
+public:
+    virtual ~PreferenceStore() = default;
+    virtual int GetInt(std::string_view key, int def) = 0;
+    virtual float GetFloat(std::string_view key, float def) = 0;
+    virtual std::string GetString(std::string_view key, std::string_view def) = 0;
+    virtual void SetInt(std::string_view key, int value) = 0;
+    virtual void SetFloat(std::string_view key, float value) = 0;
+    virtual void SetString(std::string_view key, std::string_view value) = 0;
+    virtual bool HasKey(std::string_view key) = 0;
+    virtual void DeleteKey(std::string_view key) = 0;
+    virtual void DeleteAll() = 0;
+    virtual void Flush() = 0;
+    // Atomic scope: writes between Begin and Commit land together or not at all (one
+    // transaction). Scopes nest; only the outermost commits.
+    virtual void BeginAtomic() = 0;
+    virtual void CommitAtomic() = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/prefs/PreferenceStore.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+// The profile store on disk: one SQLite database in WAL mode with synchronous=FULL, one row per
+// key with its type. Every Set is durable when it returns. A file that is not a valid store is
+// renamed aside (never deleted) and a fresh store starts; a second process gets a clear error.
+class SqlitePreferenceStore final : public PreferenceStore {
+public:
+    // Opens or creates the store at `path`. Returns null with `error` set when the store cannot
+    // be used (for instance, another process holds it).
+    static std::unique_ptr<SqlitePreferenceStore> Open(const std::string& path, std::string& error);
+    ~SqlitePreferenceStore() override;
+
+    int GetInt(std::string_view key, int def) override;
+    float GetFloat(std::string_view key, float def) override;
+    std::string GetString(std::string_view key, std::string_view def) override;
+    void SetInt(std::string_view key, int value) override;
+    void SetFloat(std::string_view key, float value) override;
+    void SetString(std::string_view key, std::string_view value) override;
+    bool HasKey(std::string_view key) override;
+    void DeleteKey(std::string_view key) override;
+    void DeleteAll() override;
+    void Flush() override;
+    void BeginAtomic() override;
+    void CommitAtomic() override;
+
+    const std::string& path() const { return path_; }
+    // Where a broken file was moved at open, empty if none.
+    const std::string& movedAsidePath() const { return movedAside_; }
+
+private:
+    SqlitePreferenceStore() = default;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    std::string path_;
+    std::string movedAside_;
+};
+
+}  // namespace engine
