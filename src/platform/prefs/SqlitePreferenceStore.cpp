@@ -1,0 +1,478 @@
+#include "platform/prefs/SqlitePreferenceStore.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+
+#include "platform/core/Log.h"
+
+namespace engine {
+namespace {
+
+// Our files carry this id in the database header ("LFTP"), so another program's SQLite database
+// is told apart from ours even before its tables are looked at.
+constexpr int kApplicationId = 0x4C465450;
+constexpr int kSchemaVersion = 1;
+
+enum class ValueType : int { Int = 0, Float = 1, String = 2 };
+
+const char* kCreateSchema =
+    "CREATE TABLE prefs ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " type INTEGER NOT NULL CHECK (type IN (0, 1, 2)),"
+    " value"
+    ") WITHOUT ROWID;";
+
+// The files SQLite keeps next to a database; they belong to it and move with it.
+const char* const kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
+
+bool PathTaken(const std::string& p) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(p, ec));
+}
+
+std::string Timestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+// A destination "<path>.broken-<time>[-n]" not used by any earlier broken copy or its companions.
+std::string BrokenName(const std::string& path) {
+    const std::string base = path + ".broken-" + Timestamp();
+    for (int n = 1;; ++n) {
+        const std::string candidate = n == 1 ? base : base + "-" + std::to_string(n);
+        bool taken = PathTaken(candidate);
+        for (const char* s : kCompanionSuffixes) taken = taken || PathTaken(candidate + s);
+        if (!taken) return candidate;
+    }
+}
+
+std::string SqliteMessage(sqlite3* db, int rc) {
+    return db ? std::string(sqlite3_errmsg(db)) : std::string(sqlite3_errstr(rc));
+}
+
+// Result of looking at an existing file before it is used.
+struct Verdict {
+    enum Kind { Good, Empty, Broken, Failed } kind;
+    std::string reason;
+};
+
+// Errors that say the bytes are not a usable database (as opposed to: cannot be reached now).
+bool IsContentError(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+Verdict ContentOrFailure(sqlite3* db, int rc, const char* what) {
+    std::string reason = std::string(what) + ": " + SqliteMessage(db, rc);
+    return {IsContentError(rc) ? Verdict::Broken : Verdict::Failed, reason};
+}
+
+// Runs a single-value query; rc is the SQLite result.
+int QueryText(sqlite3* db, const char* sql, std::string& out) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        const auto* t = sqlite3_column_text(st, 0);
+        out = t ? reinterpret_cast<const char*>(t) : "";
+        rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+        out.clear();
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(st);
+    return rc;
+}
+
+// Decides whether an open database is one of our stores, an empty file we may claim, or
+// something we must not touch.
+Verdict Inspect(sqlite3* db) {
+    std::string text;
+    int rc = QueryText(db, "PRAGMA integrity_check(1)", text);
+    if (rc != SQLITE_OK) return ContentOrFailure(db, rc, "integrity check");
+    if (text != "ok") return {Verdict::Broken, "integrity check: " + text};
+
+    std::string appId, version, tables, ours;
+    if ((rc = QueryText(db, "PRAGMA application_id", appId)) != SQLITE_OK ||
+        (rc = QueryText(db, "PRAGMA user_version", version)) != SQLITE_OK ||
+        (rc = QueryText(db, "SELECT count(*) FROM sqlite_master", tables)) != SQLITE_OK ||
+        (rc = QueryText(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", ours)) !=
+            SQLITE_OK)
+        return ContentOrFailure(db, rc, "reading the header");
+
+    const long id = std::strtol(appId.c_str(), nullptr, 10);
+    const long ver = std::strtol(version.c_str(), nullptr, 10);
+    if (id == 0 && ver == 0 && tables == "0") return {Verdict::Empty, ""};
+    if (id != kApplicationId)
+        return {Verdict::Broken, "not a liftoff profile (application id " + appId + ")"};
+    if (ver > kSchemaVersion)
+        return {Verdict::Broken, "written by a newer version (schema " + version + ", this build reads " +
+                                     std::to_string(kSchemaVersion) + ")"};
+    if (ver < kSchemaVersion) return {Verdict::Broken, "unknown schema version " + version};
+    if (ours.empty()) return {Verdict::Broken, "the prefs table is missing"};
+
+    // The columns we read must be there.
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs LIMIT 0", -1, &st, nullptr);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_OK) return {Verdict::Broken, "the prefs table has other columns"};
+    return {Verdict::Good, ""};
+}
+
+}  // namespace
+
+struct SqlitePreferenceStore::Impl {
+    sqlite3* db = nullptr;
+    int lockFd = -1;
+    sqlite3_stmt* get = nullptr;
+    sqlite3_stmt* set = nullptr;
+    sqlite3_stmt* has = nullptr;
+    sqlite3_stmt* del = nullptr;
+    sqlite3_stmt* delAll = nullptr;
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* commit = nullptr;
+    sqlite3_stmt* rollback = nullptr;
+    int atomicDepth = 0;
+    bool atomicLost = false;  // the open scope's transaction was rolled back by an error
+    bool unflushed = false;   // committed writes not yet checkpointed into the main file
+    std::string path;
+
+    ~Impl() {
+        for (sqlite3_stmt* s : {get, set, has, del, delAll, begin, commit, rollback}) sqlite3_finalize(s);
+        if (db) sqlite3_close_v2(db);
+        if (lockFd >= 0) close(lockFd);  // releases the lock
+    }
+
+    void Fail(const char* what, int rc) {
+        Log::Error("profile store " + path + ": " + what + " failed: " + SqliteMessage(db, rc));
+    }
+
+    // Runs a cached statement to completion and resets it. Returns the final result.
+    int Run(sqlite3_stmt* st) {
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        }
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+
+    // A write: alone it is its own durable transaction; inside an atomic scope it joins it.
+    void Write(sqlite3_stmt* st, const char* what) {
+        if (atomicDepth > 0 && atomicLost) {
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+            Log::Error("profile store " + path + ": " + what + " dropped: the atomic scope already failed");
+            return;
+        }
+        const int rc = Run(st);
+        if (rc != SQLITE_OK) {
+            Fail(what, rc);
+            // Some errors (disk full, I/O) roll the whole transaction back. The rest of the scope
+            // must not then land on its own, or the scope would be half applied.
+            if (atomicDepth > 0 && sqlite3_get_autocommit(db)) atomicLost = true;
+            return;
+        }
+        unflushed = true;
+    }
+
+    void BindKey(sqlite3_stmt* st, std::string_view key) {
+        sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    }
+
+    // Looks the key up; on a row of type `want` leaves `get` positioned on it and returns true.
+    // The caller must reset `get`.
+    bool Find(std::string_view key, ValueType want, int columnType) {
+        BindKey(get, key);
+        const int rc = sqlite3_step(get);
+        if (rc != SQLITE_ROW) {
+            if (rc != SQLITE_DONE) Fail("read", rc);
+            return false;
+        }
+        if (sqlite3_column_int(get, 0) != static_cast<int>(want)) return false;
+        const int actual = sqlite3_column_type(get, 1);
+        // A float NaN is stored as NULL.
+        return actual == columnType || (want == ValueType::Float && actual == SQLITE_NULL);
+    }
+    void EndFind() {
+        sqlite3_reset(get);
+        sqlite3_clear_bindings(get);
+    }
+};
+
+std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::string& path,
+                                                                   std::string& error) {
+    error.clear();
+    auto impl = std::make_unique<Impl>();
+    impl->path = path;
+
+    std::error_code ec;
+    const auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+
+    // One process at a time: an exclusive lock on a side file, held for the store's lifetime.
+    // flock belongs to the open file description, so a second Open in this process is refused too.
+    const std::string lockPath = path + ".lock";
+    impl->lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (impl->lockFd < 0) {
+        error = "profile " + path + ": cannot open the lock file " + lockPath + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    if (flock(impl->lockFd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK)
+            error = "profile " + path + " is in use by another liftoff process";
+        else
+            error = "profile " + path + ": cannot lock " + lockPath + ": " + std::strerror(errno);
+        return nullptr;
+    }
+
+    std::string movedAside;
+    const bool existed = PathTaken(path);
+    if (existed) {
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        Verdict v{Verdict::Good, ""};
+        if (rc != SQLITE_OK) {
+            v = ContentOrFailure(db, rc, "open");
+        } else {
+            // Looking must not change the file: no checkpoint of a foreign WAL into it on close.
+            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            sqlite3_busy_timeout(db, 2000);
+            v = Inspect(db);
+        }
+        if (v.kind == Verdict::Good || v.kind == Verdict::Empty) {
+            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+            impl->db = db;
+        } else {
+            sqlite3_close_v2(db);
+            if (v.kind == Verdict::Failed) {
+                error = "profile store " + path + " cannot be opened: " + v.reason;
+                return nullptr;
+            }
+            // Unreadable: keep it, with its companions, under a new name; never overwrite it.
+            const std::string dest = BrokenName(path);
+            if (std::rename(path.c_str(), dest.c_str()) != 0) {
+                error = "profile store " + path + " is unreadable (" + v.reason +
+                        ") and could not be moved to " + dest + ": " + std::strerror(errno);
+                return nullptr;
+            }
+            for (const char* s : kCompanionSuffixes) {
+                const std::string from = path + s;
+                if (PathTaken(from) && std::rename(from.c_str(), (dest + s).c_str()) != 0) {
+                    error = "profile store " + path + ": could not move " + from + " to " + dest + s + ": " +
+                            std::strerror(errno);
+                    return nullptr;
+                }
+            }
+            movedAside = dest;
+            Log::Warning("profile store " + path + " was unreadable; moved to " + dest + " (" + v.reason +
+                         ")");
+        }
+    }
+
+    if (!impl->db) {
+        const int rc =
+            sqlite3_open_v2(path.c_str(), &impl->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) {
+            error = "profile store " + path + " cannot be created: " + SqliteMessage(impl->db, rc);
+            return nullptr;
+        }
+        sqlite3_busy_timeout(impl->db, 2000);
+    }
+    sqlite3* db = impl->db;
+
+    std::string mode;
+    int rc = QueryText(db, "PRAGMA journal_mode = WAL", mode);
+    if (rc != SQLITE_OK || mode != "wal") {
+        error = "profile store " + path + ": cannot switch to WAL mode: " +
+                (rc != SQLITE_OK ? SqliteMessage(db, rc) : "journal mode " + mode);
+        return nullptr;
+    }
+    char* msg = nullptr;
+    rc = sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, &msg);
+    if (rc == SQLITE_OK) {
+        std::string tables;
+        rc = QueryText(db, "SELECT count(*) FROM sqlite_master WHERE name = 'prefs'", tables);
+        if (rc == SQLITE_OK && tables == "0") {
+            const std::string init = std::string("BEGIN IMMEDIATE;") + kCreateSchema +
+                                     "PRAGMA application_id = " + std::to_string(kApplicationId) +
+                                     ";PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";COMMIT;";
+            rc = sqlite3_exec(db, init.c_str(), nullptr, nullptr, &msg);
+        }
+    }
+    if (rc != SQLITE_OK) {
+        error =
+            "profile store " + path + ": cannot prepare the store: " + (msg ? msg : SqliteMessage(db, rc));
+        sqlite3_free(msg);
+        return nullptr;
+    }
+
+    struct {
+        sqlite3_stmt** slot;
+        const char* sql;
+    } statements[] = {
+        {&impl->get, "SELECT type, value FROM prefs WHERE key = ?1"},
+        {&impl->set,
+         "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
+         "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value"},
+        {&impl->has, "SELECT 1 FROM prefs WHERE key = ?1"},
+        {&impl->del, "DELETE FROM prefs WHERE key = ?1"},
+        {&impl->delAll, "DELETE FROM prefs"},
+        {&impl->begin, "BEGIN IMMEDIATE"},
+        {&impl->commit, "COMMIT"},
+        {&impl->rollback, "ROLLBACK"},
+    };
+    for (auto& s : statements) {
+        rc = sqlite3_prepare_v3(db, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.slot, nullptr);
+        if (rc != SQLITE_OK) {
+            error = "profile store " + path + ": " + SqliteMessage(db, rc);
+            return nullptr;
+        }
+    }
+
+    std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore());
+    store->impl_ = std::move(impl);
+    store->path_ = path;
+    store->movedAside_ = std::move(movedAside);
+    return store;
+}
+
+SqlitePreferenceStore::~SqlitePreferenceStore() {
+    if (!impl_) return;
+    if (impl_->atomicDepth > 0) {
+        // A scope left open at shutdown: keep what it wrote rather than drop the player's progress.
+        Log::Warning("profile store " + path_ + " closed inside an atomic scope; committing it");
+        impl_->atomicDepth = 1;
+        CommitAtomic();
+    }
+}
+
+int SqlitePreferenceStore::GetInt(std::string_view key, int def) {
+    int result = def;
+    if (impl_->Find(key, ValueType::Int, SQLITE_INTEGER)) {
+        const sqlite3_int64 v = sqlite3_column_int64(impl_->get, 1);
+        if (v >= INT_MIN && v <= INT_MAX) result = static_cast<int>(v);
+    }
+    impl_->EndFind();
+    return result;
+}
+
+float SqlitePreferenceStore::GetFloat(std::string_view key, float def) {
+    float result = def;
+    if (impl_->Find(key, ValueType::Float, SQLITE_FLOAT))
+        result = sqlite3_column_type(impl_->get, 1) == SQLITE_NULL
+                     ? std::numeric_limits<float>::quiet_NaN()
+                     : static_cast<float>(sqlite3_column_double(impl_->get, 1));
+    impl_->EndFind();
+    return result;
+}
+
+std::string SqlitePreferenceStore::GetString(std::string_view key, std::string_view def) {
+    std::string result(def);
+    if (impl_->Find(key, ValueType::String, SQLITE_TEXT)) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(impl_->get, 1));
+        const int n = sqlite3_column_bytes(impl_->get, 1);
+        result.assign(text ? text : "", text ? static_cast<std::size_t>(n) : 0);
+    }
+    impl_->EndFind();
+    return result;
+}
+
+void SqlitePreferenceStore::SetInt(std::string_view key, int value) {
+    impl_->BindKey(impl_->set, key);
+    sqlite3_bind_int(impl_->set, 2, static_cast<int>(ValueType::Int));
+    sqlite3_bind_int64(impl_->set, 3, value);
+    impl_->Write(impl_->set, "write");
+}
+
+void SqlitePreferenceStore::SetFloat(std::string_view key, float value) {
+    impl_->BindKey(impl_->set, key);
+    sqlite3_bind_int(impl_->set, 2, static_cast<int>(ValueType::Float));
+    if (std::isnan(value))
+        sqlite3_bind_null(impl_->set, 3);  // SQLite would store NaN as NULL anyway
+    else
+        sqlite3_bind_double(impl_->set, 3, static_cast<double>(value));
+    impl_->Write(impl_->set, "write");
+}
+
+void SqlitePreferenceStore::SetString(std::string_view key, std::string_view value) {
+    impl_->BindKey(impl_->set, key);
+    sqlite3_bind_int(impl_->set, 2, static_cast<int>(ValueType::String));
+    sqlite3_bind_text(impl_->set, 3, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    impl_->Write(impl_->set, "write");
+}
+
+bool SqlitePreferenceStore::HasKey(std::string_view key) {
+    impl_->BindKey(impl_->has, key);
+    const int rc = sqlite3_step(impl_->has);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) impl_->Fail("read", rc);
+    sqlite3_reset(impl_->has);
+    sqlite3_clear_bindings(impl_->has);
+    return rc == SQLITE_ROW;
+}
+
+void SqlitePreferenceStore::DeleteKey(std::string_view key) {
+    impl_->BindKey(impl_->del, key);
+    impl_->Write(impl_->del, "delete");
+}
+
+void SqlitePreferenceStore::DeleteAll() {
+    impl_->Write(impl_->delAll, "delete all");
+}
+
+void SqlitePreferenceStore::Flush() {
+    // Every committed write is already durable in the WAL; a flush also folds it into the main file.
+    if (impl_->atomicDepth > 0 || !impl_->unflushed) return;
+    const int rc = sqlite3_wal_checkpoint_v2(impl_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        impl_->Fail("checkpoint", rc);
+    else
+        impl_->unflushed = false;
+}
+
+void SqlitePreferenceStore::BeginAtomic() {
+    if (impl_->atomicDepth++ > 0) return;
+    impl_->atomicLost = false;
+    const int rc = impl_->Run(impl_->begin);
+    if (rc != SQLITE_OK) {
+        impl_->Fail("begin", rc);
+        impl_->atomicLost = true;  // writes of this scope would otherwise land one by one
+    }
+}
+
+void SqlitePreferenceStore::CommitAtomic() {
+    if (impl_->atomicDepth == 0) {
+        Log::Warning("profile store " + path_ + ": commit without an open atomic scope");
+        return;
+    }
+    if (--impl_->atomicDepth > 0) return;
+    if (impl_->atomicLost) {
+        if (!sqlite3_get_autocommit(impl_->db)) impl_->Run(impl_->rollback);
+        impl_->atomicLost = false;
+        return;
+    }
+    const int rc = impl_->Run(impl_->commit);
+    if (rc != SQLITE_OK) {
+        impl_->Fail("commit", rc);
+        // Never leave the transaction open: every later write would silently wait in it.
+        if (!sqlite3_get_autocommit(impl_->db)) impl_->Run(impl_->rollback);
+    }
+}
+
+}  // namespace engine
