@@ -6,12 +6,16 @@
 
 #include "platform/anim/AnimationClip.h"
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 
 namespace engine {
 
+class GameObject;
+
 // A state machine of clips on one layer: named states, int and bool parameters, transitions
-// that test parameters, a playback speed. It steps every frame (or by hand with Step when
-// enabled(false)) and writes the current clip's pose to the named bones below its object.
+// that test parameters, a playback speed. While enabled it steps every frame by the frame's
+// game time times its speed; disabled, only Step moves it. Each step it writes the current
+// clip's pose to the named bones below its object.
 class Animator : public Component {
 public:
     struct Condition {
@@ -23,26 +27,44 @@ public:
         std::string from;  // "" = any state
         std::string to;
         std::vector<Condition> conditions;  // all must hold
-        bool hasExitTime = false;           // also wait for the clip to end
+        bool hasExitTime = false;           // also wait until the state has played this far
+        float exitTime = 1;                 // in normalized time (1 = the clip's length)
+    };
+    // What the current state is and how far it has played.
+    struct StateInfo {
+        std::string name;
+        float normalizedTime = 0;
+        float length = 0;
+        bool loop = false;
+        bool IsName(std::string_view state) const { return name == state; }
     };
 
+    // The first state added is the default one until SetDefaultState says otherwise. Adding a
+    // state under an existing name replaces its clip.
     void AddState(std::string name, AnimationClip clip, bool loop = true);
     void AddTransition(Transition t);
     void SetDefaultState(std::string name);
+    bool HasState(std::string_view name) const { return states_.find(name) != states_.end(); }
 
+    // Parameters exist from their first Set; an unset one reads false / 0.
     void SetBool(std::string_view name, bool v);
     bool GetBool(std::string_view name) const;
     void SetInteger(std::string_view name, int v);
     int GetInteger(std::string_view name) const;
 
-    void Play(std::string_view state);  // from the start
+    void Play(std::string_view state);  // from the start; the pose follows at the next step
     float speed() const { return speed_; }
     void speed(float s) { speed_ = s; }
-    void Step(float dt);  // manual stepping
+    // Advances by dt times the speed: time, then transitions, then the pose.
+    void Step(float dt);
+    // Forgets the bones found so far (the rig under the object changed), puts the bones it has
+    // animated back to the pose they had before, and restarts the default state.
+    void Rebind();
 
     const std::string& currentStateName() const { return current_; }
     bool IsName(std::string_view state) const { return current_ == state; }
     float normalizedTime() const;  // time in the state over the clip length
+    StateInfo GetCurrentAnimatorStateInfo() const;
 
 protected:
     void Awake() override;
@@ -53,15 +75,26 @@ private:
         AnimationClip clip;
         bool loop;
     };
+    struct Bone {
+        Ref<GameObject> object;
+        AnimationClip::Pose rest;  // local pose when first found
+    };
+    void Enter(const std::string& state);
     void ApplyPose();
     void CheckTransitions();
+    bool Holds(const Condition& c) const;
+    Transform* FindBone(const std::string& name);
+    GameObject* SearchBone(std::string_view name) const;
+
     std::map<std::string, State, std::less<>> states_;
     std::vector<Transition> transitions_;
     std::map<std::string, int, std::less<>> ints_;
     std::map<std::string, bool, std::less<>> bools_;
+    std::map<std::string, Bone, std::less<>> bones_;
     std::string default_, current_;
     float time_ = 0;
     float speed_ = 1;
+    bool pinned_ = false;  // stepped or played: the default state no longer moves current_
 };
 
 }  // namespace engine

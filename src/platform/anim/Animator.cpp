@@ -1,0 +1,213 @@
+#include "platform/anim/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+
+namespace engine {
+
+void Animator::AddState(std::string name, AnimationClip clip, bool loop) {
+    if (default_.empty()) default_ = name;
+    states_.insert_or_assign(name, State{std::move(clip), loop});
+    if (current_.empty()) Enter(name);
+}
+
+void Animator::AddTransition(Transition t) {
+    transitions_.push_back(std::move(t));
+}
+
+void Animator::SetDefaultState(std::string name) {
+    if (!HasState(name)) {
+        Log::Warning("animator on " + gameObject().path() + ": no state \"" + name +
+                     "\" to make the default");
+        return;
+    }
+    default_ = std::move(name);
+    if (!pinned_) Enter(default_);
+}
+
+void Animator::SetBool(std::string_view name, bool v) {
+    bools_.insert_or_assign(std::string(name), v);
+}
+bool Animator::GetBool(std::string_view name) const {
+    auto it = bools_.find(name);
+    return it != bools_.end() && it->second;
+}
+void Animator::SetInteger(std::string_view name, int v) {
+    ints_.insert_or_assign(std::string(name), v);
+}
+int Animator::GetInteger(std::string_view name) const {
+    auto it = ints_.find(name);
+    return it != ints_.end() ? it->second : 0;
+}
+
+void Animator::Play(std::string_view state) {
+    auto it = states_.find(state);
+    if (it == states_.end()) {
+        Log::Warning("animator on " + gameObject().path() + ": no state \"" + std::string(state) +
+                     "\" to play");
+        return;
+    }
+    pinned_ = true;
+    Enter(it->first);
+}
+
+void Animator::Enter(const std::string& state) {
+    current_ = state;
+    time_ = 0;
+}
+
+void Animator::Awake() {
+    if (current_.empty() && !default_.empty()) Enter(default_);
+}
+
+void Animator::Update() {
+    Step(Time::deltaTime);
+}
+
+void Animator::Step(float dt) {
+    if (current_.empty()) return;
+    pinned_ = true;
+    time_ += dt * speed_;
+    CheckTransitions();
+    ApplyPose();
+}
+
+float Animator::normalizedTime() const {
+    auto it = states_.find(current_);
+    if (it == states_.end()) return 0;
+    const float len = it->second.clip.duration();
+    return len > 0 ? time_ / len : 0;
+}
+
+Animator::StateInfo Animator::GetCurrentAnimatorStateInfo() const {
+    StateInfo info;
+    info.name = current_;
+    info.normalizedTime = normalizedTime();
+    if (auto it = states_.find(current_); it != states_.end()) {
+        info.length = it->second.clip.duration();
+        info.loop = it->second.loop;
+    }
+    return info;
+}
+
+bool Animator::Holds(const Condition& c) const {
+    switch (c.kind) {
+        case Condition::Kind::BoolIs:
+            return GetBool(c.parameter) == (c.value != 0);
+        case Condition::Kind::IntEquals:
+            return GetInteger(c.parameter) == c.value;
+        case Condition::Kind::IntGreater:
+            return GetInteger(c.parameter) > c.value;
+        case Condition::Kind::IntLess:
+            return GetInteger(c.parameter) < c.value;
+    }
+    return false;
+}
+
+// At most one transition per step. Transitions from any state come first, then those from the
+// current one, each group in the order added. A transition into the current state never fires,
+// so a condition that keeps holding does not restart the state every step.
+void Animator::CheckTransitions() {
+    for (const bool anyState : {true, false}) {
+        for (const auto& t : transitions_) {
+            if (anyState ? !t.from.empty() : t.from != current_) continue;
+            if (t.to == current_ || !HasState(t.to)) continue;
+            if (t.hasExitTime && normalizedTime() < t.exitTime) continue;
+            bool all = true;
+            for (const auto& c : t.conditions) all = all && Holds(c);
+            if (!all) continue;
+            Enter(t.to);
+            return;
+        }
+    }
+}
+
+void Animator::ApplyPose() {
+    auto it = states_.find(current_);
+    if (it == states_.end()) return;
+    const State& state = it->second;
+    const float len = state.clip.duration();
+    float t = time_;
+    if (state.loop && len > 0) {
+        t = std::fmod(t, len);
+        if (t < 0) t += len;
+    } else {
+        t = std::clamp(t, 0.0f, std::max(len, 0.0f));
+    }
+    for (const auto& track : state.clip.tracks) {
+        Transform* bone = FindBone(track.bone);
+        if (!bone) continue;
+        const AnimationClip::Pose p = AnimationClip::Sample(track, t);
+        // Unchanged values are not written, so a still pose does not look like a move.
+        if (track.hasPosition && bone->localPosition() != p.position) bone->localPosition(p.position);
+        if (track.hasRotation && bone->localRotation() != p.rotation) bone->localRotation(p.rotation);
+        if (track.hasScale && bone->localScale() != p.scale) bone->localScale(p.scale);
+    }
+}
+
+Transform* Animator::FindBone(const std::string& name) {
+    auto it = bones_.find(name);
+    if (name.empty()) {
+        // The animator's own object; remembered only for its rest pose.
+        if (it == bones_.end()) {
+            const Transform& tr = transform();
+            bones_.emplace(name, Bone{Ref<GameObject>(&gameObject()),
+                                      {tr.localPosition(), tr.localRotation(), tr.localScale()}});
+        }
+        return &transform();
+    }
+    if (it != bones_.end()) {
+        GameObject* go = it->second.object.get();
+        // Still ours: alive, same name, below us and shown. Otherwise look again (a skin swap
+        // replaces or hides the body the bone belonged to).
+        if (go && go->name() == name && go->transform().IsChildOf(transform()) && go->activeInHierarchy())
+            return &go->transform();
+    }
+    GameObject* found = SearchBone(name);
+    if (!found) return nullptr;
+    if (it == bones_.end() || it->second.object.get() != found) {
+        const Transform& tr = found->transform();
+        bones_.insert_or_assign(
+            name, Bone{Ref<GameObject>(found), {tr.localPosition(), tr.localRotation(), tr.localScale()}});
+    }
+    return &found->transform();
+}
+
+// Depth-first below the animator's object; an active match wins over an inactive one.
+GameObject* Animator::SearchBone(std::string_view name) const {
+    GameObject* inactive = nullptr;
+    std::vector<Transform*> stack;
+    for (int i = transform().childCount() - 1; i >= 0; --i) stack.push_back(transform().GetChild(i));
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        GameObject& go = t->gameObject();
+        if (go.destroyed()) continue;
+        if (go.name() == name) {
+            if (go.activeInHierarchy()) return &go;
+            if (!inactive) inactive = &go;
+        }
+        for (int i = t->childCount() - 1; i >= 0; --i) stack.push_back(t->GetChild(i));
+    }
+    return inactive;
+}
+
+void Animator::Rebind() {
+    for (auto& [name, bone] : bones_) {
+        if (GameObject* go = bone.object.get()) {
+            Transform& t = go->transform();
+            t.localPosition(bone.rest.position);
+            t.localRotation(bone.rest.rotation);
+            t.localScale(bone.rest.scale);
+        }
+    }
+    bones_.clear();
+    if (!default_.empty()) Enter(default_);
+}
+
+}  // namespace engine

@@ -1,0 +1,255 @@
+#include "platform/anim/Animator.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+
+namespace engine {
+namespace {
+
+using Kind = Animator::Condition::Kind;
+
+// A clip moving `bone` along x from 0 to `to` in `seconds`.
+AnimationClip MoveX(const std::string& bone, float seconds = 1, float to = 10) {
+    AnimationClip clip;
+    clip.length = seconds;
+    AnimationClip::Track track;
+    track.bone = bone;
+    track.hasRotation = false;
+    track.keys = {{0, {0, 0, 0}}, {seconds, {to, 0, 0}}};
+    clip.tracks.push_back(track);
+    return clip;
+}
+
+class AnimatorTest : public testing::Test {
+protected:
+    void SetUp() override {
+        avatar_ = scene_.CreateGameObject("Avatar");
+        body_ = scene_.CreateGameObject("Body", &avatar_->transform());
+        hips_ = scene_.CreateGameObject("Hips", &body_->transform());
+        anim_ = avatar_->AddComponent<Animator>();
+    }
+    // Frames of game time; the animator moves in its Update.
+    void Run(float seconds, float frame = 0.125f) {
+        for (float t = 0; t < seconds - 1e-4f; t += frame) scene_.Frame(frame);
+    }
+    float HipsX() const { return hips_->transform().localPosition().x; }
+
+    Scene scene_;
+    GameObject* avatar_;
+    GameObject* body_;
+    GameObject* hips_;
+    Animator* anim_;
+};
+
+TEST_F(AnimatorTest, JumpStateAndCrashMoveBetweenStates) {
+    anim_->AddState("StartBike", MoveX("Hips"));
+    anim_->AddState("StartBike2", MoveX("Hips"));
+    anim_->AddState("Crash", MoveX("Hips", 1, -5), false);
+    anim_->AddTransition({"StartBike", "StartBike2", {{Kind::IntEquals, "JumpState", 2}}});
+    anim_->AddTransition({"", "Crash", {{Kind::BoolIs, "isCrash", 1}}});
+    EXPECT_EQ(anim_->currentStateName(), "StartBike");
+
+    anim_->SetInteger("JumpState", 3);
+    Run(0.5f);
+    EXPECT_TRUE(anim_->IsName("StartBike"));
+    EXPECT_NEAR(anim_->normalizedTime(), 0.5f, 1e-4f);
+
+    anim_->SetInteger("JumpState", 2);
+    EXPECT_TRUE(anim_->IsName("StartBike"));  // parameters act at the next step
+    Run(0.125f);
+    EXPECT_TRUE(anim_->IsName("StartBike2"));
+    EXPECT_EQ(anim_->normalizedTime(), 0);
+    Run(0.25f);  // the condition still holds, the state is not entered again
+    EXPECT_TRUE(anim_->IsName("StartBike2"));
+    EXPECT_NEAR(anim_->normalizedTime(), 0.25f, 1e-4f);
+
+    anim_->SetBool("isCrash", true);
+    Run(0.125f);
+    EXPECT_TRUE(anim_->IsName("Crash"));
+    Run(0.5f);  // an any-state transition does not restart the state it leads to
+    EXPECT_TRUE(anim_->IsName("Crash"));
+    EXPECT_NEAR(HipsX(), -2.5f, 1e-4f);
+    EXPECT_EQ(anim_->GetCurrentAnimatorStateInfo().name, "Crash");
+    EXPECT_TRUE(anim_->GetCurrentAnimatorStateInfo().IsName("Crash"));
+}
+
+TEST_F(AnimatorTest, ConditionKindsCompareTheParameters) {
+    struct Case {
+        Animator::Condition condition;
+        int intValue;
+        bool boolValue;
+        bool fires;
+    } cases[] = {
+        {{Kind::IntEquals, "p", 2}, 2, false, true},    {{Kind::IntEquals, "p", 2}, 3, false, false},
+        {{Kind::IntGreater, "p", 1}, 2, false, true},   {{Kind::IntGreater, "p", 1}, 1, false, false},
+        {{Kind::IntLess, "p", 0}, -1, false, true},     {{Kind::IntLess, "p", 0}, 0, false, false},
+        {{Kind::BoolIs, "p", 1}, 0, true, true},        {{Kind::BoolIs, "p", 1}, 0, false, false},
+        {{Kind::BoolIs, "p", 0}, 0, false, true},       {{Kind::BoolIs, "p", 0}, 0, true, false},
+        {{Kind::IntEquals, "unset", 0}, 5, true, true},
+    };
+    for (const auto& c : cases) {
+        auto* go = scene_.CreateGameObject("Rig");
+        auto* a = go->AddComponent<Animator>();
+        a->AddState("A", MoveX(""));
+        a->AddState("B", MoveX(""));
+        a->AddTransition({"A", "B", {c.condition}});
+        a->SetInteger("p", c.intValue);
+        a->SetBool("p", c.boolValue);
+        a->Step(0.1f);
+        EXPECT_EQ(a->IsName("B"), c.fires)
+            << "kind " << static_cast<int>(c.condition.kind) << " value " << c.condition.value << " int "
+            << c.intValue << " bool " << c.boolValue;
+    }
+}
+
+TEST_F(AnimatorTest, AllConditionsAndTheExitTimeMustHold) {
+    anim_->AddState("Land", MoveX("Hips"), false);
+    anim_->AddState("Idle", MoveX("Hips"));
+    Animator::Transition t{"Land", "Idle", {{Kind::BoolIs, "isEnd", 1}, {Kind::IntGreater, "JumpState", 0}}};
+    t.hasExitTime = true;
+    anim_->AddTransition(t);
+    anim_->SetBool("isEnd", true);
+    anim_->SetInteger("JumpState", 1);
+    anim_->Step(0.5f);
+    EXPECT_TRUE(anim_->IsName("Land"));  // not played to the end yet
+    anim_->SetInteger("JumpState", 0);
+    anim_->Step(0.75f);
+    EXPECT_TRUE(anim_->IsName("Land"));  // played out, but one condition fails
+    EXPECT_EQ(HipsX(), 10);              // a clamped clip holds its last key
+    anim_->SetInteger("JumpState", 1);
+    anim_->Step(0);
+    EXPECT_TRUE(anim_->IsName("Idle"));
+}
+
+TEST_F(AnimatorTest, SpeedAndTimeScaleScaleThePlayback) {
+    struct Case {
+        float speed, timeScale, x;  // x after half a second of frames
+    } cases[] = {{1, 1, 5}, {2, 1, 10}, {0.5f, 1, 2.5f}, {0, 1, 0}, {2, 0.5f, 5}};
+    for (const auto& c : cases) {
+        hips_->transform().localPosition({-1, 0, 0});
+        anim_->AddState("Ride", MoveX("Hips"), false);
+        anim_->Play("Ride");
+        anim_->speed(c.speed);
+        Time::timeScale = c.timeScale;
+        Run(0.5f);
+        EXPECT_NEAR(HipsX(), c.x, 1e-4f) << "speed " << c.speed << " time scale " << c.timeScale;
+    }
+    Time::timeScale = 1;
+}
+
+TEST_F(AnimatorTest, PlayRestartsTheStateFromItsStart) {
+    std::vector<std::string> warnings;
+    const int sink = Log::AddSink([&](Log::Level, std::string_view l) { warnings.emplace_back(l); });
+    anim_->AddState("Skate", MoveX("Hips"));
+    anim_->AddState("Other", MoveX("Hips", 1, -10));
+    Run(0.5f);
+    anim_->Play("Skate");
+    EXPECT_EQ(anim_->normalizedTime(), 0);
+    anim_->Step(0.25f);
+    EXPECT_NEAR(HipsX(), 2.5f, 1e-4f);
+
+    anim_->Play("Other");
+    EXPECT_TRUE(anim_->IsName("Other"));
+    anim_->Play("NoSuchState");
+    EXPECT_TRUE(anim_->IsName("Other"));
+    EXPECT_EQ(warnings.size(), 1u);
+    Log::RemoveSink(sink);
+}
+
+TEST_F(AnimatorTest, DisabledItMovesOnlyWhenSteppedByHand) {
+    anim_->AddState("Finger", MoveX("Hips"));
+    anim_->enabled(false);
+    Run(0.5f);
+    EXPECT_EQ(anim_->normalizedTime(), 0);
+    EXPECT_EQ(HipsX(), 0);
+    anim_->Step(0.25f);
+    EXPECT_NEAR(HipsX(), 2.5f, 1e-4f);
+    anim_->speed(2);
+    anim_->Step(0.25f);
+    EXPECT_NEAR(HipsX(), 7.5f, 1e-4f);
+    Time::timeScale = 0;  // a stopped game clock does not stop a hand-stepped animator
+    anim_->Step(0.125f);
+    EXPECT_NEAR(HipsX(), 0, 1e-4f);  // looped round to the start
+    Time::timeScale = 1;
+}
+
+TEST_F(AnimatorTest, PoseGoesToEveryTrackedBone) {
+    AnimationClip clip;
+    clip.length = 1;
+    AnimationClip::Track root{"", {{0, {0, 0, 0}}, {1, {0, 4, 0}}}, true, false, false};
+    AnimationClip::Track hips{
+        "Hips",
+        {{0, {1, 1, 1}, glm::quat(1, 0, 0, 0), {1, 1, 1}},
+         {1, {1, 1, 1}, glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)), {2, 2, 2}}},
+        false,
+        true,
+        true};
+    clip.tracks = {root, hips, {"Missing", {{0, {7, 7, 7}}}}};
+    anim_->AddState("Pose", clip, true);
+    anim_->Step(1.5f);  // looped: half way
+
+    EXPECT_NEAR(avatar_->transform().localPosition().y, 2, 1e-4f);
+    const Transform& h = hips_->transform();
+    EXPECT_EQ(h.localPosition(), glm::vec3(0));  // the track does not animate position
+    EXPECT_NEAR(h.localScale().x, 1.5f, 1e-4f);
+    EXPECT_NEAR(glm::degrees(glm::angle(h.localRotation())), 45, 0.05f);
+    EXPECT_EQ(body_->transform().localScale(), glm::vec3(1));
+}
+
+TEST_F(AnimatorTest, BonesAreFoundAgainWhenTheRigChanges) {
+    anim_->AddState("Ride", MoveX("Hips"));
+    anim_->Step(0.25f);
+    EXPECT_NEAR(HipsX(), 2.5f, 1e-4f);
+
+    // The body is replaced by another skin with its own bone of that name.
+    scene_.DestroyImmediate(body_);
+    anim_->Step(0.25f);  // no bone now: nothing to write, nothing breaks
+    auto* skinA = scene_.CreateGameObject("SkinA", &avatar_->transform());
+    auto* hipsA = scene_.CreateGameObject("Hips", &skinA->transform());
+    auto* skinB = scene_.CreateGameObject("SkinB", &avatar_->transform());
+    auto* hipsB = scene_.CreateGameObject("Hips", &skinB->transform());
+    skinA->SetActive(false);
+    anim_->Step(0.25f);
+    EXPECT_EQ(hipsA->transform().localPosition().x, 0);  // the hidden skin is left alone
+    EXPECT_NEAR(hipsB->transform().localPosition().x, 7.5f, 1e-4f);
+
+    skinB->SetActive(false);
+    skinA->SetActive(true);
+    anim_->Step(0.125f);
+    EXPECT_NEAR(hipsA->transform().localPosition().x, 8.75f, 1e-4f);
+    EXPECT_NEAR(hipsB->transform().localPosition().x, 7.5f, 1e-4f);
+}
+
+TEST_F(AnimatorTest, RebindRestoresTheRestPoseAndTheDefaultState) {
+    hips_->transform().localPosition({0, 3, 0});
+    anim_->AddState("Idle", MoveX("Hips"));
+    anim_->AddState("1", MoveX("Hips"), false);
+    anim_->Play("1");
+    anim_->Step(0.5f);
+    EXPECT_NEAR(HipsX(), 5, 1e-4f);
+    anim_->Rebind();
+    EXPECT_EQ(hips_->transform().localPosition(), glm::vec3(0, 3, 0));
+    EXPECT_TRUE(anim_->IsName("Idle"));
+    EXPECT_EQ(anim_->normalizedTime(), 0);
+}
+
+TEST_F(AnimatorTest, TheDefaultStateIsWhereItStarts) {
+    anim_->AddState("A", MoveX("Hips"));
+    anim_->AddState("B", MoveX("Hips"));
+    anim_->SetDefaultState("B");
+    EXPECT_TRUE(anim_->IsName("B"));
+    anim_->Step(0.5f);
+    anim_->SetDefaultState("A");  // already running: stays until Rebind
+    EXPECT_TRUE(anim_->IsName("B"));
+    anim_->Rebind();
+    EXPECT_TRUE(anim_->IsName("A"));
+}
+
+}  // namespace
+}  // namespace engine
