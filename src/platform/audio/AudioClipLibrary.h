@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+
+namespace engine {
+
+// Every clip the game can fetch by name: the procedural sounds (made on first request, or all
+// at once by Preload at start) and any clip registered by hand. Thread-safe.
+class AudioClipLibrary {
+public:
+    // The clip of that name; nullptr (and a warning) for a name nobody knows.
+    static AudioClipPtr Get(std::string_view name);
+    // Adds or replaces a clip under its own name.
+    static void Register(AudioClipPtr clip);
+    // Procedural names first, then registered ones, each once.
+    static std::vector<std::string> Names();
+    // Generates every procedural clip now, so no frame pays for it later.
+    static void Preload();
+};
+
+}  // namespace engine
