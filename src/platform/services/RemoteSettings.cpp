@@ -19,7 +19,9 @@ RemoteSettings* g_installed = nullptr;
 constexpr std::size_t kMaxBody = 4u << 20;  // a settings document is a few KB; refuse anything huge
 constexpr std::string_view kLogPrefix = "RemoteSettings: ";
 
-bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool IsWordChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
 
 // JSON has no NaN or infinities, but tools write them (NaN, Infinity, 1e999). Outside strings
 // such a value becomes null, so that one key reads as its default instead of the whole document
@@ -63,8 +65,8 @@ std::string NullNonFinite(std::string_view text) {
         const bool digit = std::isdigit(static_cast<unsigned char>(c));
         if (digit || (c == '-' && i + 1 < n && std::isdigit(static_cast<unsigned char>(text[i + 1])))) {
             std::size_t j = i + 1;
-            while (j < n && (std::isdigit(static_cast<unsigned char>(text[j])) || text[j] == '.' || text[j] == 'e' ||
-                             text[j] == 'E' || text[j] == '+' || text[j] == '-'))
+            while (j < n && (std::isdigit(static_cast<unsigned char>(text[j])) || text[j] == '.' ||
+                             text[j] == 'e' || text[j] == 'E' || text[j] == '+' || text[j] == '-'))
                 ++j;
             const std::string_view token = text.substr(i, j - i);
             double d = 0;
@@ -106,8 +108,12 @@ std::string Shorten(std::string s) {
     return s;
 }
 
-std::string Dump(const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
-std::string Quoted(std::string_view s) { return Dump(nlohmann::json(std::string(s))); }
+std::string Dump(const nlohmann::json& j) {
+    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+std::string Quoted(std::string_view s) {
+    return Dump(nlohmann::json(std::string(s)));
+}
 
 std::string FloatText(float f) {
     char buf[32];
@@ -115,7 +121,9 @@ std::string FloatText(float f) {
     return ec == std::errc() ? std::string(buf, p) : std::string("?");
 }
 
-bool IsHttpUrl(std::string_view s) { return s.starts_with("http://") || s.starts_with("https://"); }
+bool IsHttpUrl(std::string_view s) {
+    return s.starts_with("http://") || s.starts_with("https://");
+}
 
 std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto* body = static_cast<std::string*>(user);
@@ -137,18 +145,23 @@ struct FetchArgs {
 }  // namespace
 
 RemoteSettings::RemoteSettings() = default;
-RemoteSettings::~RemoteSettings() { StopFetch(); }
+RemoteSettings::~RemoteSettings() {
+    StopFetch();
+}
 
 RemoteSettings& RemoteSettings::Instance() {
     static RemoteSettings fallback;
     return g_installed ? *g_installed : fallback;
 }
-void RemoteSettings::Install(RemoteSettings* service) { g_installed = service; }
+void RemoteSettings::Install(RemoteSettings* service) {
+    g_installed = service;
+}
 
 void RemoteSettings::Start(const std::string& source, const std::string& configDir) {
     StopFetch();
     if (source.empty()) {
-        const std::string path = (configDir.empty() ? std::string(".") : configDir) + "/" + std::string(kDefaultFileName);
+        const std::string path =
+            (configDir.empty() ? std::string(".") : configDir) + "/" + std::string(kDefaultFileName);
         LoadFile(path, true);
     } else if (IsHttpUrl(source)) {
         LoadCache();
@@ -242,14 +255,16 @@ void RemoteSettings::Deliver(const FetchResult& r) {
     const int code = static_cast<int>(r.code);
     if (code != 200) {
         const std::string why = code == 0 ? r.error : "HTTP " + std::to_string(code);
-        Log::Warning(std::string(kLogPrefix) + "fetch of " + url_ + " failed (" + why + "); the last values stay");
+        Log::Warning(std::string(kLogPrefix) + "fetch of " + url_ + " failed (" + why +
+                     "); the last values stay");
         pending_.push_back({false, false, code});
         return;
     }
     nlohmann::json values;
     std::string error;
     if (!ParseSettings(r.body, values, error)) {
-        Log::Warning(std::string(kLogPrefix) + "the answer of " + url_ + " is " + error + "; the last values stay");
+        Log::Warning(std::string(kLogPrefix) + "the answer of " + url_ + " is " + error +
+                     "; the last values stay");
         pending_.push_back({false, false, code});
         return;
     }
@@ -303,11 +318,14 @@ const nlohmann::json* RemoteSettings::Find(std::string_view key) const {
     return it == values_.end() ? nullptr : &*it;
 }
 
-bool RemoteSettings::HasKey(std::string_view key) const { return Find(key) != nullptr; }
+bool RemoteSettings::HasKey(std::string_view key) const {
+    return Find(key) != nullptr;
+}
 
 void RemoteSettings::Report(std::string_view key, std::string_view problem, const std::string& def) {
     if (!reported_.emplace(key).second) return;
-    const std::string line = std::string(kLogPrefix) + Quoted(key) + " " + std::string(problem) + ", default " + def;
+    const std::string line =
+        std::string(kLogPrefix) + Quoted(key) + " " + std::string(problem) + ", default " + def;
     if (problem == "missing")
         Log::Info(line);
     else
@@ -328,7 +346,8 @@ int RemoteSettings::GetInt(std::string_view key, int def) {
         if (i >= INT_MIN && i <= INT_MAX) return static_cast<int>(i);
     } else if (v->is_number_float()) {
         const double d = v->get<double>();
-        if (std::isfinite(d) && d == std::trunc(d) && d >= INT_MIN && d <= INT_MAX) return static_cast<int>(d);
+        if (std::isfinite(d) && d == std::trunc(d) && d >= INT_MIN && d <= INT_MAX)
+            return static_cast<int>(d);
     }
     Report(key, "holds " + Shorten(Dump(*v)) + ", not an int", std::to_string(def));
     return def;

@@ -4,6 +4,8 @@
 
 namespace engine {
 
-void RemoteSettingsPump::EndOfFrame() { RemoteSettings::Instance().Pump(); }
+void RemoteSettingsPump::EndOfFrame() {
+    RemoteSettings::Instance().Pump();
+}
 
 }  // namespace engine

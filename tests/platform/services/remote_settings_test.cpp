@@ -113,11 +113,11 @@ protected:
         engine::PlayerPrefs::Install(&prefs_);
         engine::Log::SetStderr(false);
         sink_ = engine::Log::AddSink([this](engine::Log::Level level, std::string_view line) {
-            if (std::string(line).starts_with("RemoteSettings: ")) logs_.push_back({level, std::string(line)});
+            if (std::string(line).starts_with("RemoteSettings: "))
+                logs_.push_back({level, std::string(line)});
         });
-        dir_ = fs::temp_directory_path() /
-               ("liftoff_remote_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("liftoff_remote_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
     }
     void TearDown() override {
@@ -133,7 +133,9 @@ protected:
     }
     // Records every completion event of `s`.
     void Watch(RemoteSettings& s) {
-        s.Completed += [this](bool fromServer, bool changed, int code) { events_.emplace_back(fromServer, changed, code); };
+        s.Completed += [this](bool fromServer, bool changed, int code) {
+            events_.emplace_back(fromServer, changed, code);
+        };
     }
     int LinesAbout(const std::string& key) const {
         int n = 0;
@@ -161,18 +163,30 @@ TEST_F(RemoteSettingsTest, TypedReadsTakeTheValueOrTheDefault) {
     s.Start(WriteFile("rs.json", kDocument), "");
 
     const std::vector<std::tuple<const char*, int, int>> ints = {
-        {"int", 1, 250},   {"neg", 1, -7},     {"intf", 1, 3},     {"half", 1, 1},   {"huge", 1, 1},
-        {"uhuge", 1, 1},   {"str", 1, 1},      {"strnum", 1, 1},   {"yes", 1, 1},    {"nul", 1, 1},
-        {"nan", 4, 4},     {"arr", 1, 1},      {"missing", 9, 9},  {"jewels_сhar_1", 0, 77},
+        {"int", 1, 250},
+        {"neg", 1, -7},
+        {"intf", 1, 3},
+        {"half", 1, 1},
+        {"huge", 1, 1},
+        {"uhuge", 1, 1},
+        {"str", 1, 1},
+        {"strnum", 1, 1},
+        {"yes", 1, 1},
+        {"nul", 1, 1},
+        {"nan", 4, 4},
+        {"arr", 1, 1},
+        {"missing", 9, 9},
+        {"jewels_сhar_1", 0, 77},
         {"jewels_char_1", 5, 5},  // Latin c: another key
         {"jewels_\u0441har_2", 0, 88},
     };
     for (auto [key, def, want] : ints) EXPECT_EQ(s.GetInt(key, def), want) << key;
 
     const std::vector<std::tuple<const char*, float, float>> floats = {
-        {"flt", 1, 2.25f}, {"int", 1, 250.f}, {"tiny", 1, 0.f},  {"nan", 1.5f, 1.5f}, {"inf", 1.5f, 1.5f},
-        {"ninf", 1.5f, 1.5f}, {"over", 1.5f, 1.5f}, {"fltbig", 1.5f, 1.5f},  // beyond float range
-        {"str", 1.5f, 1.5f}, {"yes", 1.5f, 1.5f}, {"missing", 2.1f, 2.1f},
+        {"flt", 1, 2.25f},    {"int", 1, 250.f},      {"tiny", 1, 0.f},
+        {"nan", 1.5f, 1.5f},  {"inf", 1.5f, 1.5f},    {"ninf", 1.5f, 1.5f},
+        {"over", 1.5f, 1.5f}, {"fltbig", 1.5f, 1.5f},  // beyond float range
+        {"str", 1.5f, 1.5f},  {"yes", 1.5f, 1.5f},    {"missing", 2.1f, 2.1f},
     };
     for (auto [key, def, want] : floats) {
         const float got = s.GetFloat(key, def);
@@ -181,7 +195,8 @@ TEST_F(RemoteSettingsTest, TypedReadsTakeTheValueOrTheDefault) {
     }
 
     const std::vector<std::tuple<const char*, bool, bool>> bools = {
-        {"yes", false, true}, {"no", true, false}, {"one", false, false}, {"str", true, true}, {"missing", true, true},
+        {"yes", false, true}, {"no", true, false},     {"one", false, false},
+        {"str", true, true},  {"missing", true, true},
     };
     for (auto [key, def, want] : bools) EXPECT_EQ(s.GetBool(key, def), want) << key;
 
@@ -223,7 +238,8 @@ TEST_F(RemoteSettingsTest, FileCompletionArrivesInPumpAndReportsChanges) {
     WriteFile("rs.json", R"({"a": 2})");
     s.Start(file, "");
     s.Pump();
-    EXPECT_EQ(events_, (std::vector<std::tuple<bool, bool, int>>{{true, true, 200}, {true, false, 200}, {true, true, 200}}));
+    EXPECT_EQ(events_, (std::vector<std::tuple<bool, bool, int>>{
+                           {true, true, 200}, {true, false, 200}, {true, true, 200}}));
     EXPECT_EQ(s.GetInt("a", 0), 2);
 }
 
