@@ -22,13 +22,15 @@ void Sweep(Buffer& out, double start, double length, F freq, E env, float gain =
     const int from = Synth::Frames(start);
     const int n = Synth::Frames(length);
     if (out.size() < static_cast<std::size_t>(from + n)) out.resize(from + n, 0.0f);
+    const int tail = std::min(n, Synth::Frames(0.004));  // the last few ms fade so no note ends in a step
     double phase = 0;
     for (int i = 0; i < n; ++i) {
         const double t = Synth::TimeOf(i);
+        const float fade = i >= n - tail ? static_cast<float>(n - i) / tail : 1.0f;
         phase += kTwoPi * freq(t) / kRate;
         float s = 0, a = 1;
         for (int h = 1; h <= harmonics; ++h, a *= rolloff) s += a * static_cast<float>(std::sin(phase * h));
-        out[from + i] += gain * s * env(t);
+        out[from + i] += gain * s * env(t) * fade;
     }
 }
 
@@ -61,12 +63,14 @@ void NoiseBurst(Buffer& out, double start, double length, std::uint32_t seed, C 
     const int from = Synth::Frames(start);
     const int n = Synth::Frames(length);
     if (out.size() < static_cast<std::size_t>(from + n)) out.resize(from + n, 0.0f);
+    const int tail = std::min(n, Synth::Frames(0.004));
     Synth::Noise noise(seed);
     Synth::Svf f;
     for (int i = 0; i < n; ++i) {
         const double t = Synth::TimeOf(i);
+        const float fade = i >= n - tail ? static_cast<float>(n - i) / tail : 1.0f;
         const auto o = f.Process(noise.White(), static_cast<float>(centre(t)), q);
-        out[from + i] += gain * (lowpass ? o.low : o.band) * env(t);
+        out[from + i] += gain * (lowpass ? o.low : o.band) * env(t) * fade;
     }
 }
 
@@ -136,7 +140,7 @@ Buffer WheelsLoop() {
         const double start = Synth::TimeOf(600 + 5880 * k);
         const float gain = 0.55f + 0.25f * static_cast<float>((k * 7) % 5) / 4.0f;
         NoiseBurst(
-            ticks, start, 0.02, 0x7100 + k, [](double) { return 2600.0; }, 2.5f,
+            ticks, start, 0.02, 0x7100 + k, [](double) { return 1800.0; }, 2.5f,
             [](double t) { return Synth::AttackDecay(t, 0.0004, 0.0028); }, gain);
     }
     ticks.resize(n);
@@ -146,10 +150,11 @@ Buffer WheelsLoop() {
     {
         Synth::Noise nz(0x3EE1);
         Synth::Svf lp;
-        Synth::Svf bp;
+        Synth::Svf bp, smooth;
         for (int i = -warm; i < n + fade; ++i) {
-            const float w = nz.White();
-            const float v = lp.Process(w, 260.0f, 0.7f).low + 0.25f * bp.Process(w, 900.0f, 2.0f).band;
+            const float w = nz.Pink();
+            const float grit = smooth.Process(bp.Process(w, 900.0f, 2.0f).band, 1500.0f, 0.7f).low;
+            const float v = lp.Process(w, 260.0f, 0.7f).low + 0.3f * grit;
             if (i >= 0) roll[i] = v;
         }
     }
@@ -164,7 +169,7 @@ Buffer WheelsLoop() {
     Synth::Normalize(ticks, 1.0f);
     Synth::Normalize(roll, 1.0f);
     Buffer out(n);
-    for (int i = 0; i < n; ++i) out[i] = 0.7f * roll[i] + 0.25f * ticks[i] + 0.15f * whirr[i];
+    for (int i = 0; i < n; ++i) out[i] = 0.75f * roll[i] + 0.15f * ticks[i] + 0.15f * whirr[i];
     Synth::Normalize(out, 0.55f);
     return out;
 }
@@ -177,7 +182,7 @@ Buffer JetpackLoop() {
     {
         Synth::Noise nz(0x7E7);
         Synth::Noise lfoNoise(0x1F0);
-        Synth::Svf body, growl, rumble;
+        Synth::Svf body, growl, rumble, top;
         Synth::OnePole lfo, lfo2;
         for (int i = -warm; i < n + fade; ++i) {
             const float w = nz.White();
@@ -186,7 +191,8 @@ Buffer JetpackLoop() {
             const float b = body.Process(w, 1100.0f + 250.0f * flutter, 0.6f).low;
             const float g = growl.Process(w, 420.0f, 1.2f).band;
             const float r = rumble.Process(nz.Brown(), 150.0f, 0.8f).low;
-            const float v = (0.55f * b + 0.5f * g + 0.9f * r) * (1.0f + 0.3f * flutter);
+            const float v =
+                top.Process((0.55f * b + 0.5f * g + 0.9f * r) * (1.0f + 0.3f * flutter), 3000.0f, 0.7f).low;
             if (i >= 0) roar[i] = v;
         }
     }
