@@ -1,0 +1,94 @@
+#include "run/Game.h"
+
+#include <cmath>
+#include <string>
+
+#include "fx/SoundsMan.h"
+#include "fx/Vibro.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "profile/Stats.h"
+#include "run/Data.h"
+#include "run/GameManager.h"
+#include "run/TextFormat.h"
+#include "services/ADs.h"
+#include "services/YaMetrica.h"
+#include "ui/OutTo.h"
+#include "ui/UIProc.h"
+#include "ui/WndMainMenu.h"
+#include "ui/WndMerge.h"
+#include "ui/wndGameWin.h"
+
+Game::Game() {
+    Instance = this;
+}
+
+Game::~Game() {
+    if (Instance == this) Instance = nullptr;
+}
+
+UIProc* Game::ui() const {
+    return m_ui ? m_ui.get() : UIProc::Instance;
+}
+
+void Game::Start() {
+    engine::Time::targetFrameRate = 60;
+    adShownId_ = ADs::_AdShown.AddListener([this](bool r) { AdShown(r); });
+    adHiddenId_ = ADs::_AdHidden.AddListener([this](bool r) { AdHidden(r); });
+    Restart();
+}
+
+void Game::OnDestroy() {
+    if (adShownId_) ADs::_AdShown.RemoveListener(adShownId_);
+    if (adHiddenId_) ADs::_AdHidden.RemoveListener(adHiddenId_);
+    adShownId_ = adHiddenId_ = 0;
+}
+
+void Game::Restart() {
+    if (GameManager::Instance) GameManager::Instance->Restart();
+    YaMetrica::SendEvent("LEVEL_START", "level", Stats::level(), "distance", Stats::scores());
+}
+
+void Game::onClick(bool pressed) {
+    m_isPressed = pressed;
+    if (!pressed) return;
+    UIProc* hub = ui();
+    if (WndMerge::IsVisible()) {
+        if (hub && hub->m_mainMenu) hub->m_mainMenu->onClickMergeHide(true);
+        return;
+    }
+    if (hub) hub->ShowMainMenu(false);
+    Data::s_isButtonPressed = true;
+    if (GameManager::Instance) GameManager::Instance->TutorialNext();
+}
+
+void Game::OnGameOver() {
+    const float p = Stats::MaxFlyDistance();
+    const float d = Data::s_discanceInAir;
+    engine::Log::Info(runtext::Float(p) + " / " + runtext::Float(d));
+    const float whole = std::trunc(d);
+    Stats::scores(whole > 0 ? static_cast<int>(whole) : 0);
+    Stats::MaxFlyDistance(d);
+    Stats::level(Stats::level() + 1);
+    if (UIProc* hub = ui()) hub->ShowGameOver(Stats::scores(), p < d);
+    SoundsMan::Play("4pok", 0);
+    YaMetrica::SendEvent("LEVEL_FAIL", "level", Stats::level(), "distance", Stats::scores());
+    gameOverSettled.Invoke();
+}
+
+void Game::OnFinish() {
+    if (UIProc* hub = ui(); hub && hub->m_wndGameWin) hub->m_wndGameWin->Show(Stats::level());
+    SoundsMan::Play("4pok", 0);
+}
+
+void Game::AdShown(bool rewarded) {
+    OutTo::Out(0, std::string("AD SHOWN: ") + runtext::Bool(rewarded));
+    Vibro::Mute(true);
+    SoundsMan::m_sfxMute = true;
+}
+
+void Game::AdHidden(bool rewarded) {
+    OutTo::Out(0, std::string("AD HIDDEN: ") + runtext::Bool(rewarded));
+    Vibro::Mute(Stats::muteVibro());
+    SoundsMan::m_sfxMute = Stats::muteSFX();
+}

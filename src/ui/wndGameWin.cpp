@@ -1,0 +1,4 @@
+#include "ui/wndGameWin.h"
+
+// The result screens fill the win window.
+void wndGameWin::Show(int) {}

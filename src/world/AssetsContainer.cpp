@@ -1,0 +1,9 @@
+#include "world/AssetsContainer.h"
+
+void AssetsContainer::Awake() {
+    Instance = this;
+}
+
+void AssetsContainer::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}

@@ -1,0 +1,150 @@
+#include "world/LevelController.h"
+
+#include "cosmetics/SkinChange.h"
+#include "merge/InventoryController.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "profile/Stats.h"
+#include "run/Data.h"
+#include "run/PlayerController.h"
+#include "world/AssetsContainer.h"
+
+namespace {
+constexpr glm::quat kNoRotation{1, 0, 0, 0};
+
+float ZOf(const engine::Ref<engine::GameObject>& go) {
+    return go ? go->transform().position().z : 0.0f;
+}
+}  // namespace
+
+void LevelController::Awake() {
+    Instance = this;
+    Assets = scene().FindObjectOfType<AssetsContainer>(true);
+}
+
+void LevelController::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+engine::GameObject* LevelController::Clone(const engine::Template* t, float z) {
+    if (!t || !m_game) return nullptr;
+    return scene().Instantiate(*t, glm::vec3(0, 0, z), kNoRotation, &m_game->transform());
+}
+
+engine::GameObject* LevelController::CloneAt(const engine::Template* t, float z) {
+    if (!t || !m_game) return nullptr;
+    engine::GameObject* go = scene().Instantiate(*t, &m_game->transform());
+    if (!go) return nullptr;
+    const glm::vec3 own = go->transform().localPosition();
+    go->transform().position(glm::vec3(own.x, own.y, z));
+    go->transform().rotation(kNoRotation);
+    return go;
+}
+
+const engine::Template* LevelController::RandomEntry(const std::vector<const engine::Template*>& list) {
+    if (list.empty()) {
+        engine::Log::Error("LevelController: an empty template list in the scene");
+        return nullptr;
+    }
+    return list[engine::Random::Range(0, static_cast<int>(list.size()))];
+}
+
+const engine::Template* LevelController::GetRandomBike(const std::vector<const engine::Template*>& list) {
+    const int n = static_cast<int>(list.size());
+    if (n == 0) {
+        engine::Log::Error("LevelController: no target rider templates in the scene");
+        return nullptr;
+    }
+    int r = engine::Random::Range(0, n);
+    if (n > 1) {
+        while (r == m_bikeRandomIndex) r = engine::Random::Range(0, n);
+        m_bikeRandomIndex = r;
+    }
+    return list[r];
+}
+
+void LevelController::DestroyLevel() {
+    m_jumpersList.clear();
+    m_bikeDriversList.clear();
+    if (m_game) scene().Destroy(m_game.get());
+    m_game.reset();
+}
+
+void LevelController::GenerateLevel() {
+    DestroyLevel();
+    m_game = scene().CreateGameObject("Game", &transform());
+    if (_playerPrefab) m_player = scene().Instantiate(*_playerPrefab, &m_game->transform());
+    if (m_inventoryController && m_player)
+        m_inventoryController->SetCustomisationController(m_player->GetComponent<SkinChange>());
+    GenerateObjects(0);
+    Data::s_jumpLinePositionZ = m_jumpZonePositionZ + m_obstaclePositionZ;
+}
+
+void LevelController::GenerateObjects(float) {
+    for (auto* list : {&m_jumpersList, &m_bikeDriversList, &m_tramplinList}) {
+        for (auto& go : *list)
+            if (go) scene().Destroy(go.get());
+        list->clear();
+    }
+    float z = m_firstJumperPosition;
+    for (int i = 0; i < m_firstJumpersAmount; ++i) {
+        const float r = engine::Random::value();
+        if (r <= m_tramplinChanceFactor) {
+            if (auto* ramp = Clone(Assets ? Assets->m_skateTramplin : nullptr, z))
+                m_jumpersList.emplace_back(ramp);
+            if (auto* death = Clone(RandomEntry(m_staticDeathPrefabs), z + m_tramplinDeathPrefabOffset))
+                m_jumpersList.emplace_back(death);
+        } else {
+            if (auto* bounce = Clone(RandomEntry(m_staticBouncePrefabs), z))
+                m_jumpersList.emplace_back(bounce);
+        }
+        z += engine::Random::Range(m_jumperMinDistance, m_jumperMaxDistance);
+    }
+    z = m_firstDynamicTargetPosition;
+    for (int i = 0; i < m_dynamicTargetAmount; ++i) {
+        if (auto* rider = Clone(GetRandomBike(m_dynamicPrefabs), z)) m_bikeDriversList.emplace_back(rider);
+        z += engine::Random::Range(0.5f * m_dynamicTargetMinDistance, m_dynamicTargetMinDistance);
+    }
+}
+
+void LevelController::SetLevelStart() {
+    const float p = Data::s_playerPosition.z;
+    m_jumpZone = CloneAt(_jumpZonePrefab, p + m_jumpZonePositionZ);
+    m_obstacle = CloneAt(_obstaclePrefab, p + m_jumpZonePositionZ + m_obstaclePositionZ);
+    if (Stats::MaxFlyDistance() > 10)
+        m_maxFlySign = CloneAt(_maxFlySignPrefab, Stats::MaxFlyDistance() + Data::s_jumpLinePositionZ);
+    m_currentFlySign = CloneAt(_currentFlySignPrefab, p + m_jumpZonePositionZ);
+}
+
+void LevelController::Update() {
+    PlayerController* player = PlayerController::Instance;
+    if (!player || player->m_isWaiting || m_jumpersList.empty()) return;
+    const float p = Data::s_playerPosition.z;
+
+    const std::size_t nj = m_jumpersList.size();
+    if (nj >= 2 && p > ZOf(m_jumpersList[nj - 2])) {
+        const float z =
+            ZOf(m_jumpersList[nj - 1]) + engine::Random::Range(m_jumperMinDistance, m_jumperMaxDistance);
+        const bool ramp = engine::Random::value() < m_tramplinChanceFactor;
+        const engine::Template* t =
+            ramp ? (Assets ? Assets->m_skateTramplin : nullptr) : RandomEntry(m_staticBouncePrefabs);
+        if (auto* go = Clone(t, z)) {
+            if (m_jumpersList.front()) scene().Destroy(m_jumpersList.front().get(), 1);
+            m_jumpersList.erase(m_jumpersList.begin());
+            m_jumpersList.emplace_back(go);
+        }
+    }
+
+    const std::size_t nb = m_bikeDriversList.size();
+    if (nb >= 3 && p > ZOf(m_bikeDriversList[nb - 3])) {
+        const float z = ZOf(m_bikeDriversList[nb - 1]) +
+                        engine::Random::Range(m_dynamicTargetMinDistance, m_dynamicTargetMaxDistance);
+        if (auto* go = Clone(GetRandomBike(m_dynamicPrefabs), z)) {
+            if (m_bikeDriversList.front()) scene().Destroy(m_bikeDriversList.front().get(), 1);
+            m_bikeDriversList.erase(m_bikeDriversList.begin());
+            m_bikeDriversList.emplace_back(go);
+        }
+    }
+}
