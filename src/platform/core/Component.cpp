@@ -22,10 +22,10 @@ bool Component::isActiveAndEnabled() const {
     return !destroyed_ && enabled_ && gameObject_ && gameObject_->activeInHierarchy();
 }
 
-void Component::ScheduleInvoke(const InvokeKey& key, std::function<void()> fn, float delay, float repeat) {
+void Component::ScheduleInvoke(const InvokeKey& key, InvokeThunk call, float delay, float repeat) {
     if (destroyed_) return;
     Scene& s = scene();
-    s.invokes_.push_back({this, life_, key, std::move(fn), s.time_ + static_cast<double>(delay), repeat, false});
+    s.invokes_.push_back({this, life_, key, call, s.time_ + static_cast<double>(delay), repeat, false});
 }
 
 void Component::CancelInvokeKey(const InvokeKey& key, bool matchKey) {

@@ -25,6 +25,9 @@ struct InvokeKey {
 };
 
 using RoutineId = std::uint64_t;
+class Component;
+// Calls the member function stored in a key on a component; one instance per component type.
+using InvokeThunk = void (*)(Component*, const InvokeKey&);
 
 // Base of every component. All hooks are empty by default; see the engine contract for when
 // each one runs.
@@ -57,6 +60,9 @@ public:
     bool enabled() const { return enabled_; }
     void enabled(bool e);
     bool isActiveAndEnabled() const;
+    // True from the moment its destroy hooks begin (and during scene teardown): engine
+    // facilities use it to stop calling into a component that is going away.
+    bool isBeingDestroyed() const { return dying_ || destroyed_; }
 
     template <class T, class G = GameObject>
     T* GetComponent() const {
@@ -64,13 +70,14 @@ public:
     }
 
     // Delayed calls in game time, keyed by member function.
+    // Scheduling stores the key and a plain function, so it allocates nothing.
     template <class T>
     void Invoke(void (T::*method)(), float seconds) {
-        ScheduleInvoke(KeyOf(method), [this, method] { (static_cast<T*>(this)->*method)(); }, seconds, -1.0f);
+        ScheduleInvoke(KeyOf(method), &CallMember<T>, seconds, -1.0f);
     }
     template <class T>
     void InvokeRepeating(void (T::*method)(), float seconds, float repeatRate) {
-        ScheduleInvoke(KeyOf(method), [this, method] { (static_cast<T*>(this)->*method)(); }, seconds, repeatRate);
+        ScheduleInvoke(KeyOf(method), &CallMember<T>, seconds, repeatRate);
     }
     template <class T>
     void CancelInvoke(void (T::*method)()) {
@@ -101,7 +108,13 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
-    void ScheduleInvoke(const InvokeKey& key, std::function<void()> fn, float delay, float repeat);
+    template <class T>
+    static void CallMember(Component* self, const InvokeKey& key) {
+        void (T::*method)();
+        std::memcpy(&method, key.bytes, sizeof(method));
+        (static_cast<T*>(self)->*method)();
+    }
+    void ScheduleInvoke(const InvokeKey& key, InvokeThunk call, float delay, float repeat);
     void CancelInvokeKey(const InvokeKey& key, bool matchKey);
     bool IsInvokingKey(const InvokeKey& key) const;
 
@@ -112,6 +125,7 @@ private:
     bool started_ = false;
     bool enabledState_ = false;  // OnEnable delivered and not yet matched by OnDisable
     bool destroyed_ = false;
+    bool dying_ = false;
     bool pendingDestroy_ = false;
     std::uint64_t order_ = 0;  // creation order
 };

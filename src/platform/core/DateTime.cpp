@@ -99,15 +99,22 @@ std::string DateTime::ToIsoString() const {
 }
 
 std::optional<DateTime> DateTime::ParseIso(std::string_view s) {
-    int y, mo, d, h, mi, sec;
-    char sep;
-    char tail;
-    const std::string str(s);
-    if (std::sscanf(str.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d%c", &y, &mo, &d, &sep, &h, &mi, &sec, &tail) != 7)
-        return std::nullopt;
-    if ((sep != 'T' && sep != ' ') || y < 1 || y > 9999 || mo < 1 || mo > 12 || d < 1 || h < 0 || h > 23 || mi < 0 ||
-        mi > 59 || sec < 0 || sec > 59)
-        return std::nullopt;
+    // Exactly "YYYY-MM-DDTHH:MM:SS": fixed-width digit fields, no sign, no spaces around.
+    constexpr std::string_view kShape = "dddd-dd-ddTdd:dd:dd";
+    if (s.size() != kShape.size()) return std::nullopt;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char want = kShape[i];
+        const char c = s[i];
+        if (want == 'd' ? (c < '0' || c > '9') : want == 'T' ? (c != 'T' && c != ' ') : c != want)
+            return std::nullopt;
+    }
+    auto num = [&](std::size_t at, std::size_t len) {
+        int v = 0;
+        for (std::size_t i = at; i < at + len; ++i) v = v * 10 + (s[i] - '0');
+        return v;
+    };
+    const int y = num(0, 4), mo = num(5, 2), d = num(8, 2), h = num(11, 2), mi = num(14, 2), sec = num(17, 2);
+    if (y < 1 || mo < 1 || mo > 12 || d < 1 || h > 23 || mi > 59 || sec > 59) return std::nullopt;
     static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
     if (d > kDays[mo - 1] + (mo == 2 && leap ? 1 : 0)) return std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -8,7 +9,9 @@ namespace engine {
 
 // Multicast callback field: listeners run in the order they were added.
 // A listener may add or remove listeners (itself included) while the event fires;
-// removed ones are skipped, added ones run from the next Invoke on.
+// removed ones are skipped, added ones run from the next Invoke on. Each handler is held by a
+// shared pointer, so a running handler survives its own removal and Invoke copies nothing
+// heavier than that pointer.
 template <class... Args>
 class Event {
 public:
@@ -16,18 +19,19 @@ public:
     using Id = std::uint32_t;
 
     Id AddListener(Handler h) {
-        slots_.push_back({++lastId_, std::move(h)});
+        if (!h) return ++lastId_;  // an empty handler is never called
+        slots_.push_back({++lastId_, std::make_shared<Handler>(std::move(h))});
         return lastId_;
     }
     Id operator+=(Handler h) { return AddListener(std::move(h)); }
 
     void RemoveListener(Id id) {
         for (auto& s : slots_)
-            if (s.id == id) s.fn = nullptr;
+            if (s.id == id) s.fn.reset();
         if (depth_ == 0) Compact();
     }
     void RemoveAllListeners() {
-        for (auto& s : slots_) s.fn = nullptr;
+        for (auto& s : slots_) s.fn.reset();
         if (depth_ == 0) slots_.clear();
     }
     std::size_t listenerCount() const {
@@ -42,8 +46,8 @@ public:
         const std::size_t n = slots_.size();
         for (std::size_t i = 0; i < n; ++i) {
             if (slots_[i].fn) {
-                Handler copy = slots_[i].fn;  // survives removal of itself
-                copy(args...);
+                const std::shared_ptr<Handler> keep = slots_[i].fn;  // survives removal of itself
+                (*keep)(args...);
             }
         }
         if (--depth_ == 0) Compact();
@@ -53,7 +57,7 @@ public:
 private:
     struct Slot {
         Id id;
-        Handler fn;
+        std::shared_ptr<Handler> fn;
     };
     void Compact() {
         std::erase_if(slots_, [](const Slot& s) { return !s.fn; });

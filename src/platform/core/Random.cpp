@@ -33,18 +33,24 @@ std::uint32_t Rng::NextU32() {
     return result;
 }
 
-float Rng::value() {
+float Rng::UnitFromBits(std::uint32_t bits) {
     // 24 bits over 2^24 - 1 steps, so both 0 and 1 can come out.
-    return static_cast<float>(NextU32() >> 8) * (1.0f / 16777215.0f);
+    return static_cast<float>(bits >> 8) / 16777215.0f;
 }
 
-float Rng::Range(float a, float b) {
-    const float t = value();
-    const float r = a + (b - a) * t;
+float Rng::value() { return UnitFromBits(NextU32()); }
+
+float Rng::Lerp(float a, float b, float t) {
+    // a + (b - a) * t can miss b at t = 1 by a rounding step, which would make the upper end
+    // unreachable; blending from both ends keeps both exact.
+    if (t >= 1.0f) return b;
+    const float r = t <= 0.5f ? a + (b - a) * t : b - (b - a) * (1.0f - t);
     // Guard against rounding just outside the closed range.
     const float lo = a < b ? a : b, hi = a < b ? b : a;
     return r < lo ? lo : (r > hi ? hi : r);
 }
+
+float Rng::Range(float a, float b) { return Lerp(a, b, value()); }
 
 int Rng::Range(int a, int b) {
     if (a == b) return a;

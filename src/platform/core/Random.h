@@ -15,6 +15,11 @@ public:
     float Range(float minInclusive, float maxInclusive);
     int Range(int minInclusive, int maxExclusive);
 
+    // The steps behind value() and Range(float): 32 random bits to [0, 1], and a blend that
+    // gives exactly a at t = 0 and exactly b at t = 1.
+    static float UnitFromBits(std::uint32_t bits);
+    static float Lerp(float a, float b, float t);
+
 private:
     std::uint32_t s_[4]{};
 };

@@ -22,6 +22,8 @@ Scene::Scene() : previous_(g_current) {
 
 Scene::~Scene() {
     // Tear down every object with its hooks, then the systems.
+    for (Component* c : components_)
+        if (c) c->dying_ = true;
     while (!roots_.empty()) DestroyNow(&roots_.back()->gameObject());
     for (auto& r : routines_)
         if (r->top) r->top.destroy();
@@ -210,8 +212,18 @@ GameObject* Scene::Instantiate(const GameObject& original, Transform* parent) {
 
 GameObject* Scene::FindImpl(std::string_view path, bool includeInactive) const {
     if (path.empty()) return nullptr;
-    if (path.front() == '/') path.remove_prefix(1);
+    // "/name" names a root object only; "a/b/c" starts at a root anyway.
+    const bool rootOnly = path.front() == '/';
+    if (rootOnly) path.remove_prefix(1);
+    if (path.empty()) return nullptr;
     const std::size_t slash = path.find('/');
+    if (rootOnly && slash == std::string_view::npos) {
+        for (Transform* r : roots_) {
+            GameObject& g = r->gameObject();
+            if (!g.destroyed_ && g.name_ == path && (includeInactive || g.activeSelf_)) return &g;
+        }
+        return nullptr;
+    }
     if (slash != std::string_view::npos) {
         const std::string_view first = path.substr(0, slash);
         for (Transform* r : roots_) {
@@ -299,6 +311,14 @@ void Scene::TearDown(GameObject* go) {
 
 void Scene::DestroyNow(GameObject* go) {
     if (go->destroyed_) return;
+    // Mark the whole subtree first, so no hook of it sees a sibling as still alive.
+    std::vector<GameObject*> stack{go};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        for (auto& c : g->components_) c->dying_ = true;
+        for (Transform* t : g->transform_.children_) stack.push_back(&t->gameObject());
+    }
     TearDown(go);
     // Detach the root of the subtree, then free every object in it.
     Transform& t = go->transform_;
@@ -383,15 +403,15 @@ void Scene::RunInvokes() {
             continue;
         }
         if (time_ + kEps < invokes_[i].due) continue;
-        if (invokes_[i].repeat > 0) {
-            invokes_[i].due += invokes_[i].repeat;
-            auto fn = invokes_[i].fn;  // the vector may grow inside the call
-            fn();
-        } else {
-            invokes_[i].dead = true;
-            auto fn = std::move(invokes_[i].fn);
-            fn();
-        }
+        InvokeEntry& e = invokes_[i];
+        if (e.repeat > 0)
+            e.due += e.repeat;
+        else
+            e.dead = true;
+        // The queue may grow inside the call, so call through copies.
+        const InvokeKey key = e.key;
+        Component* owner = e.owner;
+        e.call(owner, key);
     }
     std::erase_if(invokes_, [](const InvokeEntry& e) { return e.dead; });
 }
@@ -422,6 +442,7 @@ void Scene::ProcessDestroys() {
             for (auto& c : o->components_)
                 if (c->pendingDestroy_ && !c->destroyed_) markedComponents.push_back(c.get());
         }
+        for (Component* c : markedComponents) c->dying_ = true;
         for (Component* c : markedComponents) {
             if (c->destroyed_) continue;
             if (c->enabledState_) {

@@ -108,7 +108,7 @@ private:
         Component* owner;
         std::weak_ptr<const void> life;
         InvokeKey key;
-        std::function<void()> fn;
+        InvokeThunk call;
         double due;
         float repeat;
         bool dead;

@@ -1,0 +1,87 @@
+// The order of the steps inside one frame.
+#include <gtest/gtest.h>
+
+#include "Probe.h"
+#include "platform/core/Scene.h"
+
+using namespace coretest;
+using engine::GameObject;
+using engine::Scene;
+
+using Lines = std::vector<std::string>;
+
+TEST(FrameOrder, StepsOfOneFrameRunInTheEngineOrder) {
+    Journal j;
+    Scene scene;
+    scene.AddSystem<ProbeSystem>(j);
+    GameObject* go = scene.CreateGameObject("Obj");
+    auto* p = go->AddComponent<Probe>(j, "p");
+    GameObject* doomed = scene.CreateGameObject("Doomed");
+    doomed->AddComponent<Probe>(j, "d");
+    j.recordSteps = false;
+    scene.Frame(0.01f);  // Start, no fixed step yet
+    j.Clear();
+    j.recordSteps = true;
+
+    // Everything below becomes due in the next frame of 0.01 s, which holds one fixed step.
+    // Routines keep their lambdas alive: a coroutine lambda's captures live in the lambda.
+    auto fixedWait = [&]() -> engine::Routine {
+        co_await engine::WaitForFixedUpdate();
+        j.Add("routine.fixed");
+    };
+    auto frameWait = [&]() -> engine::Routine {
+        co_await engine::NextFrame();
+        j.Add("routine.nextFrame");
+    };
+    p->StartCoroutine(fixedWait());
+    p->StartCoroutine(frameWait());
+    p->Invoke(&Probe::Ping, 0.005f);
+    p->onUpdate = [&](Probe& self) {
+        self.onUpdate = nullptr;
+        self.scene().Destroy(doomed);
+    };
+    scene.Frame(0.01f);
+
+    const Lines expected{"p.FixedUpdate",    "d.FixedUpdate", "system.FixedStep", "routine.fixed",
+                         "p.Update",         "d.Update",      "p.Ping",           "routine.nextFrame",
+                         "p.LateUpdate",     "d.LateUpdate",  "d.OnDisable",      "d.OnDestroy",
+                         "system.EndOfFrame"};
+    EXPECT_EQ(j.lines, expected);
+}
+
+TEST(FrameOrder, DelayedCallsRunBeforeRoutinesEachInSchedulingOrder) {
+    Journal j;
+    Scene scene;
+    j.recordSteps = false;
+    GameObject* go = scene.CreateGameObject("Obj");
+    auto* a = go->AddComponent<Probe>(j, "a");
+    auto* b = go->AddComponent<Probe>(j, "b");
+    auto wait = [&](std::string name) -> engine::Routine {
+        co_await engine::WaitForSeconds(0.1f);
+        j.Add(name);
+    };
+    a->StartCoroutine(wait("r1"));
+    b->Invoke(&Probe::Ping, 0.1f);
+    b->StartCoroutine(wait("r2"));
+    a->Invoke(&Probe::Pong, 0.1f);
+    a->Invoke(&Probe::Ping, 0.1f);
+    j.Clear();
+    scene.Frame(0.2f);
+    EXPECT_EQ(j.lines, (Lines{"a.Start", "b.Start", "b.Ping", "a.Pong", "a.Ping", "r1", "r2"}));
+}
+
+TEST(FrameOrder, ComponentsRunInCreationOrderInEveryStep) {
+    Journal j;
+    Scene scene;
+    GameObject* first = scene.CreateGameObject("First");
+    GameObject* second = scene.CreateGameObject("Second");
+    second->AddComponent<Probe>(j, "s");
+    first->AddComponent<Probe>(j, "f");
+    // Reordering the hierarchy does not change the update order.
+    second->transform().SetAsFirstSibling();
+    scene.Frame(kFrame);
+    j.Clear();
+    scene.Frame(0.02f);  // one fixed step
+    EXPECT_EQ(j.lines, (Lines{"s.FixedUpdate", "f.FixedUpdate", "s.Update", "f.Update", "s.LateUpdate",
+                              "f.LateUpdate"}));
+}
