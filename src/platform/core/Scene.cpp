@@ -10,6 +10,23 @@ namespace engine {
 namespace {
 Scene* g_current = nullptr;
 constexpr double kEps = 1e-6;
+
+// An object held across hook calls: a hook may destroy it at once (DestroyImmediate), so its
+// life token is checked before every use.
+struct Held {
+    GameObject* go;
+    std::weak_ptr<const void> life;
+    bool alive() const { return !life.expired(); }
+};
+std::vector<Held> HoldChildren(const Transform& t) {
+    std::vector<Held> out;
+    out.reserve(static_cast<std::size_t>(t.childCount()));
+    for (int i = 0; i < t.childCount(); ++i) {
+        GameObject& g = t.GetChild(i)->gameObject();
+        out.push_back({&g, g.lifeToken()});
+    }
+    return out;
+}
 }  // namespace
 
 Scene::Scene() : previous_(g_current) {
@@ -57,17 +74,20 @@ void Scene::Build(const std::function<void(Scene&)>& recipe) {
 void Scene::EndBuild() {
     if (--buildDepth_ > 0) return;
     // Awake every object built in the scope, in creation order.
-    std::vector<GameObject*> built;
-    built.swap(pendingBuild_);
-    for (GameObject* go : built) {
-        if (go->destroyed_ || !go->activeInHierarchy()) continue;
+    std::vector<Held> built;
+    built.reserve(pendingBuild_.size());
+    for (GameObject* go : pendingBuild_) built.push_back({go, go->life_});
+    pendingBuild_.clear();
+    for (const Held& h : built) {
+        if (!h.alive() || h.go->destroyed_ || !h.go->activeInHierarchy()) continue;
+        GameObject* go = h.go;
         go->everActive_ = true;
         for (std::size_t i = 0; i < go->components_.size(); ++i) {
             Component* c = go->components_[i].get();
             if (c->destroyed_ || c->awoken_) continue;
             c->awoken_ = true;
             c->Awake();
-            if (go->destroyed_ || !go->activeInHierarchy()) break;
+            if (!h.alive() || go->destroyed_ || !go->activeInHierarchy()) break;
             UpdateEnabledState(c);
         }
     }
@@ -113,6 +133,8 @@ void Scene::ActivationChanged(GameObject& go) {
 
 void Scene::ApplyActivation(GameObject& go, bool parentActive) {
     if (go.destroyed_) return;
+    // Hooks below may add components, flip the activation again or destroy the object at once.
+    const std::weak_ptr<const void> life = go.life_;
     const bool active = parentActive && go.activeSelf_;
     const bool pendingAwake = buildDepth_ > 0 &&
                               std::find(pendingBuild_.begin(), pendingBuild_.end(), &go) != pendingBuild_.end();
@@ -124,19 +146,26 @@ void Scene::ApplyActivation(GameObject& go, bool parentActive) {
             if (!c->awoken_) {
                 c->awoken_ = true;
                 c->Awake();
+                if (life.expired()) return;
+                if (!go.activeInHierarchy()) break;  // its own Awake turned it off again
             }
             UpdateEnabledState(c);
+            if (life.expired()) return;
         }
     } else if (!active) {
-        for (auto& c : go.components_) {
+        for (std::size_t i = 0; i < go.components_.size(); ++i) {
+            Component* c = go.components_[i].get();
             if (c->destroyed_) continue;
-            UpdateEnabledState(c.get());
-            KillRoutinesOf(c.get());
+            UpdateEnabledState(c);
+            if (life.expired()) return;
+            KillRoutinesOf(c);
         }
     }
-    // Children in order; a child list may change under a hook, so walk a copy.
-    std::vector<Transform*> kids = go.transform_.children_;
-    for (Transform* t : kids) ApplyActivation(t->gameObject(), active);
+    // Children in order, against the object's state now; a hook may change the child list or
+    // destroy a child at once.
+    const bool nowActive = active && go.activeInHierarchy();
+    for (const Held& h : HoldChildren(go.transform_))
+        if (h.alive()) ApplyActivation(*h.go, nowActive);
 }
 
 void Scene::RunPendingStarts() {
@@ -285,7 +314,8 @@ void Scene::DestroyImmediate(GameObject* go) {
 
 void Scene::TearDown(GameObject* go) {
     // Hooks first, for the whole subtree, then the tokens expire.
-    for (auto& c : go->components_) {
+    for (std::size_t i = 0; i < go->components_.size(); ++i) {
+        Component* c = go->components_[i].get();
         if (c->destroyed_) continue;
         if (c->enabledState_) {
             c->enabledState_ = false;
@@ -293,8 +323,8 @@ void Scene::TearDown(GameObject* go) {
         }
         if (c->awoken_ && go->everActive_) c->OnDestroy();
     }
-    std::vector<Transform*> kids = go->transform_.children_;
-    for (Transform* t : kids) TearDown(&t->gameObject());
+    for (const Held& h : HoldChildren(go->transform_))
+        if (h.alive()) TearDown(h.go);
     for (auto& c : go->components_) {
         if (c->destroyed_) continue;
         c->destroyed_ = true;

@@ -198,3 +198,83 @@ TEST(Destroy, SceneTeardownRunsTheHooks) {
     }
     EXPECT_EQ(j.lines, (Lines{"p.OnDisable", "p.OnDestroy", "c.OnDisable", "c.OnDestroy"}));
 }
+
+TEST(Destroy, ImmediateDestroyInsideHooksIsSafe) {
+    // A hook destroys, at once, an object the engine is about to visit next.
+    struct Case {
+        const char* name;
+        std::function<void(Scene&, Journal&)> run;
+        std::vector<std::string> victimLines;  // what the victim "v" receives
+    };
+    const Case cases[] = {
+        {"during a build's Awake",
+         [](Scene& scene, Journal& j) {
+             scene.Build([&](Scene& s) {
+                 auto* a = s.CreateGameObject("A")->AddComponent<Probe>(j, "a");
+                 s.CreateGameObject("V")->AddComponent<Probe>(j, "v");
+                 a->onAwake = [](Probe& p) {
+                     p.scene().DestroyImmediate(p.scene().FindIncludingInactive("V"));
+                 };
+             });
+         },
+         {}},
+        {"during a parent's destroy",
+         [](Scene& scene, Journal& j) {
+             GameObject* parent = scene.CreateGameObject("P");
+             auto* a = scene.CreateGameObject("A", &parent->transform())->AddComponent<Probe>(j, "a");
+             scene.CreateGameObject("V", &parent->transform())->AddComponent<Probe>(j, "v");
+             a->onDestroy = [](Probe& p) {
+                 p.scene().DestroyImmediate(p.scene().FindIncludingInactive("P/V"));
+             };
+             scene.DestroyImmediate(parent);
+         },
+         {"v.Awake", "v.OnEnable", "v.OnDisable", "v.OnDestroy"}},
+        {"during a parent's deactivation",
+         [](Scene& scene, Journal& j) {
+             GameObject* parent = scene.CreateGameObject("P");
+             auto* a = scene.CreateGameObject("A", &parent->transform())->AddComponent<Probe>(j, "a");
+             scene.CreateGameObject("V", &parent->transform())->AddComponent<Probe>(j, "v");
+             a->onDisable = [](Probe& p) {
+                 p.scene().DestroyImmediate(p.scene().FindIncludingInactive("P/V"));
+             };
+             parent->SetActive(false);
+         },
+         {"v.Awake", "v.OnEnable", "v.OnDisable", "v.OnDestroy"}},
+        {"its own Awake on activation",
+         [](Scene& scene, Journal& j) {
+             GameObject* parent = scene.CreateGameObject("P");
+             parent->SetActive(false);
+             auto* a = parent->AddComponent<Probe>(j, "a");
+             parent->AddComponent<Probe>(j, "v");
+             a->onAwake = [](Probe& p) { p.scene().DestroyImmediate(&p.gameObject()); };
+             parent->SetActive(true);
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Journal j;
+        j.recordSteps = false;
+        Scene scene;
+        c.run(scene, j);
+        scene.Frame(kFrame);
+        EXPECT_EQ(j.With("v."), c.victimLines);
+        EXPECT_EQ(scene.FindIncludingInactive("V"), nullptr);
+    }
+}
+
+TEST(Destroy, AwakeThatDeactivatesItsObjectKeepsTheChildrenAsleep) {
+    Journal j;
+    j.recordSteps = false;
+    Scene scene;
+    GameObject* parent = scene.CreateGameObject("P");
+    parent->SetActive(false);
+    auto* a = parent->AddComponent<Probe>(j, "a");
+    scene.CreateGameObject("C", &parent->transform())->AddComponent<Probe>(j, "c");
+    a->onAwake = [](Probe& p) { p.gameObject().SetActive(false); };
+    parent->SetActive(true);
+    EXPECT_EQ(j.lines, std::vector<std::string>{"a.Awake"});
+    a->onAwake = nullptr;
+    parent->SetActive(true);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"a.Awake", "a.OnEnable", "c.Awake", "c.OnEnable"}));
+}
