@@ -28,8 +28,17 @@ void Sweep(Buffer& out, double start, double length, F freq, E env, float gain =
         const double t = Synth::TimeOf(i);
         const float fade = i >= n - tail ? static_cast<float>(n - i) / tail : 1.0f;
         phase += kTwoPi * freq(t) / kRate;
+        if (phase >= kTwoPi) phase -= kTwoPi;  // small arguments keep sin fast and exact
+        // Harmonics by the Chebyshev recurrence sin((h+1)x) = 2 cos x sin(hx) - sin((h-1)x).
+        const double s1 = std::sin(phase), twoCos = 2 * std::cos(phase);
+        double prev = 0, cur = s1;
         float s = 0, a = 1;
-        for (int h = 1; h <= harmonics; ++h, a *= rolloff) s += a * static_cast<float>(std::sin(phase * h));
+        for (int h = 1; h <= harmonics; ++h, a *= rolloff) {
+            s += a * static_cast<float>(cur);
+            const double next = twoCos * cur - prev;
+            prev = cur;
+            cur = next;
+        }
         out[from + i] += gain * s * env(t) * fade;
     }
 }
@@ -42,16 +51,40 @@ struct Partial {
 };
 void Strike(Buffer& out, double start, double length, double f0, std::initializer_list<Partial> partials,
             float gain = 1, double attack = 0.0015, double detune = 0) {
+    const int from = Synth::Frames(start);
     for (const Partial& p : partials) {
-        const double f = f0 * p.ratio;
-        Sweep(
-            out, start, length, [f](double) { return f; },
-            [&](double t) { return Synth::AttackDecay(t, attack, p.decay); }, gain * p.amp);
-        if (detune > 0) {  // a slightly mistuned twin makes the partial shimmer
-            const double f2 = f * (1 + detune);
-            Sweep(
-                out, start, length, [f2](double) { return f2; },
-                [&](double t) { return Synth::AttackDecay(t, attack, p.decay); }, gain * p.amp * 0.5f);
+        for (int twin = 0; twin < (detune > 0 ? 2 : 1); ++twin) {
+            // A slightly mistuned twin makes the partial shimmer.
+            const double f = f0 * p.ratio * (twin ? 1 + detune : 1);
+            const float amp = gain * p.amp * (twin ? 0.5f : 1.0f);
+            const int n = Synth::Frames(std::min(length, attack + 11 * p.decay));  // beyond: below -95 dB
+            const int tail = std::min(n, Synth::Frames(0.004));
+            if (out.size() < static_cast<std::size_t>(from + n)) out.resize(from + n, 0.0f);
+            // Constant frequency and exponential decay: a rotating phasor and a per-sample factor.
+            const double w = kTwoPi * f / kRate;
+            const double cw = std::cos(w), sw = std::sin(w);
+            const double fall = std::exp(-1.0 / (p.decay * kRate));
+            const int attackFrames = Synth::Frames(attack);
+            double c = 1, s = 0, env = 1;
+            for (int i = 0; i < n; ++i) {
+                float e;
+                if (i < attackFrames) {
+                    e = Synth::AttackDecay(Synth::TimeOf(i), attack, p.decay);
+                } else {
+                    e = static_cast<float>(env);
+                    env *= fall;
+                }
+                if (i >= n - tail) e *= static_cast<float>(n - i) / tail;
+                out[from + i] += amp * e * static_cast<float>(s);
+                const double nc = c * cw - s * sw;
+                s = s * cw + c * sw;
+                c = nc;
+                if ((i & 1023) == 1023) {  // keep the phasor on the unit circle
+                    const double r = 1.0 / std::sqrt(c * c + s * s);
+                    c *= r;
+                    s *= r;
+                }
+            }
         }
     }
 }
@@ -89,7 +122,7 @@ Buffer Finish(Buffer b, float peak, double fadeOut = 0.01, double fadeIn = 0.000
 
 // Loops are built from two layers: a tonal layer whose every frequency fits a whole number of
 // cycles into the loop (periodic by construction), and a noise layer made seamless by a
-// cross-fade. Filters run one extra pass first so the kept pass is in its steady state.
+// cross-fade. Filters start a little before the kept part so it is in their steady state.
 
 Buffer EngineLoop() {
     const int n = Synth::Frames(2.0);
@@ -97,18 +130,26 @@ Buffer EngineLoop() {
     {
         Synth::Svf lp;
         double value = 0;
-        for (int pass = 0; pass < 2; ++pass)
-            for (int i = 0; i < n; ++i) {
-                const double t = Synth::TimeOf(i);
-                // 62 Hz hum with a slow 0.5 Hz drift of a few hertz and a 31 Hz firing pulse.
-                const double phase = kTwoPi * 62.0 * t + 4.0 * std::sin(kTwoPi * 0.5 * t);
-                static constexpr float amps[] = {1.0f, 0.62f, 0.45f, 0.3f, 0.2f, 0.12f, 0.08f};
-                float s = 0;
-                for (int h = 0; h < 7; ++h) s += amps[h] * static_cast<float>(std::sin(phase * (h + 1)));
-                const float pulse = 0.72f + 0.28f * static_cast<float>(std::sin(kTwoPi * 31.0 * t));
-                value = lp.Process(s * pulse, 900.0f, 0.7f).low;
-                if (pass == 1) tonal[i] = static_cast<float>(value);
+        // The input is periodic, so starting a little before 0 lets the filter settle.
+        for (int i = -Synth::Frames(0.1); i < n; ++i) {
+            const double t = Synth::TimeOf(i);
+            // 62 Hz hum with a slow 0.5 Hz drift of a few hertz and a 31 Hz firing pulse.
+            const double phase = kTwoPi * 62.0 * t + 4.0 * std::sin(kTwoPi * 0.5 * t);
+            static constexpr float amps[] = {1.0f, 0.62f, 0.45f, 0.3f, 0.2f, 0.12f, 0.08f};
+            const double x = std::fmod(phase, kTwoPi);
+            const double twoCos = 2 * std::cos(x);
+            double prev = 0, cur = std::sin(x);
+            float s = 0;
+            for (float a : amps) {
+                s += a * static_cast<float>(cur);
+                const double next = twoCos * cur - prev;
+                prev = cur;
+                cur = next;
             }
+            const float pulse = 0.72f + 0.28f * static_cast<float>(std::sin(kTwoPi * 31.0 * t));
+            value = lp.Process(s * pulse, 900.0f, 0.7f).low;
+            if (i >= 0) tonal[i] = static_cast<float>(value);
+        }
     }
     const int fade = Synth::Frames(0.25);
     const int warm = Synth::Frames(0.1);
@@ -293,7 +334,8 @@ Buffer Chime(double f) {
     for (int i = 0; i < static_cast<int>(b.size()); ++i) {
         const double t = Synth::TimeOf(i);
         const double index = 2.2 * std::exp(-t / 0.35);
-        const double fm = std::sin(kTwoPi * f * t + index * std::sin(kTwoPi * 3.5 * f * t));
+        const double fm =
+            std::sin(kTwoPi * std::fmod(f * t, 1.0) + index * std::sin(kTwoPi * std::fmod(3.5 * f * t, 1.0)));
         b[i] = static_cast<float>(fm * Synth::AttackDecay(t, 0.002, 0.5) +
                                   0.3 * std::sin(kTwoPi * 2 * f * t) * Synth::AttackDecay(t, 0.002, 0.25));
     }

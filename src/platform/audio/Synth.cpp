@@ -46,12 +46,16 @@ float Synth::OnePole::Lowpass(float x, float cutoffHz) {
 }
 
 Synth::Svf::Out Synth::Svf::Process(float x, float cutoffHz, float q) {
-    const float fc = std::clamp(cutoffHz, 10.0f, 0.45f * kRate);
-    const float g = std::tan(static_cast<float>(kTwoPi / 2) * fc / kRate);
-    const float k = 1.0f / std::max(q, 0.05f);
-    const float a1 = 1.0f / (1.0f + g * (g + k));
-    const float a2 = g * a1;
-    const float a3 = g * a2;
+    if (cutoffHz != lastCutoff || q != lastQ) {
+        lastCutoff = cutoffHz;
+        lastQ = q;
+        const float fc = std::clamp(cutoffHz, 10.0f, 0.45f * kRate);
+        const float g = std::tan(static_cast<float>(kTwoPi / 2) * fc / kRate);
+        k = 1.0f / std::max(q, 0.05f);
+        a1 = 1.0f / (1.0f + g * (g + k));
+        a2 = g * a1;
+        a3 = g * a2;
+    }
     const float v3 = x - ic2;
     const float v1 = a1 * ic1 + a2 * v3;
     const float v2 = ic2 + a2 * ic1 + a3 * v3;

@@ -40,6 +40,7 @@ public:
         };
         Out Process(float x, float cutoffHz, float q);
         float ic1 = 0, ic2 = 0;
+        float lastCutoff = -1, lastQ = -1, a1 = 0, a2 = 0, a3 = 0, k = 0;  // coefficients of the last call
     };
 
     // 0 at t = 0, a quarter-sine rise to 1 at `attack`, then an exponential fall with time
