@@ -1,0 +1,173 @@
+#include "platform/ui/EventSystem.h"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/input/ScriptHooks.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/PointerTarget.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+
+namespace engine {
+namespace {
+
+ScrollRect* ScrollOf(GameObject& go) {
+    for (Transform* t = &go.transform(); t; t = t->parent())
+        if (auto* s = t->gameObject().GetComponent<ScrollRect>(); s && s->isActiveAndEnabled()) return s;
+    return nullptr;
+}
+
+PointerTarget* AsTarget(Component* c) { return c ? dynamic_cast<PointerTarget*>(c) : nullptr; }
+
+}  // namespace
+
+void EventSystem::OnEnable() {
+    current_ = this;
+    Input::SetRouter(&EventSystem::Route);
+    ScriptHooks::click = [](std::string_view path) { return current_ ? current_->ClickPath(path) : false; };
+}
+
+void EventSystem::OnDisable() {
+    if (current_ != this) return;
+    current_ = nullptr;
+    Input::SetRouter(nullptr);
+    ScriptHooks::click = nullptr;
+    claimed_ = dragging_ = false;
+}
+
+EventSystem::~EventSystem() {
+    if (current_ == this) {
+        current_ = nullptr;
+        Input::SetRouter(nullptr);
+        ScriptHooks::click = nullptr;
+    }
+}
+
+bool EventSystem::Route(const PointerEvent& e) {
+    EventSystem* es = current_;
+    return es && es->isActiveAndEnabled() && es->HandlePointer(e);
+}
+
+const CanvasTree& EventSystem::FreshTree() {
+    tree_.Build(Canvas::ScreenSize(), &scene());
+    return tree_;
+}
+
+PointerTarget* EventSystem::TargetOf(GameObject& go, Component** owner) {
+    for (Transform* t = &go.transform(); t; t = t->parent()) {
+        for (auto& c : t->gameObject().components()) {
+            if (!c->enabled()) continue;
+            if (auto* p = dynamic_cast<PointerTarget*>(c.get())) {
+                if (owner) *owner = c.get();
+                return p;
+            }
+        }
+    }
+    if (owner) *owner = nullptr;
+    return nullptr;
+}
+
+GameObject* EventSystem::RaycastObject(glm::vec2 screen) {
+    const CanvasTree& tree = FreshTree();
+    const int hit = tree.Raycast(Canvas::ScreenToWorld(screen));
+    return hit >= 0 ? tree.nodes()[static_cast<std::size_t>(hit)].go : nullptr;
+}
+
+void EventSystem::Press(Component* owner, ScrollRect* scroll, glm::vec2 world) {
+    claimed_ = true;
+    dragging_ = false;
+    pressWorld_ = world;
+    pressed_ = nullptr;
+    scroll_ = scroll;
+    PointerTarget* target = AsTarget(owner);
+    if (target && target->AcceptsPointer()) {
+        pressed_ = owner;
+        selected_ = &owner->gameObject();
+        target->OnPointerDown(world);
+    } else {
+        selected_ = nullptr;
+    }
+}
+
+void EventSystem::Release(glm::vec2 world, Component* releasedOn) {
+    claimed_ = false;
+    if (dragging_) {
+        dragging_ = false;
+        if (auto* s = static_cast<ScrollRect*>(scroll_.get())) s->OnEndDrag(world);
+    }
+    scroll_ = nullptr;
+    Component* owner = pressed_.get();
+    pressed_ = nullptr;
+    PointerTarget* target = AsTarget(owner);
+    if (!target) return;
+    target->OnPointerUp(world, false);
+    if (releasedOn == owner && target->AcceptsPointer()) target->OnPointerClick(world);
+}
+
+bool EventSystem::HandlePointer(const PointerEvent& e) {
+    const glm::vec2 world = Canvas::ScreenToWorld(e.screen);
+    if (e.down) {
+        const CanvasTree& tree = FreshTree();
+        const int hit = tree.Raycast(world);
+        if (hit < 0) {
+            claimed_ = false;
+            return false;
+        }
+        GameObject& go = *tree.nodes()[static_cast<std::size_t>(hit)].go;
+        Component* owner = nullptr;
+        TargetOf(go, &owner);
+        Press(owner, ScrollOf(go), world);
+        return true;
+    }
+    if (!claimed_) return false;
+    Component* releasedOn = nullptr;
+    if (!dragging_) {
+        const CanvasTree& tree = FreshTree();
+        const int hit = tree.Raycast(world);
+        if (hit >= 0) TargetOf(*tree.nodes()[static_cast<std::size_t>(hit)].go, &releasedOn);
+    }
+    Release(world, releasedOn);
+    return true;
+}
+
+bool EventSystem::ClickPath(std::string_view path) {
+    Scene* s = Scene::current();
+    GameObject* go = s ? s->Find(path) : nullptr;
+    if (!go) return false;
+    Component* owner = nullptr;
+    PointerTarget* target = TargetOf(*go, &owner);
+    if (!target || !target->AcceptsPointer()) return false;
+    // It must sit on an active canvas, where a real pointer could reach it.
+    RectTransform* rt = go->GetComponent<RectTransform>();
+    Canvas* canvas = rt ? rt->canvas() : nullptr;
+    if (!canvas || !canvas->isActiveAndEnabled() || !CanvasGroup::Combined(*go).blocksRaycasts) return false;
+    const glm::vec2 world = rt->worldRect().center();
+    if (claimed_) Release(world, nullptr);  // a real press in progress gives way
+    Press(owner, ScrollOf(*go), world);
+    Release(world, owner);
+    return true;
+}
+
+void EventSystem::Update() {
+    if (claimed_ && Input::pointerDown()) {
+        const glm::vec2 world = Canvas::ScreenToWorld(Input::pointerPosition());
+        auto* scroll = static_cast<ScrollRect*>(scroll_.get());
+        if (scroll && !dragging_ && glm::distance(world, pressWorld_) >= pixelDragThreshold) {
+            dragging_ = true;
+            if (PointerTarget* t = AsTarget(pressed_.get())) t->OnPointerUp(world, true);
+            pressed_ = nullptr;
+            scroll->OnBeginDrag(world);
+        }
+        if (dragging_ && scroll) scroll->OnDrag(world);
+    }
+    const float wheel = Input::scrollDelta();
+    if (wheel != 0) {
+        if (GameObject* go = RaycastObject(Input::pointerPosition()))
+            if (ScrollRect* s = ScrollOf(*go)) s->OnScroll(wheel);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+#pragma once
+#include <glm/glm.hpp>
+#include <string_view>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/input/Input.h"
+#include "platform/ui/CanvasTree.h"
+
+namespace engine {
+
+class PointerTarget;
+class ScrollRect;
+
+// Routes the pointer to the UI. While enabled it is the input's router and the script's click
+// hook:
+//   - a press goes to the topmost raycast target under the pointer (drawing order); the widget
+//     that takes it is the first button or toggle on that object or above it. A press over a
+//     raycast target is claimed even when nothing reacts (a panel shields the game below it);
+//     a press over no target is not claimed and reaches Input::onUnclaimedPointer;
+//   - the release that ends a claimed press is claimed too; it clicks the widget when it lands on
+//     the same widget;
+//   - moving a press inside a scroll view past pixelDragThreshold turns it into a drag of that
+//     scroll view (the pressed widget is released without a click); the wheel scrolls the scroll
+//     view under the pointer.
+// ScriptHooks::click (the headless `click <path>`) presses and releases the widget at that path
+// through the same steps.
+class EventSystem : public Component {
+public:
+    static EventSystem* current() { return current_; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+    ~EventSystem() override;
+
+    GameObject* currentSelectedGameObject() const { return selected_.get(); }
+    void SetSelectedGameObject(GameObject* go) { selected_ = go; }
+    float pixelDragThreshold = 10;
+
+    // The topmost raycast target at a window point (origin top-left), or nullptr.
+    GameObject* RaycastObject(glm::vec2 screen);
+    bool IsPointerOverGameObject() { return RaycastObject(Input::pointerPosition()) != nullptr; }
+    // The widget that a press on this object goes to, or nullptr.
+    static PointerTarget* TargetOf(GameObject& go, Component** owner = nullptr);
+
+    // Entry points of the router and the script hook.
+    bool HandlePointer(const PointerEvent& e);
+    bool ClickPath(std::string_view path);
+
+    bool pressClaimed() const { return claimed_; }
+    const CanvasTree& tree() const { return tree_; }
+
+private:
+    static bool Route(const PointerEvent& e);
+    void Press(Component* owner, ScrollRect* scroll, glm::vec2 world);
+    void Release(glm::vec2 world, Component* releasedOn);
+    const CanvasTree& FreshTree();
+
+    static inline EventSystem* current_ = nullptr;
+    CanvasTree tree_;
+    Ref<GameObject> selected_;
+    bool claimed_ = false;
+    Ref<Component> pressed_;   // the widget holding the press
+    Ref<Component> scroll_;    // the scroll view a drag would move
+    bool dragging_ = false;
+    glm::vec2 pressWorld_{0};
+};
+
+}  // namespace engine

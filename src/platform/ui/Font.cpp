@@ -1,0 +1,125 @@
+#include "platform/ui/Font.h"
+
+#include <stb_truetype.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "platform/core/Log.h"
+
+#ifndef LIFTOFF_FONT_DIR
+#define LIFTOFF_FONT_DIR "/usr/share/fonts/truetype/dejavu"
+#endif
+
+namespace engine {
+
+struct Font::Info {
+    stbtt_fontinfo font{};
+};
+
+namespace {
+Font& Shared(bool bold) {
+    static Font regular(std::string(LIFTOFF_FONT_DIR) + "/DejaVuSans.ttf");
+    static Font boldFace(std::string(LIFTOFF_FONT_DIR) + "/DejaVuSans-Bold.ttf");
+    static bool linked = [] {
+        // A face that failed to load borrows the other one, so text still shows.
+        if (!regular.loaded() && boldFace.loaded()) Log::Warning("UI text falls back to the bold face");
+        if (!boldFace.loaded() && regular.loaded()) Log::Warning("UI text falls back to the regular face");
+        return true;
+    }();
+    (void)linked;
+    Font& f = bold ? boldFace : regular;
+    Font& other = bold ? regular : boldFace;
+    if (!f.loaded() && other.loaded()) return other;
+    return f;
+}
+}  // namespace
+
+Font& Font::Regular() { return Shared(false); }
+Font& Font::Bold() { return Shared(true); }
+
+Font::Font(const std::string& path) : path_(path), info_(std::make_unique<Info>()) {
+    low_.resize(kLow);
+    lowLoaded_.assign(kLow, false);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Log::Error("cannot open the UI font " + path + " (install fonts-dejavu-core); text is not drawn");
+        return;
+    }
+    data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const int offset = stbtt_GetFontOffsetForIndex(data_.data(), 0);
+    if (data_.empty() || offset < 0 || !stbtt_InitFont(&info_->font, data_.data(), offset)) {
+        Log::Error("the UI font " + path + " is not a TrueType font; text is not drawn");
+        data_.clear();
+        return;
+    }
+    emScale_ = stbtt_ScaleForMappingEmToPixels(&info_->font, 1.0f);
+    int asc = 0, desc = 0, gap = 0;
+    stbtt_GetFontVMetrics(&info_->font, &asc, &desc, &gap);
+    ascent_ = static_cast<float>(asc) * emScale_;
+    descent_ = static_cast<float>(desc) * emScale_;
+    lineGap_ = static_cast<float>(gap) * emScale_;
+    loaded_ = true;
+}
+
+Font::~Font() = default;
+
+Font::Glyph Font::Load(char32_t cp) {
+    Glyph g;
+    if (!loaded_) return g;
+    g.index = stbtt_FindGlyphIndex(&info_->font, static_cast<int>(cp));
+    int adv = 0, lsb = 0;
+    stbtt_GetGlyphHMetrics(&info_->font, g.index, &adv, &lsb);
+    g.advance = static_cast<float>(adv) * emScale_;
+    g.empty = stbtt_IsGlyphEmpty(&info_->font, g.index) != 0;
+    return g;
+}
+
+const Font::Glyph& Font::GetGlyph(char32_t cp) {
+    if (cp < kLow) {
+        if (!lowLoaded_[cp]) {
+            low_[cp] = Load(cp);
+            lowLoaded_[cp] = true;
+        }
+        return low_[cp];
+    }
+    auto it = high_.find(cp);
+    if (it != high_.end()) return it->second;
+    return high_.emplace(cp, Load(cp)).first->second;
+}
+
+float Font::Kerning(const Glyph& a, const Glyph& b) {
+    if (!loaded_ || a.index == 0 || b.index == 0) return 0;
+    const std::uint32_t key = (static_cast<std::uint32_t>(a.index) << 16) | static_cast<std::uint32_t>(b.index & 0xffff);
+    auto it = kerning_.find(key);
+    if (it != kerning_.end()) return it->second;
+    const float k = static_cast<float>(stbtt_GetGlyphKernAdvance(&info_->font, a.index, b.index)) * emScale_;
+    kerning_.emplace(key, k);
+    return k;
+}
+
+const AtlasRegion& Font::Region(const Glyph& cg) {
+    Glyph& g = const_cast<Glyph&>(cg);  // glyphs are owned by this font; the field is a cache
+    if (g.rasterised) return g.region;
+    g.rasterised = true;
+    if (!loaded_ || g.empty) return g.region;
+    int w = 0, h = 0, xoff = 0, yoff = 0;
+    const float scale = stbtt_ScaleForMappingEmToPixels(&info_->font, kSdfEm);
+    unsigned char* sdf = stbtt_GetGlyphSDF(&info_->font, scale, g.index, kPadding, 128, 128.0f / kRange, &w, &h,
+                                           &xoff, &yoff);
+    if (!sdf) return g.region;
+    g.region = UiAtlas::Instance().Allocate(w, h);
+    if (g.region.valid()) {
+        UiAtlas::Instance().Write(g.region, sdf, w);
+        g.left = static_cast<float>(xoff) / kSdfEm;
+        g.top = static_cast<float>(-yoff) / kSdfEm;
+        g.width = static_cast<float>(w) / kSdfEm;
+        g.height = static_cast<float>(h) / kSdfEm;
+    } else {
+        Log::Error("UI atlas is full: a glyph of " + path_ + " is not drawn");
+    }
+    stbtt_FreeSDF(sdf, nullptr);
+    return g.region;
+}
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/ui/UiAtlas.h"
+
+namespace engine {
+
+// A TrueType face (DejaVu Sans, regular or bold) with glyph metrics and distance-field glyphs
+// rasterised into the UI atlas on first use. Metrics are in em units: multiply by the font size.
+class Font {
+public:
+    struct Glyph {
+        int index = 0;         // glyph index in the face (0 = the face has no such character)
+        float advance = 0;     // em
+        // Distance field: atlas texels and where the region's top-left sits relative to the pen
+        // on the baseline (em, y up), filled by Font::Region.
+        AtlasRegion region;
+        float left = 0, top = 0, width = 0, height = 0;
+        bool rasterised = false;
+        bool empty = true;  // nothing to draw (space)
+    };
+
+    // The shared faces, loaded from the font folder the first time they are asked for. A face
+    // that cannot be read logs one clear line and falls back to the other one; with neither,
+    // text lays out with zero widths and draws nothing.
+    static Font& Regular();
+    static Font& Bold();
+    static Font& Get(bool bold) { return bold ? Bold() : Regular(); }
+
+    explicit Font(const std::string& path);
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    bool loaded() const { return loaded_; }
+    const std::string& path() const { return path_; }
+    float ascent() const { return ascent_; }    // above the baseline, positive
+    float descent() const { return descent_; }  // below the baseline, negative
+    float lineGap() const { return lineGap_; }
+    float lineHeight() const { return ascent_ - descent_ + lineGap_; }
+
+    const Glyph& GetGlyph(char32_t codepoint);
+    bool HasGlyph(char32_t codepoint) { return GetGlyph(codepoint).index != 0; }
+    float Kerning(const Glyph& a, const Glyph& b);  // em
+    // Rasterises the glyph's field into the atlas when it is not there yet; an empty region for
+    // glyphs without outline or when the atlas is full.
+    const AtlasRegion& Region(const Glyph& g);
+
+    // The fields are made at this em size with this padding; values fall from 1 to 0 over
+    // 2 * kRange texels across the edge.
+    static constexpr float kSdfEm = 48.0f;
+    static constexpr int kPadding = 8;
+    static constexpr float kRange = 8.0f;
+
+private:
+    Glyph Load(char32_t codepoint);
+
+    std::string path_;
+    bool loaded_ = false;
+    std::vector<unsigned char> data_;
+    struct Info;
+    std::unique_ptr<Info> info_;
+    float emScale_ = 0;         // font units -> em
+    float ascent_ = 0.8f, descent_ = -0.2f, lineGap_ = 0;
+    std::vector<Glyph> low_;    // codepoints below kLow, index = codepoint
+    std::vector<bool> lowLoaded_;
+    std::unordered_map<char32_t, Glyph> high_;
+    std::unordered_map<std::uint32_t, float> kerning_;
+    static constexpr char32_t kLow = 0x500;  // Latin and Cyrillic
+};
+
+}  // namespace engine

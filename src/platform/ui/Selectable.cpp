@@ -1,0 +1,55 @@
+#include "platform/ui/Selectable.h"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
+
+namespace engine {
+
+void Selectable::Awake() {
+    RectTransform::Of(gameObject());
+    if (!targetGraphic_) targetGraphic_ = gameObject().GetComponent<Graphic>();
+}
+
+void Selectable::OnEnable() {
+    pressed_ = false;
+    ApplyTint(true);
+}
+
+void Selectable::OnDisable() {
+    pressed_ = false;
+    ApplyTint(true);
+}
+
+bool Selectable::IsInteractable() const { return interactable_ && CanvasGroup::Combined(gameObject()).interactable; }
+
+glm::vec4 Selectable::TargetTint() const {
+    if (!IsInteractable()) return disabledColor;
+    return pressed_ ? pressedColor : normalColor;
+}
+
+void Selectable::ApplyTint(bool instant) {
+    const glm::vec4 target = TargetTint();
+    if (instant || fadeDuration <= 0) {
+        tint_ = target;
+    } else {
+        const float step = std::clamp(Time::unscaledDeltaTime / fadeDuration, 0.0f, 1.0f);
+        tint_ += (target - tint_) * step;
+        if (glm::all(glm::lessThan(glm::abs(target - tint_), glm::vec4(1e-3f)))) tint_ = target;
+    }
+    if (Graphic* g = targetGraphic_.get()) g->tint(tint_);
+}
+
+void Selectable::Update() { ApplyTint(false); }
+
+void Selectable::OnPointerDown(glm::vec2) {
+    pressed_ = true;
+    ApplyTint(true);
+}
+
+void Selectable::OnPointerUp(glm::vec2, bool) { pressed_ = false; }
+
+}  // namespace engine

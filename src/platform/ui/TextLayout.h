@@ -1,0 +1,72 @@
+#pragma once
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/Font.h"
+
+namespace engine {
+
+// Where a text block sits in its rectangle.
+enum class TextAnchor : std::int32_t {
+    UpperLeft = 0,
+    UpperCenter = 1,
+    UpperRight = 2,
+    MiddleLeft = 3,
+    MiddleCenter = 4,
+    MiddleRight = 5,
+    LowerLeft = 6,
+    LowerCenter = 7,
+    LowerRight = 8,
+};
+
+struct TextSettings {
+    Font* font = nullptr;
+    float fontSize = 32;       // em size in canvas units
+    float lineSpacing = 1;     // multiplies the face's line height
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool wrap = true;          // break lines at the rectangle's width (else they run over)
+    bool truncate = false;     // drop lines below the rectangle's bottom (else they run over)
+    bool bestFit = false;      // largest whole size in minSize..maxSize that fits the rectangle
+    int minSize = 10, maxSize = 40;
+};
+
+// The glyphs of one string placed in a rectangle whose lower-left corner is (0, 0), y up.
+class TextLayout {
+public:
+    struct Placed {
+        const Font::Glyph* glyph;
+        char32_t codepoint;
+        glm::vec2 pen;  // pen position on the baseline
+    };
+    struct Line {
+        int first = 0, count = 0;  // range in glyphs()
+        float width = 0;           // without trailing spaces
+        float baseline = 0;
+    };
+
+    static TextLayout Build(std::string_view utf8, const TextSettings& settings, glm::vec2 rectSize);
+    // UTF-8 to code points; malformed bytes become U+FFFD.
+    static std::u32string Decode(std::string_view utf8);
+
+    const std::vector<Placed>& glyphs() const { return glyphs_; }
+    const std::vector<Line>& lines() const { return lines_; }
+    float fontSize() const { return fontSize_; }  // the size used (best fit may shrink it)
+    // Width of the widest line and height of the block, at the size used.
+    glm::vec2 extent() const { return extent_; }
+    // Whether everything fits inside the rectangle.
+    bool fits() const { return fits_; }
+
+private:
+    void Run(const std::u32string& text, const TextSettings& s, float size, glm::vec2 rect);
+
+    std::vector<Placed> glyphs_;
+    std::vector<Line> lines_;
+    float fontSize_ = 0;
+    glm::vec2 extent_{0};
+    bool fits_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <vector>
+
+namespace engine {
+
+// One vertex of the UI: position (canvas-local or screen units), atlas texel coordinates,
+// colour (RGBA8), the distance-field value the fragment shader cuts at (0.5 is the shape's own
+// edge, lower values grow it) and the width of the soft ramp around that cut (0 = sharp, one
+// pixel of anti-aliasing).
+struct UiVertex {
+    glm::vec2 pos;
+    glm::vec2 uv;
+    std::uint32_t color;
+    float edge;
+    float soft;
+};
+
+// Triangles of one graphic or one batch. Indices are relative to this mesh's vertices.
+class UiMesh {
+public:
+    std::vector<UiVertex> vertices;
+    std::vector<std::uint32_t> indices;
+
+    void Clear() {
+        vertices.clear();
+        indices.clear();
+    }
+    bool empty() const { return indices.empty(); }
+    // Corners in order lower-left, lower-right, upper-right, upper-left.
+    void AddQuad(const UiVertex& a, const UiVertex& b, const UiVertex& c, const UiVertex& d);
+    // A convex polygon, triangulated as a fan from its first vertex.
+    void AddConvex(const UiVertex* v, int count);
+    // Sum of the triangles' areas (positions as stored).
+    float Area() const;
+
+    static std::uint32_t PackColor(const glm::vec4& c);
+    static glm::vec4 UnpackColor(std::uint32_t c);
+};
+
+}  // namespace engine
