@@ -80,7 +80,10 @@ TEST(DeviceInfo, AnExplicitLanguageWins) {
 }
 
 struct FakeRoot : ::testing::Test {
-    std::filesystem::path root = std::filesystem::path(::testing::TempDir()) / "device_root";
+    // One tree per test: ctest runs the tests of this file in parallel processes.
+    std::filesystem::path root =
+        std::filesystem::path(::testing::TempDir()) /
+        (std::string("device_root_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     void SetUp() override { std::filesystem::remove_all(root); }
     void TearDown() override { std::filesystem::remove_all(root); }
     void Write(const std::string& rel, const std::string& text) {

@@ -27,8 +27,12 @@ struct FakeMotor final : HapticsBackend {
 struct HapticsTest : ::testing::Test {
     Scene scene;  // drives the unscaled clock the pulse fades on
     std::vector<HapticKind> felt;
-    std::string tracePath = ::testing::TempDir() + "/haptics_trace.jsonl";
-    void SetUp() override { Haptics::enabled(true); }
+    std::string tracePath = ::testing::TempDir() + "/haptics_trace_" +
+                            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".jsonl";
+    void SetUp() override {
+        Haptics::enabled(false);  // also clears a pulse left by an earlier test
+        Haptics::enabled(true);
+    }
     void TearDown() override {
         Trace::Close();
         Haptics::Install(nullptr);
