@@ -127,7 +127,10 @@ private:
     bool destroyed_ = false;
     bool dying_ = false;
     bool pendingDestroy_ = false;
-    std::uint64_t order_ = 0;  // creation order
+    bool usedRoutines_ = false;  // ever started a routine / scheduled a delayed call: only then
+    bool usedInvokes_ = false;   // do the scheduler queues need a scan when it goes away
+    std::uint64_t order_ = 0;    // creation order
+    std::size_t slot_ = 0;       // index in the scene's update list
 };
 
 }  // namespace engine

@@ -41,7 +41,12 @@ Scene::~Scene() {
     // Tear down every object with its hooks, then the systems.
     for (Component* c : components_)
         if (c) c->dying_ = true;
-    while (!roots_.empty()) DestroyNow(&roots_.back()->gameObject());
+    while (!roots_.empty()) {
+        GameObject* go = &roots_.back()->gameObject();
+        MarkDying(go);
+        TearDown(go);
+        Detach(go);
+    }
     for (auto& r : routines_)
         if (r->top) r->top.destroy();
     routines_.clear();
@@ -110,7 +115,15 @@ void Scene::ComponentAttached(Component* c) {
 
 void Scene::RegisterComponent(Component* c) {
     c->order_ = nextOrder_++;
+    c->slot_ = components_.size();
     components_.push_back(c);
+}
+
+void Scene::Unregister(Component* c) {
+    // The slot is cleared now and the list compacted at the end of the frame, so loops that
+    // walk the list by index during the frame stay valid.
+    if (c->slot_ < components_.size() && components_[c->slot_] == c) components_[c->slot_] = nullptr;
+    componentsRemoved_ = true;
 }
 
 void Scene::UpdateEnabledState(Component* c) {
@@ -297,13 +310,16 @@ void Scene::Destroy(GameObject* go, float delay) {
         delayedDestroys_.push_back({go, go->life_, time_ + delay});
         return;
     }
+    if (go->pendingDestroy_) return;
     go->pendingDestroy_ = true;
+    pendingObjects_.push_back({go, go->life_});
     destroysPending_ = true;
 }
 
 void Scene::Destroy(Component* c) {
-    if (!c || c->destroyed_) return;
+    if (!c || c->destroyed_ || c->pendingDestroy_) return;
     c->pendingDestroy_ = true;
+    pendingComponents_.push_back({c, c->life_});
     destroysPending_ = true;
 }
 
@@ -331,41 +347,47 @@ void Scene::TearDown(GameObject* go) {
         c->life_.reset();
         KillRoutinesOf(c.get());
         KillInvokesOf(c.get());
-        auto it = std::find(components_.begin(), components_.end(), c.get());
-        if (it != components_.end()) *it = nullptr;
-        componentsRemoved_ = true;
+        Unregister(c.get());
     }
     go->destroyed_ = true;
     go->life_.reset();
 }
 
-void Scene::DestroyNow(GameObject* go) {
-    if (go->destroyed_) return;
-    // Mark the whole subtree first, so no hook of it sees a sibling as still alive.
-    std::vector<GameObject*> stack{go};
-    while (!stack.empty()) {
-        GameObject* g = stack.back();
-        stack.pop_back();
-        for (auto& c : g->components_) c->dying_ = true;
-        for (Transform* t : g->transform_.children_) stack.push_back(&t->gameObject());
-    }
-    TearDown(go);
-    // Detach the root of the subtree, then free every object in it.
+void Scene::MarkDying(GameObject* go) {
+    // The whole subtree first, so no hook of it sees a sibling as still alive.
+    for (auto& c : go->components_) c->dying_ = true;
+    for (Transform* t : go->transform_.children_) MarkDying(&t->gameObject());
+}
+
+void Scene::Detach(GameObject* go) {
     Transform& t = go->transform_;
     if (t.parent_)
         std::erase(t.parent_->children_, &t);
     else
         RemoveRoot(&t);
     t.parent_ = nullptr;
+}
+
+void Scene::FreeDestroyed() {
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
 }
 
+void Scene::DestroyNow(GameObject* go) {
+    if (go->destroyed_) return;
+    MarkDying(go);
+    TearDown(go);
+    Detach(go);
+    FreeDestroyed();
+}
+
 void Scene::KillRoutinesOf(const Component* c) {
+    if (!c->usedRoutines_) return;
     for (auto& r : routines_)
         if (r->owner == c) r->dead = true;
 }
 
 void Scene::KillInvokesOf(const Component* c) {
+    if (!c->usedInvokes_) return;
     for (auto& e : invokes_)
         if (e.owner == c) e.dead = true;
 }
@@ -376,6 +398,7 @@ RoutineId Scene::StartRoutine(Component* owner, Routine r) {
         Log::Warning("a routine cannot start on the inactive object " + owner->gameObject_->name_);
         return 0;
     }
+    owner->usedRoutines_ = true;
     auto e = std::make_unique<RoutineEntry>();
     e->id = ++nextRoutineId_;
     e->owner = owner;
@@ -454,8 +477,7 @@ void Scene::ProcessDestroys() {
                 continue;
             }
             if (time_ + kEps >= d.due) {
-                d.go->pendingDestroy_ = true;
-                destroysPending_ = true;
+                Destroy(d.go);
                 d.due = -1;
             }
         }
@@ -464,45 +486,52 @@ void Scene::ProcessDestroys() {
     // Destroy hooks may destroy more; loop until settled.
     while (destroysPending_) {
         destroysPending_ = false;
-        std::vector<GameObject*> marked;
-        std::vector<Component*> markedComponents;
-        for (auto& o : objects_) {
-            if (o->destroyed_) continue;
-            if (o->pendingDestroy_) marked.push_back(o.get());
-            for (auto& c : o->components_)
-                if (c->pendingDestroy_ && !c->destroyed_) markedComponents.push_back(c.get());
-        }
-        for (Component* c : markedComponents) c->dying_ = true;
-        for (Component* c : markedComponents) {
-            if (c->destroyed_) continue;
+        // Take this round's lists; hooks below may queue more for the next round. The scratch
+        // vectors keep their capacity, so a steady stream of destroys allocates nothing here.
+        std::vector<PendingComponent>& comps = pendingComponentsScratch_;
+        std::vector<PendingObject>& objs = pendingObjectsScratch_;
+        comps.swap(pendingComponents_);
+        objs.swap(pendingObjects_);
+        for (const PendingComponent& p : comps)
+            if (!p.life.expired()) p.c->dying_ = true;
+        for (const PendingComponent& p : comps) {
+            if (p.life.expired()) continue;  // gone with its object meanwhile
+            Component* c = p.c;
             if (c->enabledState_) {
                 c->enabledState_ = false;
                 c->OnDisable();
             }
-            if (c->awoken_) c->OnDestroy();
+            if (!p.life.expired() && c->awoken_) c->OnDestroy();
+            if (p.life.expired()) continue;
             c->destroyed_ = true;
             c->life_.reset();
             KillRoutinesOf(c);
             KillInvokesOf(c);
-            auto it = std::find(components_.begin(), components_.end(), c);
-            if (it != components_.end()) *it = nullptr;
-            componentsRemoved_ = true;
+            Unregister(c);
             auto& list = c->gameObject_->components_;
-            std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+            std::erase_if(list, [c](const std::unique_ptr<Component>& q) { return q.get() == c; });
         }
-        for (GameObject* go : marked) {
-            // A child already freed with its marked parent is skipped by the destroyed flag.
-            bool alive = false;
-            for (auto& o : objects_)
-                if (o.get() == go) {
-                    alive = !o->destroyed_;
-                    break;
-                }
-            if (alive) DestroyNow(go);
+        comps.clear();
+        // Objects: hooks and detaching one by one (a child queued with its parent has gone with
+        // it), then one pass frees them all.
+        for (const PendingObject& p : objs) {
+            if (p.life.expired() || p.go->destroyed_) continue;
+            MarkDying(p.go);
+            TearDown(p.go);
+            Detach(p.go);
         }
+        objs.clear();
+        FreeDestroyed();
     }
     if (componentsRemoved_) {
-        std::erase(components_, nullptr);
+        std::size_t w = 0;
+        for (std::size_t r = 0; r < components_.size(); ++r) {
+            if (Component* c = components_[r]) {
+                c->slot_ = w;
+                components_[w++] = c;
+            }
+        }
+        components_.resize(w);
         componentsRemoved_ = false;
     }
     // Finished or stopped routines are freed here, outside any resume.

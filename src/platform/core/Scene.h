@@ -126,6 +126,16 @@ private:
         std::weak_ptr<const void> life;
         double due;
     };
+    // An object or component waiting for the end of the frame; the token tells whether a hook
+    // destroyed it at once in the meantime.
+    struct PendingObject {
+        GameObject* go;
+        std::weak_ptr<const void> life;
+    };
+    struct PendingComponent {
+        Component* c;
+        std::weak_ptr<const void> life;
+    };
 
     void EndBuild();
     void RegisterComponent(Component* c);
@@ -140,7 +150,11 @@ private:
     void RunInvokes();
     void ProcessDestroys();
     void DestroyNow(GameObject* go);
+    void MarkDying(GameObject* go);
     void TearDown(GameObject* go);
+    void Detach(GameObject* go);
+    void FreeDestroyed();
+    void Unregister(Component* c);
     void AddRoot(Transform* t);
     void RemoveRoot(Transform* t);
     GameObject* FindImpl(std::string_view nameOrPath, bool includeInactive) const;
@@ -154,6 +168,8 @@ private:
     std::vector<InvokeEntry> invokes_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     std::vector<DelayedDestroy> delayedDestroys_;
+    std::vector<PendingObject> pendingObjects_, pendingObjectsScratch_;
+    std::vector<PendingComponent> pendingComponents_, pendingComponentsScratch_;
     std::map<std::string, Template, std::less<>> templates_;
     std::vector<std::unique_ptr<SceneSystem>> systems_;
     int buildDepth_ = 0;
