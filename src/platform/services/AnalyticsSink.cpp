@@ -1,0 +1,95 @@
+#include "platform/services/AnalyticsSink.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/core/Log.h"
+#include "platform/core/Trace.h"
+
+namespace engine {
+namespace {
+AnalyticsSink* installed = nullptr;
+}
+
+AnalyticsSink::~AnalyticsSink() {
+    Close();
+}
+
+AnalyticsSink& AnalyticsSink::Instance() {
+    static AnalyticsSink fallback;
+    return installed ? *installed : fallback;
+}
+
+void AnalyticsSink::Install(AnalyticsSink* sink) {
+    installed = sink;
+}
+
+bool AnalyticsSink::Open(const std::string& path, std::string& error) {
+    Close();
+    file_ = std::fopen(path.c_str(), "a");
+    if (!file_) {
+        error = "cannot write the analytics file " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    path_ = path;
+    writeFailed_ = false;
+    return true;
+}
+
+void AnalyticsSink::Close() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+}
+
+void AnalyticsSink::WriteLine(const Json& line) {
+    if (!file_ || writeFailed_) return;
+    const std::string text = line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fflush(file_) != 0) {
+        writeFailed_ = true;
+        Log::Error("analytics: writing " + path_ + " failed; further lines go to the trace only");
+    }
+}
+
+void AnalyticsSink::Record(std::string_view sdk, std::string_view call, const Json& fields) {
+    Json line = Json::object();
+    line["rt"] = now_;
+    line["sdk"] = sdk;
+    line["call"] = call;
+    if (fields.is_object())
+        for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
+    WriteLine(line);
+}
+
+void AnalyticsSink::Event(std::string_view sdk, std::string_view name, const Json& params) {
+    Json line = Json::object();
+    line["rt"] = now_;
+    line["sdk"] = sdk;
+    line["call"] = "event";
+    line["name"] = name;
+    line["params"] = params.is_object() ? params : Json::object();
+    WriteLine(line);
+    if (Trace::enabled())
+        Trace::Write("analytics", Trace::Fields{{"sdk", sdk}, {"name", name}, {"params", line["params"]}});
+}
+
+void AnalyticsSink::Later(double delay, std::function<void()> fn) {
+    jobs_.push_back(Job{now_ + std::max(0.0, delay), nextSeq_++, std::move(fn)});
+}
+
+void AnalyticsSink::Tick(double now) {
+    if (now > now_) now_ = now;
+    for (;;) {
+        auto due = jobs_.end();
+        for (auto it = jobs_.begin(); it != jobs_.end(); ++it)
+            if (it->due <= now_ &&
+                (due == jobs_.end() || it->due < due->due || (it->due == due->due && it->seq < due->seq)))
+                due = it;
+        if (due == jobs_.end()) break;
+        auto fn = std::move(due->fn);
+        jobs_.erase(due);
+        fn();
+    }
+}
+
+}  // namespace engine
