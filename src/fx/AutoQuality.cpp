@@ -1,0 +1,52 @@
+#include "fx/AutoQuality.h"
+
+#include <string>
+
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/services/DeviceInfo.h"
+#include "profile/Stats.h"
+#include "ui/OutTo.h"
+
+void AutoQuality::Awake() {
+    Instance = this;
+    const int stored = Stats::GetParamInt("FPS", 0);
+    if (stored == 0)
+        StartCoroutine(Measure(m_testTime));
+    else
+        SetQuality(stored);
+}
+
+void AutoQuality::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+engine::Routine AutoQuality::Measure(float testTime) {
+    co_await engine::WaitForSeconds(4);
+    int frames = 0;
+    float sum = 0;
+    while (sum < testTime) {
+        co_await engine::NextFrame();
+        sum += engine::Time::deltaTime;
+        ++frames;
+    }
+    const int fps = testTime > 0 ? static_cast<int>(static_cast<float>(frames) / testTime) : 0;
+    Stats::SetParam("FPS", fps);
+    SetQuality(fps);
+    const std::string line = "fps " + std::to_string(fps) + " / dev_model " + engine::DeviceInfo::deviceModel() +
+                             " / dev_name " + engine::DeviceInfo::deviceName();
+    OutTo::Out(0, line);
+    engine::Log::Info(line);
+}
+
+void AutoQuality::SetQuality(int fps) {
+    using engine::QualitySettings;
+    const bool good = fps >= 30;
+    QualitySettings::antiAliasing = 0;
+    QualitySettings::anisotropicFiltering =
+        good ? engine::AnisotropicFiltering::Enable : engine::AnisotropicFiltering::Disable;
+    QualitySettings::shadows = good ? engine::ShadowQuality::HardOnly : engine::ShadowQuality::Disable;
+    QualitySettings::shadowDistance = 0;
+    QualitySettings::fog = good;
+}
