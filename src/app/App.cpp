@@ -20,6 +20,14 @@
 #include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
+#include "platform/audio/AudioClipLibrary.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/services/Browser.h"
+#include "platform/services/DeviceInfo.h"
+#include "platform/services/Haptics.h"
+#include "platform/services/HapticsSdlBackend.h"
+#include "platform/services/RemoteSettings.h"
+#include "platform/services/RemoteSettingsPump.h"
 
 namespace liftoff {
 namespace {
@@ -95,9 +103,21 @@ int App::Main(int argc, char** argv) {
     engine::PlayerPrefs::Install(store.get());
     engine::Application::isHeadless = o.headless;
 
+    // Device services: build flags, screen, links, haptics, remote tuning values.
+    engine::DeviceInfo::isDevelopmentBuild(o.dev);
+    engine::DeviceInfo::screenSize(o.width, o.height);
+    if (o.headless) engine::Browser::SetOpener(engine::Browser::LoggingOpener());
+    else engine::Haptics::Install(std::make_unique<engine::HapticsSdlBackend>());
+    engine::RemoteSettings::Instance().Start(o.remoteSettings, paths.config);
+    // Headless runs wait for a fetch at start so the same inputs give the same run.
+    if (o.headless && o.remoteSettings.rfind("http", 0) == 0) engine::RemoteSettings::Instance().WaitForRefresh(6);
+    engine::AudioClipLibrary::Preload();
+
     int rc = 0;
     {
         engine::Scene scene;
+        scene.AddSystem<engine::RemoteSettingsPump>();
+        engine::AudioSystem::Install(scene, o.headless);
         content::GameConfig config;
         config.headless = o.headless;
         config.dev = o.dev;
