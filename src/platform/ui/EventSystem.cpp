@@ -159,7 +159,7 @@ void EventSystem::Update() {
             dragging_ = true;
             if (PointerTarget* t = AsTarget(pressed_.get())) t->OnPointerUp(world, true);
             pressed_ = nullptr;
-            scroll->OnBeginDrag(world);
+            scroll->OnBeginDrag(pressWorld_);  // the content follows the finger from the press on
         }
         if (dragging_ && scroll) scroll->OnDrag(world);
     }

@@ -10,7 +10,8 @@ UiAtlas& UiAtlas::Instance() {
     return atlas;
 }
 
-UiAtlas::UiAtlas() : pixels_(static_cast<std::size_t>(kWidth) * height_, 0) {
+UiAtlas::UiAtlas() {
+    pixels_.assign(static_cast<std::size_t>(kWidth) * height_, 0);
     // Solid block in the corner: a distance field that reads "inside" everywhere.
     const AtlasRegion solid = Allocate(4, 4);
     std::uint8_t full[16];
