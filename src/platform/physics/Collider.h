@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
 #include <vector>
@@ -12,6 +13,8 @@ class PhysicsWorld;
 
 // Base of the collider shapes. A collider joins the nearest Rigidbody on its object or an
 // ancestor (as a part of that body's compound shape), or is static when there is none.
+// Including this header gives every shape (BoxCollider, SphereCollider, CapsuleCollider,
+// MeshCollider).
 class Collider : public Component {
 public:
     Collider();
@@ -19,6 +22,8 @@ public:
 
     bool isTrigger() const { return isTrigger_; }
     void isTrigger(bool t);
+    // The body this collider is part of while it is in the simulation (else the nearest
+    // Rigidbody on the object or above it).
     Rigidbody* attachedRigidbody() const;
     float friction() const { return friction_; }
     void friction(float f);
@@ -31,6 +36,12 @@ public:
 
     struct Backend;
     Backend* backend() const { return backend_.get(); }
+
+    // Internal, for the physics backend: builds the shape at the given world scale, on a
+    // body (convex) or static. Returns false when there is nothing to build (empty mesh).
+    virtual bool BuildShape(Backend& b, const glm::vec3& scale, bool onBody) const = 0;
+    // Offset of the shape in the object's local space.
+    virtual glm::vec3 ShapeCenter() const { return glm::vec3(0); }
 
 protected:
     void Awake() override;
@@ -49,63 +60,9 @@ private:
     float bounciness_ = 0;
 };
 
-class BoxCollider : public Collider {
-public:
-    glm::vec3 center() const { return center_; }
-    void center(const glm::vec3& c) { center_ = c; ShapeChanged(); }
-    glm::vec3 size() const { return size_; }
-    void size(const glm::vec3& s) { size_ = s; ShapeChanged(); }
-
-private:
-    glm::vec3 center_{0}, size_{1};
-};
-
-class SphereCollider : public Collider {
-public:
-    glm::vec3 center() const { return center_; }
-    void center(const glm::vec3& c) { center_ = c; ShapeChanged(); }
-    float radius() const { return radius_; }
-    void radius(float r) { radius_ = r; ShapeChanged(); }
-
-private:
-    glm::vec3 center_{0};
-    float radius_ = 0.5f;
-};
-
-class CapsuleCollider : public Collider {
-public:
-    glm::vec3 center() const { return center_; }
-    void center(const glm::vec3& c) { center_ = c; ShapeChanged(); }
-    float radius() const { return radius_; }
-    void radius(float r) { radius_ = r; ShapeChanged(); }
-    float height() const { return height_; }  // total, caps included
-    void height(float h) { height_ = h; ShapeChanged(); }
-    int direction() const { return direction_; }  // 0 = x, 1 = y, 2 = z
-    void direction(int d) { direction_ = d; ShapeChanged(); }
-
-private:
-    glm::vec3 center_{0};
-    float radius_ = 0.5f, height_ = 2;
-    int direction_ = 1;
-};
-
-// A triangle mesh: static (exact triangles) without a dynamic body, a convex hull on one.
-class MeshCollider : public Collider {
-public:
-    void SetMesh(std::vector<glm::vec3> vertices, std::vector<unsigned> indices) {
-        vertices_ = std::move(vertices);
-        indices_ = std::move(indices);
-        ShapeChanged();
-    }
-    const std::vector<glm::vec3>& vertices() const { return vertices_; }
-    const std::vector<unsigned>& indices() const { return indices_; }
-    bool convex() const { return convex_; }
-    void convex(bool c) { convex_ = c; ShapeChanged(); }
-
-private:
-    std::vector<glm::vec3> vertices_;
-    std::vector<unsigned> indices_;
-    bool convex_ = false;
-};
-
 }  // namespace engine
+
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/SphereCollider.h"

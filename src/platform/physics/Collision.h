@@ -18,6 +18,9 @@ struct ContactPoint {
 };
 
 // A contact event as the receiving component sees it: the fields name the other side.
+// relativeVelocity is the other side's velocity minus this side's, taken just before the
+// step resolved the contact (a ball falling onto the ground sees an upward value); impulse
+// is the total impulse the step applied to this side. Exit events carry no contact points.
 struct Collision {
     Collider* collider = nullptr;     // the other collider
     Rigidbody* rigidbody = nullptr;   // its body, if any

@@ -24,6 +24,7 @@ public:
     ~PhysicsWorld() override;
     static PhysicsWorld& Of(Scene& scene);
 
+    Scene& scene() const { return scene_; }
     glm::vec3 gravity() const { return gravity_; }
     void gravity(const glm::vec3& g);
 
@@ -38,14 +39,19 @@ public:
     bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
                  std::uint32_t layerMask = ~0u) const;
 
+    // Brings every pending change (new bodies and colliders, moved objects) into the world.
+    // Steps and queries do it themselves.
+    void SyncTransforms();
+
     void FixedStep(float dt) override;
 
     // Counters for tests and benchmarks.
     int bodyCount() const;
     int jointCount() const;
+    int touchingPairCount() const;
 
     struct Impl;
-    Impl& impl() { return *impl_; }
+    Impl& impl() const { return *impl_; }
 
 private:
     friend class Rigidbody;
@@ -57,14 +63,6 @@ private:
     std::uint32_t masks_[kLayers];
 };
 
-// Static helpers over the current scene's world.
-class Physics {
-public:
-    static bool SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, RaycastHit& hit,
-                           float maxDistance, std::uint32_t layerMask = ~0u);
-    static bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
-                        std::uint32_t layerMask = ~0u);
-    static void IgnoreLayerCollision(int a, int b, bool ignore = true);
-};
-
 }  // namespace engine
+
+#include "platform/physics/Physics.h"

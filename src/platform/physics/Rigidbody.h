@@ -61,9 +61,13 @@ public:
     void constraints(RigidbodyConstraints c);
     bool detectCollisions() const { return detectCollisions_; }
     void detectCollisions(bool d);
+    // Mass-normalised kinetic energy below which the body may fall asleep; 0 keeps it awake.
+    float sleepThreshold() const { return sleepThreshold_; }
+    void sleepThreshold(float e);
 
-    glm::vec3 position() const;  // the body's world position
+    glm::vec3 position() const;  // the body's world position (its object's origin)
     glm::quat rotation() const;
+    glm::vec3 worldCenterOfMass() const;
     void MovePosition(const glm::vec3& p);
     void MoveRotation(const glm::quat& q);
 
@@ -98,9 +102,8 @@ private:
     bool isKinematic_ = false;
     bool useGravity_ = true;
     bool detectCollisions_ = true;
+    float sleepThreshold_ = 0.005f;
     RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
-    // Values set before the body joins the world.
-    glm::vec3 pendingVelocity_{0}, pendingAngular_{0};
 };
 
 }  // namespace engine
