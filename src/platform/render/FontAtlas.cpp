@@ -1,0 +1,129 @@
+#include "platform/render/FontAtlas.h"
+
+#include <stb/stb_truetype.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "platform/core/Log.h"
+
+namespace engine {
+namespace {
+stbtt_fontinfo* Info(std::vector<unsigned char>& storage) { return reinterpret_cast<stbtt_fontinfo*>(storage.data()); }
+}  // namespace
+
+FontAtlas& FontAtlas::Instance() {
+    static FontAtlas a;
+    return a;
+}
+
+FontAtlas::FontAtlas() : pixels_(static_cast<std::size_t>(kWidth) * kHeight, 0) {
+    const std::string path = std::string(LIFTOFF_FONT_DIR) + "/DejaVuSans-Bold.ttf";
+    std::ifstream in(path, std::ios::binary);
+    if (in) font_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    info_.resize(sizeof(stbtt_fontinfo));
+    if (font_.empty() || !stbtt_InitFont(Info(info_), font_.data(), stbtt_GetFontOffsetForIndex(font_.data(), 0))) {
+        error_ = "cannot load the font " + path + "; 3D text will not be drawn";
+        Log::Warning(error_);
+        font_.clear();
+        return;
+    }
+    scale_ = stbtt_ScaleForPixelHeight(Info(info_), kPixelHeight);
+    int asc = 0, desc = 0, gap = 0;
+    stbtt_GetFontVMetrics(Info(info_), &asc, &desc, &gap);
+    const float em = static_cast<float>(asc - desc);
+    ascent_ = static_cast<float>(asc) / em;
+    descent_ = static_cast<float>(desc) / em;
+    lineGap_ = static_cast<float>(gap) / em;
+}
+
+const Glyph& FontAtlas::Get(std::uint32_t cp) {
+    auto it = glyphs_.find(cp);
+    if (it != glyphs_.end()) return it->second;
+    Glyph g;
+    if (loaded() && stbtt_FindGlyphIndex(Info(info_), static_cast<int>(cp)) == 0 && cp != ' ' && cp != '?') {
+        const Glyph fallback = Get('?');
+        return glyphs_.emplace(cp, fallback).first->second;
+    }
+    if (loaded()) Rasterise(cp, g);
+    return glyphs_.emplace(cp, g).first->second;
+}
+
+bool FontAtlas::Rasterise(std::uint32_t cp, Glyph& g) {
+    stbtt_fontinfo* info = Info(info_);
+    int adv = 0, lsb = 0;
+    stbtt_GetCodepointHMetrics(info, static_cast<int>(cp), &adv, &lsb);
+    g.advance = static_cast<float>(adv) * scale_ / kPixelHeight;
+    int w = 0, h = 0, xoff = 0, yoff = 0;
+    const unsigned char onEdge = 128;
+    const float distScale = 128.0f / kPadding;
+    unsigned char* sdf = stbtt_GetCodepointSDF(info, scale_, static_cast<int>(cp), kPadding, onEdge, distScale, &w, &h,
+                                               &xoff, &yoff);
+    if (!sdf) return true;  // a blank glyph (space)
+    if (shelfX_ + w + 1 > kWidth) {
+        shelfX_ = 1;
+        shelfY_ += shelfH_ + 1;
+        shelfH_ = 0;
+    }
+    if (shelfY_ + h + 1 > kHeight) {
+        stbtt_FreeSDF(sdf, nullptr);
+        Log::Warning("3D text atlas is full; glyph " + std::to_string(cp) + " not drawn");
+        return false;
+    }
+    for (int y = 0; y < h; ++y)
+        std::copy(sdf + y * w, sdf + (y + 1) * w,
+                  pixels_.begin() + static_cast<std::ptrdiff_t>((shelfY_ + y) * kWidth + shelfX_));
+    stbtt_FreeSDF(sdf, nullptr);
+    g.texMin = {static_cast<float>(shelfX_), static_cast<float>(shelfY_)};
+    g.texMax = {static_cast<float>(shelfX_ + w), static_cast<float>(shelfY_ + h)};
+    // stb's offsets are y down from the baseline.
+    g.quadMin = {static_cast<float>(xoff) / kPixelHeight, -static_cast<float>(yoff + h) / kPixelHeight};
+    g.quadMax = {static_cast<float>(xoff + w) / kPixelHeight, -static_cast<float>(yoff) / kPixelHeight};
+    g.hasBitmap = true;
+    shelfX_ += w + 1;
+    shelfH_ = std::max(shelfH_, h);
+    ++version_;
+    return true;
+}
+
+float FontAtlas::Kerning(std::uint32_t a, std::uint32_t b) const {
+    if (!loaded()) return 0;
+    auto* self = const_cast<FontAtlas*>(this);
+    return static_cast<float>(stbtt_GetCodepointKernAdvance(Info(self->info_), static_cast<int>(a), static_cast<int>(b))) *
+           scale_ / kPixelHeight;
+}
+
+std::vector<std::uint32_t> FontAtlas::DecodeUtf8(std::string_view s) {
+    std::vector<std::uint32_t> out;
+    out.reserve(s.size());
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        int len = 0;
+        std::uint32_t cp = 0;
+        if (c < 0x80) { cp = c; len = 1; }
+        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; len = 2; }
+        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; len = 3; }
+        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; len = 4; }
+        else { out.push_back(0xFFFD); ++i; continue; }
+        if (i + static_cast<std::size_t>(len) > s.size()) { out.push_back(0xFFFD); break; }
+        bool ok = true;
+        for (int k = 1; k < len; ++k) {
+            const auto cc = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+            if ((cc & 0xC0) != 0x80) { ok = false; break; }
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        static constexpr std::uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (!ok || cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += static_cast<std::size_t>(len);
+    }
+    return out;
+}
+
+}  // namespace engine

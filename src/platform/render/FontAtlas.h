@@ -1,0 +1,64 @@
+#pragma once
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+// One glyph as the text layout needs it. Units are ems (1 = the font's ascent-to-descent
+// height), y up from the baseline; atlas coordinates are texels.
+struct Glyph {
+    float advance = 0;
+    glm::vec2 quadMin{0}, quadMax{0};
+    glm::vec2 texMin{0}, texMax{0};
+    bool hasBitmap = false;
+};
+
+// Signed-distance-field glyphs of DejaVu Sans Bold, rasterised with stb_truetype on first use
+// into one single-channel atlas (inside > 0.5, edge at 0.5), so 3D text stays sharp at any
+// size. Works without a GPU; the renderer uploads the atlas when its version moves.
+class FontAtlas {
+public:
+    static constexpr int kWidth = 1024;
+    static constexpr int kHeight = 2048;
+    static constexpr float kPixelHeight = 48;  // rasterisation size of one em
+    static constexpr int kPadding = 6;         // distance-field reach in texels
+
+    static FontAtlas& Instance();
+
+    bool loaded() const { return !font_.empty(); }
+    const std::string& error() const { return error_; }
+    // The glyph of a code point; a code point the font lacks falls back to '?'.
+    const Glyph& Get(std::uint32_t codepoint);
+    float Kerning(std::uint32_t a, std::uint32_t b) const;
+    float ascent() const { return ascent_; }    // ems above the baseline
+    float descent() const { return descent_; }  // ems below it (negative)
+    float lineGap() const { return lineGap_; }
+
+    int width() const { return kWidth; }
+    int height() const { return kHeight; }
+    const std::uint8_t* pixels() const { return pixels_.data(); }
+    std::uint64_t version() const { return version_; }
+
+    // UTF-8 to code points; malformed bytes become U+FFFD.
+    static std::vector<std::uint32_t> DecodeUtf8(std::string_view s);
+
+private:
+    FontAtlas();
+    bool Rasterise(std::uint32_t cp, Glyph& g);
+
+    std::vector<unsigned char> font_;
+    std::vector<unsigned char> info_;  // stbtt_fontinfo storage
+    std::string error_;
+    float scale_ = 1;
+    float ascent_ = 0.8f, descent_ = -0.2f, lineGap_ = 0;
+    std::vector<std::uint8_t> pixels_;
+    int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
+    std::uint64_t version_ = 1;
+    std::unordered_map<std::uint32_t, Glyph> glyphs_;
+};
+
+}  // namespace engine

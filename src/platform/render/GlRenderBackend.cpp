@@ -1,0 +1,489 @@
+#include "platform/render/GlRenderBackend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/render/FontAtlas.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/Shaders.h"
+#include "platform/render/TextMesh.h"
+
+#ifndef GL_TEXTURE_MAX_ANISOTROPY
+#define GL_TEXTURE_MAX_ANISOTROPY 0x84FE
+#endif
+#ifndef GL_MAX_TEXTURE_MAX_ANISOTROPY
+#define GL_MAX_TEXTURE_MAX_ANISOTROPY 0x84FF
+#endif
+
+namespace engine {
+namespace {
+constexpr int kInstanceFloats = 33;  // model 16, normal matrix 9, colour 4, emission 4
+constexpr GLsizei kInstanceStride = kInstanceFloats * sizeof(float);
+constexpr GLsizei kVertexStride = 7 * sizeof(float);  // position 3, normal 3, colour as 4 bytes
+
+void SetInstancePointers(GLuint vbo, std::size_t firstInstance) {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    const std::size_t base = firstInstance * static_cast<std::size_t>(kInstanceStride);
+    auto at = [&](int floatOffset) { return reinterpret_cast<const void*>(base + static_cast<std::size_t>(floatOffset) * sizeof(float)); };
+    for (int i = 0; i < 4; ++i) glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, kInstanceStride, at(i * 4));
+    for (int i = 0; i < 3; ++i) glVertexAttribPointer(7 + i, 3, GL_FLOAT, GL_FALSE, kInstanceStride, at(16 + i * 3));
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, kInstanceStride, at(25));
+    glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, kInstanceStride, at(29));
+}
+
+int ValidSamples(int requested, int maxSamples) {
+    int s = requested >= 8 ? 8 : requested >= 4 ? 4 : requested >= 2 ? 2 : 0;
+    while (s > maxSamples && s > 0) s = s > 2 ? s / 2 : 0;
+    return s;
+}
+}  // namespace
+
+std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(std::string& error) {
+    std::unique_ptr<GlRenderBackend> b(new GlRenderBackend());
+    if (!b->Init(error)) return nullptr;
+    return b;
+}
+
+bool GlRenderBackend::Init(std::string& error) {
+    static const char* kMeshKinds[] = {"#define LIT", "#define UNLIT", "#define GRADIENT", "#define SHADOW"};
+    GlProgram* progs[] = {&lit_, &unlit_, &gradient_, &shadow_};
+    for (int i = 0; i < 4; ++i)
+        if (!progs[i]->Build(kMeshKinds[i], Shaders::kMeshVertex, Shaders::kMeshFragment, error)) return false;
+    if (!background_.Build("", Shaders::kBackgroundVertex, Shaders::kBackgroundFragment, error)) return false;
+    if (!text_.Build("", Shaders::kTextVertex, Shaders::kTextFragment, error)) return false;
+
+    glGenBuffers(1, &instanceVbo_);
+    glGenVertexArrays(1, &emptyVao_);
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+
+    glGenVertexArrays(1, &textVao_);
+    glGenBuffers(1, &textVbo_);
+    glBindVertexArray(textVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, textVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<const void*>(2 * sizeof(float)));
+    glBindVertexArray(0);
+
+    hasAniso_ = GLEW_EXT_texture_filter_anisotropic || GLEW_ARB_texture_filter_anisotropic;
+    if (hasAniso_) glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &maxAniso_);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    return true;
+}
+
+GlRenderBackend::~GlRenderBackend() {
+    for (auto& [id, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    glDeleteBuffers(1, &instanceVbo_);
+    glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteVertexArrays(1, &textVao_);
+    glDeleteBuffers(1, &textVbo_);
+    if (atlasTex_) glDeleteTextures(1, &atlasTex_);
+    if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
+    if (sceneColor_) glDeleteRenderbuffers(1, &sceneColor_);
+    if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+}
+
+GlRenderBackend::GpuMesh& GlRenderBackend::Upload(const Mesh& mesh) {
+    GpuMesh& g = meshes_[mesh.id()];
+    if (g.vao && g.version == mesh.version()) return g;
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kVertexStride, nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, kVertexStride, reinterpret_cast<const void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, kVertexStride, reinterpret_cast<const void*>(6 * sizeof(float)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        for (GLuint a = 3; a <= 11; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+        SetInstancePointers(instanceVbo_, 0);
+    } else {
+        glBindVertexArray(g.vao);
+    }
+    const std::size_t n = mesh.vertices.size();
+    std::vector<float> data(n * 7);
+    for (std::size_t i = 0; i < n; ++i) {
+        float* d = &data[i * 7];
+        d[0] = mesh.vertices[i].x;
+        d[1] = mesh.vertices[i].y;
+        d[2] = mesh.vertices[i].z;
+        const glm::vec3 nn = i < mesh.normals.size() ? mesh.normals[i] : glm::vec3(0, 1, 0);
+        d[3] = nn.x;
+        d[4] = nn.y;
+        d[5] = nn.z;
+        const glm::vec4 c = glm::clamp(i < mesh.colors.size() ? mesh.colors[i] : glm::vec4(1), 0.0f, 1.0f);
+        const std::uint8_t rgba[4] = {static_cast<std::uint8_t>(std::lround(c.r * 255)), static_cast<std::uint8_t>(std::lround(c.g * 255)),
+                                      static_cast<std::uint8_t>(std::lround(c.b * 255)), static_cast<std::uint8_t>(std::lround(c.a * 255))};
+        std::memcpy(&d[6], rgba, 4);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.triangles.size() * sizeof(std::uint32_t)),
+                 mesh.triangles.data(), GL_STATIC_DRAW);
+    g.indexCount = static_cast<GLsizei>(mesh.triangles.size());
+    g.version = mesh.version();
+    g.yMin = mesh.bounds().min().y;
+    g.yMax = mesh.bounds().max().y;
+    return g;
+}
+
+void GlRenderBackend::ReleaseRetired() {
+    for (auto id : Mesh::TakeRetired()) {
+        auto it = meshes_.find(id);
+        if (it == meshes_.end()) continue;
+        glDeleteVertexArrays(1, &it->second.vao);
+        glDeleteBuffers(1, &it->second.vbo);
+        glDeleteBuffers(1, &it->second.ibo);
+        meshes_.erase(it);
+    }
+}
+
+void GlRenderBackend::EnsureSceneBuffer(int w, int h, int samples) {
+    if (sceneFbo_ && w == sceneW_ && h == sceneH_ && samples == sceneSamples_) return;
+    if (!sceneFbo_) {
+        glGenFramebuffers(1, &sceneFbo_);
+        glGenRenderbuffers(1, &sceneColor_);
+        glGenRenderbuffers(1, &sceneDepth_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
+    if (samples > 0) glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    else glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    if (samples > 0) glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+    else glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+    sceneW_ = w;
+    sceneH_ = h;
+    sceneSamples_ = samples;
+}
+
+void GlRenderBackend::EnsureShadowMap(int size) {
+    if (shadowTex_ && size == shadowSize_) return;
+    if (!shadowTex_) {
+        glGenTextures(1, &shadowTex_);
+        glGenFramebuffers(1, &shadowFbo_);
+    }
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    shadowSize_ = size;
+}
+
+void GlRenderBackend::UpdateAtlas(float aniso) {
+    FontAtlas& atlas = FontAtlas::Instance();
+    if (!atlasTex_) {
+        glGenTextures(1, &atlasTex_);
+        glBindTexture(GL_TEXTURE_2D, atlasTex_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width(), atlas.height(), 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    glBindTexture(GL_TEXTURE_2D, atlasTex_);
+    if (atlasVersion_ != atlas.version()) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, atlas.width(), atlas.height(), GL_RED, GL_UNSIGNED_BYTE, atlas.pixels());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        atlasVersion_ = atlas.version();
+    }
+    if (hasAniso_ && aniso != atlasAniso_) {
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY, aniso);
+        atlasAniso_ = aniso;
+    }
+}
+
+void GlRenderBackend::SetFrameUniforms(GlProgram& p, const CameraView& v, const FrameLighting& l, bool shadowOn) {
+    p.Use();
+    glUniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(v.viewProj));
+    glUniform3fv(p.Uniform("uCamPos"), 1, glm::value_ptr(v.position));
+    glUniform2f(p.Uniform("uBend"), l.bendPivot, l.bendSize);
+    const glm::vec3 lightColor = l.hasLight ? l.color : glm::vec3(0);
+    glUniform3fv(p.Uniform("uLightDir"), 1, glm::value_ptr(l.direction));
+    glUniform3fv(p.Uniform("uLightColor"), 1, glm::value_ptr(lightColor));
+    glUniform3fv(p.Uniform("uAmbSky"), 1, glm::value_ptr(l.ambientSky));
+    glUniform3fv(p.Uniform("uAmbEquator"), 1, glm::value_ptr(l.ambientEquator));
+    glUniform3fv(p.Uniform("uAmbGround"), 1, glm::value_ptr(l.ambientGround));
+    glUniform1i(p.Uniform("uFogOn"), l.fog ? 1 : 0);
+    glUniform3fv(p.Uniform("uFogColor"), 1, glm::value_ptr(l.fogColor));
+    glUniform2f(p.Uniform("uFogRange"), l.fogStart, l.fogEnd);
+    glUniform1i(p.Uniform("uShadowOn"), shadowOn ? 1 : 0);
+    glUniform1i(p.Uniform("uShadowMap"), 1);
+    if (shadowOn) {
+        glUniformMatrix4fv(p.Uniform("uLightVP"), 1, GL_FALSE, glm::value_ptr(v.shadow.lightViewProj));
+        glUniform1i(p.Uniform("uShadowSoft"), v.shadow.soft ? 1 : 0);
+        glUniform1f(p.Uniform("uShadowStrength"), v.shadow.strength);
+        glUniform1f(p.Uniform("uShadowTexel"), 1.0f / static_cast<float>(v.shadow.size));
+        glUniform1f(p.Uniform("uShadowDistance"), v.shadow.distance);
+        glUniform1f(p.Uniform("uNormalBias"), v.shadow.texelWorld * 1.5f);
+    }
+}
+
+void GlRenderBackend::DrawItems(const std::vector<DrawItem>& items, GlProgram* lit, GlProgram* unlit,
+                                GlProgram* gradient, RenderStats& stats) {
+    if (items.empty()) return;
+    instanceData_.resize(items.size() * kInstanceFloats);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const DrawItem& it = items[i];
+        float* d = &instanceData_[i * kInstanceFloats];
+        std::memcpy(d, glm::value_ptr(it.model), 16 * sizeof(float));
+        const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
+        std::memcpy(d + 16, glm::value_ptr(nm), 9 * sizeof(float));
+        std::memcpy(d + 25, glm::value_ptr(it.color), 4 * sizeof(float));
+        glm::vec4 e = it.emission;
+        if (it.shader != ShaderKind::Gradient) e.a = it.receiveShadows ? 1.0f : 0.0f;
+        std::memcpy(d + 29, glm::value_ptr(e), 4 * sizeof(float));
+    }
+    const std::size_t bytes = instanceData_.size() * sizeof(float);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    if (bytes > instanceCapacity_) {
+        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    } else {
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);  // orphan
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instanceData_.data());
+
+    GlProgram* current = nullptr;
+    std::size_t i = 0;
+    while (i < items.size()) {
+        std::size_t j = i + 1;
+        while (j < items.size() && items[j].mesh == items[i].mesh && items[j].shader == items[i].shader) ++j;
+        GlProgram* p = items[i].shader == ShaderKind::Lit ? lit : items[i].shader == ShaderKind::Unlit ? unlit : gradient;
+        if (p != current) {
+            p->Use();
+            current = p;
+        }
+        GpuMesh& g = Upload(*items[i].mesh);
+        glBindVertexArray(g.vao);
+        SetInstancePointers(instanceVbo_, i);
+        if (items[i].shader == ShaderKind::Gradient) glUniform2f(p->Uniform("uGradRange"), g.yMin, g.yMax);
+        const auto count = static_cast<GLsizei>(j - i);
+        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, count);
+        ++stats.drawCalls;
+        stats.triangles += static_cast<long long>(g.indexCount / 3) * count;
+        i = j;
+    }
+    glBindVertexArray(0);
+}
+
+void GlRenderBackend::DrawShadowMap(const CameraView& v, const FrameLighting& l, RenderStats& stats) {
+    EnsureShadowMap(v.shadow.size);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, v.shadow.size, v.shadow.size);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);  // thin and open casters shadow from both sides
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    shadow_.Use();
+    glUniformMatrix4fv(shadow_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(v.shadow.lightViewProj));
+    glUniform2f(shadow_.Uniform("uBend"), l.bendPivot, l.bendSize);
+    DrawItems(v.shadow.casters, &shadow_, &shadow_, &shadow_, stats);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_CULL_FACE);
+    stats.shadowCasters += static_cast<int>(v.shadow.casters.size());
+    stats.shadowMapSize = v.shadow.size;
+}
+
+void GlRenderBackend::DrawTexts(const CameraView& v, const FrameLighting& l, RenderStats& stats) {
+    if (v.texts.empty()) return;
+    textData_.clear();
+    std::vector<std::pair<GLint, GLsizei>> ranges;
+    for (const auto& t : v.texts) {
+        const auto first = static_cast<GLint>(textData_.size() / 4);
+        for (const auto& q : t.text->quads()) {
+            const float vtx[6][4] = {{q.min.x, q.min.y, q.texMin.x, q.texMax.y}, {q.max.x, q.min.y, q.texMax.x, q.texMax.y},
+                                     {q.max.x, q.max.y, q.texMax.x, q.texMin.y}, {q.min.x, q.min.y, q.texMin.x, q.texMax.y},
+                                     {q.max.x, q.max.y, q.texMax.x, q.texMin.y}, {q.min.x, q.max.y, q.texMin.x, q.texMin.y}};
+            for (const auto& p : vtx) textData_.insert(textData_.end(), p, p + 4);
+        }
+        ranges.emplace_back(first, static_cast<GLsizei>(textData_.size() / 4) - first);
+    }
+    glBindVertexArray(textVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, textVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(textData_.size() * sizeof(float)), textData_.data(), GL_STREAM_DRAW);
+    text_.Use();
+    glUniformMatrix4fv(text_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(v.viewProj));
+    glUniform2f(text_.Uniform("uBend"), l.bendPivot, l.bendSize);
+    glUniform2f(text_.Uniform("uAtlasSize"), static_cast<float>(FontAtlas::kWidth), static_cast<float>(FontAtlas::kHeight));
+    glUniform3fv(text_.Uniform("uCamPos"), 1, glm::value_ptr(v.position));
+    glUniform1i(text_.Uniform("uFogOn"), l.fog ? 1 : 0);
+    glUniform3fv(text_.Uniform("uFogColor"), 1, glm::value_ptr(l.fogColor));
+    glUniform2f(text_.Uniform("uFogRange"), l.fogStart, l.fogEnd);
+    glUniform1i(text_.Uniform("uAtlas"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlasTex_);
+    glDisable(GL_CULL_FACE);
+    // Distance-field units per em: the field spans kPadding texels on each side of the edge.
+    const float perEm = FontAtlas::kPixelHeight * 0.5f / static_cast<float>(FontAtlas::kPadding);
+    for (std::size_t i = 0; i < v.texts.size(); ++i) {
+        const TextMesh* t = v.texts[i].text;
+        glUniformMatrix4fv(text_.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(v.texts[i].model));
+        glUniform4fv(text_.Uniform("uColor"), 1, glm::value_ptr(t->color()));
+        glUniform4fv(text_.Uniform("uOutlineColor"), 1, glm::value_ptr(t->outlineColor()));
+        glUniform1f(text_.Uniform("uOutline"), std::clamp(t->outlineWidth() * perEm, 0.0f, 0.45f));
+        glDrawArrays(GL_TRIANGLES, ranges[i].first, ranges[i].second);
+        ++stats.drawCalls;
+        stats.triangles += ranges[i].second / 3;
+    }
+    stats.texts += static_cast<int>(v.texts.size());
+    glEnable(GL_CULL_FACE);
+    glBindVertexArray(0);
+}
+
+void GlRenderBackend::Draw(const RenderQueue& queue, int w, int h, RenderStats& stats) {
+    if (w <= 0 || h <= 0) return;
+    ReleaseRetired();
+    GLint outDraw = 0, outRead = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &outDraw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &outRead);
+
+    const int samples = ValidSamples(QualitySettings::antiAliasing, maxSamples_);
+    EnsureSceneBuffer(w, h, samples);
+    stats.msaaSamples = samples;
+    float aniso = 1;
+    if (hasAniso_) {
+        if (QualitySettings::anisotropicFiltering == AnisotropicFiltering::Enable) aniso = std::min(4.0f, maxAniso_);
+        else if (QualitySettings::anisotropicFiltering == AnisotropicFiltering::ForceEnable) aniso = std::min(16.0f, maxAniso_);
+    }
+    UpdateAtlas(aniso);
+    stats.anisotropy = aniso;
+    const FrameLighting& l = queue.lighting();
+    stats.fog = l.fog;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glViewport(0, 0, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDepthFunc(GL_LEQUAL);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // meshes are clockwise seen from the front (see Mesh); the view keeps screen winding
+    if (samples > 0) glEnable(GL_MULTISAMPLE);
+    else glDisable(GL_MULTISAMPLE);
+
+    for (const CameraView& v : queue.views()) {
+        ++stats.cameras;
+        stats.visibleRenderers += static_cast<int>(v.opaque.size() + v.transparent.size());
+        const bool shadowOn = v.shadow.enabled && !v.shadow.casters.empty();
+        if (shadowOn) DrawShadowMap(v, l, stats);
+
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+        glViewport(v.viewport.x, v.viewport.y, v.viewport.z, v.viewport.w);
+        glScissor(v.viewport.x, v.viewport.y, v.viewport.z, v.viewport.w);
+        glEnable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        if (v.clearFlags == CameraClearFlags::Skybox || v.clearFlags == CameraClearFlags::SolidColor) {
+            glClearColor(v.clearColor.r, v.clearColor.g, v.clearColor.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else if (v.clearFlags == CameraClearFlags::Depth) {
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        if (v.gradient) {
+            glDisable(GL_DEPTH_TEST);
+            glDepthMask(GL_FALSE);
+            glDisable(GL_BLEND);
+            background_.Use();
+            glUniform4fv(background_.Uniform("uTop"), 1, glm::value_ptr(v.gradientTop));
+            glUniform4fv(background_.Uniform("uBottom"), 1, glm::value_ptr(v.gradientBottom));
+            glBindVertexArray(emptyVao_);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++stats.drawCalls;
+            glDepthMask(GL_TRUE);
+        }
+
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowOn ? shadowTex_ : 0);
+        glActiveTexture(GL_TEXTURE0);
+        SetFrameUniforms(lit_, v, l, shadowOn);
+        SetFrameUniforms(unlit_, v, l, false);
+        SetFrameUniforms(gradient_, v, l, false);
+        DrawItems(v.opaque, &lit_, &unlit_, &gradient_, stats);
+
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        DrawTexts(v, l, stats);
+        if (!v.transparent.empty()) {
+            lit_.Use();
+            DrawItems(v.transparent, &lit_, &unlit_, &gradient_, stats);
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glDisable(GL_SCISSOR_TEST);
+
+    // Resolve into the caller's framebuffer.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(outDraw));
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(outRead));
+
+    // Leave a plain state for whatever draws next (the UI).
+    glViewport(0, 0, w, h);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glFrontFace(GL_CCW);
+    glUseProgram(0);
+    glBindVertexArray(0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+bool GlRenderBackend::ReadPixels(int x, int y, int width, int height, std::vector<std::uint8_t>& rgba) {
+    if (width <= 0 || height <= 0) return false;
+    std::vector<std::uint8_t> raw(static_cast<std::size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    if (glGetError() != GL_NO_ERROR) return false;
+    rgba.resize(raw.size());
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    for (int r = 0; r < height; ++r)
+        std::memcpy(&rgba[static_cast<std::size_t>(r) * row], &raw[static_cast<std::size_t>(height - 1 - r) * row], row);
+    return true;
+}
+
+}  // namespace engine

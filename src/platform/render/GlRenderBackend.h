@@ -1,0 +1,73 @@
+#pragma once
+#include <GL/glew.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/GlProgram.h"
+#include "platform/render/RenderBackend.h"
+
+namespace engine {
+
+// The OpenGL 3.3 core renderer. Each frame: per camera an optional shadow-map pass, then the
+// camera's clear and gradient background, instanced opaque batches (one draw per mesh and
+// shader), 3D text and transparent meshes, all into a multisampled scene buffer; finally the
+// scene buffer is resolved into the framebuffer that was bound when Draw was called.
+class GlRenderBackend final : public RenderBackend {
+public:
+    // Needs a current OpenGL 3.3 core context with GLEW loaded. Null with a message on failure.
+    static std::unique_ptr<GlRenderBackend> Create(std::string& error);
+    ~GlRenderBackend() override;
+
+    void Draw(const RenderQueue& queue, int fbWidth, int fbHeight, RenderStats& stats) override;
+    bool ReadPixels(int x, int y, int width, int height, std::vector<std::uint8_t>& rgba) override;
+    bool isOpenGL() const override { return true; }
+
+private:
+    GlRenderBackend() = default;
+    bool Init(std::string& error);
+
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indexCount = 0;
+        std::uint64_t version = 0;
+        float yMin = 0, yMax = 1;
+    };
+    GpuMesh& Upload(const Mesh& mesh);
+    void ReleaseRetired();
+    void EnsureSceneBuffer(int w, int h, int samples);
+    void EnsureShadowMap(int size);
+    void UpdateAtlas(float anisotropy);
+    void SetFrameUniforms(GlProgram& p, const CameraView& v, const FrameLighting& l, bool shadowOn);
+    // Writes the instances of items[begin, end) and draws them in batches of equal mesh.
+    void DrawItems(const std::vector<DrawItem>& items, GlProgram* lit, GlProgram* unlit, GlProgram* gradient,
+                   RenderStats& stats);
+    void DrawShadowMap(const CameraView& v, const FrameLighting& l, RenderStats& stats);
+    void DrawTexts(const CameraView& v, const FrameLighting& l, RenderStats& stats);
+
+    GlProgram lit_, unlit_, gradient_, shadow_, background_, text_;
+    std::unordered_map<std::uint64_t, GpuMesh> meshes_;
+    GLuint instanceVbo_ = 0;
+    std::size_t instanceCapacity_ = 0;
+    std::vector<float> instanceData_;
+    GLuint emptyVao_ = 0;
+
+    GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+    int sceneW_ = 0, sceneH_ = 0, sceneSamples_ = -1;
+    int maxSamples_ = 0;
+
+    GLuint shadowFbo_ = 0, shadowTex_ = 0;
+    int shadowSize_ = 0;
+
+    GLuint textVao_ = 0, textVbo_ = 0, atlasTex_ = 0;
+    std::uint64_t atlasVersion_ = 0;
+    float atlasAniso_ = -1;
+    float maxAniso_ = 1;
+    bool hasAniso_ = false;
+    std::vector<float> textData_;
+};
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace engine {
+
+// An SDL window with an OpenGL 3.3 core context (depth buffer, double buffered), current on
+// the calling thread.
+class GlWindow {
+public:
+    struct Options {
+        std::string title = "liftoff";
+        int width = 540;
+        int height = 960;
+        bool visible = true;
+        bool resizable = true;
+        bool fullscreen = false;
+        bool highDpi = true;
+        // A visible window needs a real display: SDL's offscreen and dummy drivers, which it
+        // falls back to without one, count as "no display" unless asked for in SDL_VIDEODRIVER.
+        bool requireDisplay = true;
+    };
+    enum class Failure { None, NoDisplay, NoContext };
+
+    static std::unique_ptr<GlWindow> Open(const Options& options, std::string& error, Failure& failure);
+    ~GlWindow();
+    GlWindow(const GlWindow&) = delete;
+    GlWindow& operator=(const GlWindow&) = delete;
+
+    SDL_Window* window() const { return window_; }
+    glm::ivec2 drawableSize() const;
+    glm::ivec2 windowSize() const;
+    void Swap();
+    // Vsync on or off; false when the driver refuses.
+    bool SetVsync(bool on);
+    void SetFullscreen(bool on);
+    bool fullscreen() const;
+
+private:
+    GlWindow() = default;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+#pragma once
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/Bounds.h"
+
+namespace engine {
+
+// Triangles on the CPU: positions, normals, per-vertex colours and indices, three per triangle.
+// Winding: for every triangle (a, b, c), cross(b - a, c - a) points out of the surface (the
+// front side). In the engine's left-handed space that is clockwise as seen from the front.
+// After editing the arrays call Changed(), so bounds are recomputed and the GPU copy is
+// refreshed.
+class Mesh {
+public:
+    Mesh();
+    ~Mesh();
+    Mesh(const Mesh& other);
+    Mesh& operator=(const Mesh& other);
+
+    std::string name;
+    std::vector<glm::vec3> vertices;
+    std::vector<glm::vec3> normals;
+    std::vector<glm::vec4> colors;
+    std::vector<std::uint32_t> triangles;
+
+    int vertexCount() const { return static_cast<int>(vertices.size()); }
+    int triangleCount() const { return static_cast<int>(triangles.size() / 3); }
+
+    // Recomputes the bounds and marks the GPU copy stale. Fills missing normals (smooth) and
+    // colours (white).
+    void Changed();
+    const Bounds& bounds() const { return bounds_; }
+    // Unique per mesh object; the version moves on every Changed().
+    std::uint64_t id() const { return id_; }
+    std::uint64_t version() const { return version_; }
+
+    // Area-weighted vertex normals from the triangles.
+    void RecalculateNormals();
+    // Every vertex gets this colour.
+    void SetColor(const glm::vec4& c);
+    // Gives each triangle its own three vertices with the face normal: the faceted low-poly look.
+    void Flatten();
+    // Appends another mesh transformed by m (normals by its inverse transpose), tinted by
+    // multiplying its vertex colours with `tint`. A mirroring transform keeps the winding right.
+    void Append(const Mesh& other, const glm::mat4& m, const glm::vec4& tint = glm::vec4(1));
+    // True when every edge (vertices welded by position) is used by exactly two triangles in
+    // opposite directions: a closed, consistently wound surface.
+    bool IsClosed(float weldDistance = 1e-4f) const;
+    // Signed volume of a closed mesh (positive when its triangles face outwards).
+    float Volume() const;
+
+    // Ids of meshes destroyed since the last call (the GPU cache frees their buffers).
+    static std::vector<std::uint64_t> TakeRetired();
+
+private:
+    std::uint64_t id_;
+    std::uint64_t version_ = 1;
+    Bounds bounds_;
+};
+
+using MeshPtr = std::shared_ptr<Mesh>;
+
+}  // namespace engine

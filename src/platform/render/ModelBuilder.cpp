@@ -1,0 +1,30 @@
+#include "platform/render/ModelBuilder.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/Transform.h"
+
+namespace engine {
+
+ModelBuilder& ModelBuilder::Add(const Mesh& part, const glm::vec3& position, const glm::vec3& eulerDegrees,
+                                const glm::vec3& scale, const glm::vec4& color) {
+    glm::mat4 m = glm::translate(glm::mat4(1), position) * glm::mat4_cast(Transform::Euler(eulerDegrees)) *
+                  glm::scale(glm::mat4(1), scale);
+    return Add(part, m, color);
+}
+
+ModelBuilder& ModelBuilder::Add(const Mesh& part, const glm::mat4& local, const glm::vec4& color) {
+    parts_.push_back({std::make_shared<const Mesh>(part), local, color});
+    return *this;
+}
+
+std::shared_ptr<Mesh> ModelBuilder::Build(Shading shading) const {
+    auto out = std::make_shared<Mesh>();
+    out->name = "Model";
+    for (const auto& p : parts_) out->Append(*p.mesh, p.local, p.color);
+    if (shading == Shading::Flat) out->Flatten();
+    out->Changed();
+    return out;
+}
+
+}  // namespace engine

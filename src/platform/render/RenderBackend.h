@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/render/RenderQueue.h"
+#include "platform/render/RenderStats.h"
+
+namespace engine {
+
+// Draws a prepared frame. The OpenGL backend draws into the framebuffer bound when Draw is
+// called; the null backend draws nothing.
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    virtual void Draw(const RenderQueue& queue, int fbWidth, int fbHeight, RenderStats& stats) = 0;
+    // RGBA8 pixels of the bound read framebuffer, rows from the top; false when nothing can be
+    // read.
+    virtual bool ReadPixels(int x, int y, int width, int height, std::vector<std::uint8_t>& rgba) = 0;
+    virtual bool isOpenGL() const = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,279 @@
+#include "platform/render/RenderQueue.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Light.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/TextMesh.h"
+#include "platform/render/WorldBend.h"
+
+namespace engine {
+namespace {
+
+using Planes = std::array<glm::vec4, 6>;
+
+Planes FrustumPlanes(const glm::mat4& m) {
+    const glm::vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]);
+    const glm::vec4 r1(m[0][1], m[1][1], m[2][1], m[3][1]);
+    const glm::vec4 r2(m[0][2], m[1][2], m[2][2], m[3][2]);
+    const glm::vec4 r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    Planes p = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    for (auto& q : p) q /= glm::length(glm::vec3(q));
+    return p;
+}
+
+bool SphereInside(const Planes& planes, const glm::vec3& c, float r) {
+    for (const auto& p : planes)
+        if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
+    return true;
+}
+
+// A renderer's bounding sphere after the bend.
+struct Sphere {
+    glm::vec3 center;
+    float radius;
+};
+
+Sphere BentSphere(const Bounds& b, const WorldBend* bend) {
+    Sphere s{b.center, b.radius()};
+    if (bend) {
+        const float o = bend->OffsetAt(s.center.z);
+        const float spread = std::max(std::abs(bend->OffsetAt(s.center.z + s.radius) - o),
+                                      std::abs(bend->OffsetAt(s.center.z - s.radius) - o));
+        s.center.y += o;
+        s.radius += spread;
+    }
+    return s;
+}
+
+const WorldBend* FindBend(Scene& scene) {
+    for (const WorldBend* b : WorldBend::All())
+        if (&b->scene() == &scene && b->isActiveAndEnabled()) return b;
+    return nullptr;
+}
+
+bool InScene(const Component* c, const Scene& scene) { return &c->scene() == &scene; }
+
+ShadowView FitShadow(const CameraView& v, const Camera& cam, float aspect, const Light& light, float distance,
+                     int size) {
+    ShadowView s;
+    s.enabled = true;
+    s.size = size;
+    s.distance = distance;
+    // The frustum slice from the near plane to the shadow distance, as a sphere (its size does
+    // not change as the camera turns, which keeps shadow edges from swimming).
+    const float n = std::max(cam.nearClipPlane(), 0.01f);
+    const float f = std::max(std::min(distance, cam.farClipPlane()), n + 0.1f);
+    glm::mat4 proj = cam.orthographic()
+                         ? glm::ortho(-cam.orthographicSize() * aspect, cam.orthographicSize() * aspect,
+                                      -cam.orthographicSize(), cam.orthographicSize(), n, f)
+                         : glm::perspective(glm::radians(cam.fieldOfView()), aspect, n, f);
+    const glm::mat4 inv = glm::inverse(proj * v.view);
+    std::array<glm::vec3, 8> corners;
+    glm::vec3 center(0);
+    for (int i = 0; i < 8; ++i) {
+        glm::vec4 p = inv * glm::vec4((i & 1) ? 1 : -1, (i & 2) ? 1 : -1, (i & 4) ? 1 : -1, 1);
+        corners[static_cast<std::size_t>(i)] = glm::vec3(p) / p.w;
+        center += corners[static_cast<std::size_t>(i)];
+    }
+    center /= 8.0f;
+    float radius = 0;
+    for (const auto& c : corners) radius = std::max(radius, glm::length(c - center));
+    radius = std::ceil(radius);
+
+    const glm::vec3 dir = glm::normalize(light.direction());
+    const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const float back = radius + 80.0f;  // casters between the light and the slice (a flying rider)
+    const glm::mat4 lightView = glm::lookAt(center - dir * back, center, up);
+    glm::mat4 lightProj = glm::ortho(-radius, radius, -radius, radius, 0.0f, back + radius);
+    // Snap to whole texels so that moving the camera does not make the edges crawl.
+    const glm::vec4 origin = lightProj * lightView * glm::vec4(0, 0, 0, 1) * (static_cast<float>(size) * 0.5f);
+    const glm::vec2 snapped = glm::round(glm::vec2(origin));
+    const glm::vec2 offset = (snapped - glm::vec2(origin)) * (2.0f / static_cast<float>(size));
+    lightProj[3][0] += offset.x;
+    lightProj[3][1] += offset.y;
+    s.lightViewProj = lightProj * lightView;
+    s.texelWorld = 2.0f * radius / static_cast<float>(size);
+    s.strength = std::clamp(light.shadowStrength(), 0.0f, 1.0f);
+    s.soft = light.shadows() == LightShadows::Soft && QualitySettings::shadows == ShadowQuality::All;
+    return s;
+}
+
+}  // namespace
+
+void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
+    views_.clear();
+    visible_ = culled_ = 0;
+    lighting_ = {};
+    if (fbWidth <= 0 || fbHeight <= 0) return;
+
+    // Lighting, fog, bend.
+    const Light* light = nullptr;
+    for (auto* l : Light::All())
+        if (InScene(l, scene) && l->isActiveAndEnabled() && l->type() == LightType::Directional) {
+            light = l;
+            break;
+        }
+    if (light) {
+        lighting_.hasLight = true;
+        lighting_.direction = glm::normalize(light->direction());
+        lighting_.color = glm::vec3(light->color()) * light->intensity();
+    }
+    lighting_.ambientMode = RenderSettings::ambientMode;
+    if (RenderSettings::ambientMode == AmbientMode::Flat) {
+        lighting_.ambientSky = lighting_.ambientEquator = lighting_.ambientGround = glm::vec3(RenderSettings::ambientLight);
+    } else {
+        lighting_.ambientSky = glm::vec3(RenderSettings::ambientSkyColor);
+        lighting_.ambientEquator = glm::vec3(RenderSettings::ambientEquatorColor);
+        lighting_.ambientGround = glm::vec3(RenderSettings::ambientGroundColor);
+    }
+    lighting_.fog = RenderSettings::fog && QualitySettings::fog;
+    lighting_.fogColor = glm::vec3(RenderSettings::fogColor);
+    lighting_.fogStart = RenderSettings::fogStartDistance;
+    lighting_.fogEnd = std::max(RenderSettings::fogEndDistance, RenderSettings::fogStartDistance + 1e-3f);
+    const WorldBend* bend = FindBend(scene);
+    if (bend) {
+        lighting_.bendPivot = bend->bendPivotDistance();
+        lighting_.bendSize = bend->verticalBendSize() * WorldBend::kStrength;
+    }
+    const bool shadowsWanted = light && light->shadows() != LightShadows::None &&
+                               QualitySettings::shadows != ShadowQuality::Disable && QualitySettings::shadowDistance > 0;
+
+    // Renderers of this scene, once: pose, bent sphere, material data.
+    struct Candidate {
+        const MeshRenderer* r;
+        DrawItem item;
+        Sphere sphere;
+        bool transparent;
+        bool castShadows;
+        std::uint32_t layerBit;
+    };
+    std::vector<Candidate> cands;
+    cands.reserve(MeshRenderer::All().size());
+    for (const MeshRenderer* r : MeshRenderer::All()) {
+        if (!InScene(r, scene) || !r->isActiveAndEnabled() || !r->mesh() || r->mesh()->triangles.empty()) continue;
+        const Material* m = r->sharedMaterial().get();
+        Candidate c{r, {}, BentSphere(r->worldBounds(), bend), false, r->castShadows(), 0};
+        c.item.mesh = r->mesh().get();
+        c.item.model = r->transform().localToWorldMatrix();
+        c.item.shader = m ? m->shader() : ShaderKind::Lit;
+        if (c.item.shader == ShaderKind::Gradient) {
+            c.item.color = m->GetColor(Material::kColor0);
+            c.item.emission = m->GetColor(Material::kColor1);
+            c.castShadows = false;
+        } else {
+            c.item.color = m ? m->color() : glm::vec4(1);
+            c.item.emission = m ? m->emission() : glm::vec4(0);
+        }
+        c.item.receiveShadows = r->receiveShadows() && c.item.shader == ShaderKind::Lit;
+        c.transparent = m && m->renderMode == RenderMode::Transparent;
+        if (c.transparent) c.castShadows = false;
+        const int layer = r->gameObject().layer();
+        c.layerBit = (layer >= 0 && layer < 32) ? (1u << layer) : 0u;
+        cands.push_back(c);
+    }
+
+    // Cameras of this scene by depth (stable: creation order breaks ties).
+    std::vector<const Camera*> cams;
+    for (const Camera* c : Camera::All())
+        if (InScene(c, scene) && c->isActiveAndEnabled()) cams.push_back(c);
+    std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
+
+    for (const Camera* cam : cams) {
+        CameraView v;
+        v.camera = cam;
+        const ViewportRect& r = cam->rect();
+        const float x0 = std::clamp(r.x, 0.0f, 1.0f), y0 = std::clamp(r.y, 0.0f, 1.0f);
+        const float x1 = std::clamp(r.x + r.width, 0.0f, 1.0f), y1 = std::clamp(r.y + r.height, 0.0f, 1.0f);
+        v.viewport = glm::ivec4(static_cast<int>(std::lround(x0 * static_cast<float>(fbWidth))),
+                                static_cast<int>(std::lround(y0 * static_cast<float>(fbHeight))), 0, 0);
+        v.viewport.z = static_cast<int>(std::lround(x1 * static_cast<float>(fbWidth))) - v.viewport.x;
+        v.viewport.w = static_cast<int>(std::lround(y1 * static_cast<float>(fbHeight))) - v.viewport.y;
+        if (v.viewport.z <= 0 || v.viewport.w <= 0) continue;
+        const float aspect = static_cast<float>(v.viewport.z) / static_cast<float>(v.viewport.w);
+        v.view = cam->worldToCameraMatrix();
+        v.proj = cam->projectionMatrix(aspect);
+        v.viewProj = v.proj * v.view;
+        v.position = cam->transform().position();
+        v.clearFlags = cam->clearFlags();
+        v.clearColor = cam->backgroundColor();
+        const auto& bg = cam->backgroundMaterial();
+        if (v.clearFlags == CameraClearFlags::Skybox && bg && bg->shader() == ShaderKind::Gradient) {
+            v.gradient = true;
+            v.gradientTop = bg->GetColor(Material::kColor0);
+            v.gradientBottom = bg->GetColor(Material::kColor1);
+        }
+
+        const Planes planes = FrustumPlanes(v.viewProj);
+        const std::uint32_t mask = cam->cullingMask();
+        bool anyReceiver = false;
+        for (const Candidate& c : cands) {
+            if (!(c.layerBit & mask)) continue;
+            if (!SphereInside(planes, c.sphere.center, c.sphere.radius)) {
+                ++culled_;
+                continue;
+            }
+            ++visible_;
+            DrawItem item = c.item;
+            item.distance = glm::length(c.sphere.center - v.position);
+            if (c.transparent) v.transparent.push_back(item);
+            else v.opaque.push_back(item);
+            anyReceiver = anyReceiver || (item.receiveShadows && !c.transparent);
+        }
+        std::stable_sort(v.opaque.begin(), v.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+            if (a.shader != b.shader) return a.shader < b.shader;
+            return a.mesh < b.mesh;
+        });
+        std::stable_sort(v.transparent.begin(), v.transparent.end(),
+                         [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+
+        for (const TextMesh* t : TextMesh::All()) {
+            if (!InScene(t, scene) || !t->isActiveAndEnabled() || t->quads().empty()) continue;
+            const int layer = t->gameObject().layer();
+            if (layer < 0 || layer >= 32 || !((1u << layer) & mask)) continue;
+            const Transform& tr = t->transform();
+            TextItem ti;
+            ti.text = t;
+            if (t->billboard()) {
+                ti.model = glm::translate(glm::mat4(1), tr.position()) * glm::mat4_cast(cam->transform().rotation()) *
+                           glm::scale(glm::mat4(1), tr.lossyScale());
+            } else {
+                ti.model = tr.localToWorldMatrix();
+            }
+            const Bounds& lb = t->localBounds();
+            const glm::vec3 c = glm::vec3(ti.model * glm::vec4(lb.center, 1));
+            const glm::mat3 a(ti.model);
+            glm::vec3 e(0);
+            for (int i = 0; i < 3; ++i) e += glm::abs(a[i]) * lb.extents[i];
+            const Sphere s = BentSphere({c, e}, bend);
+            if (!SphereInside(planes, s.center, s.radius)) continue;
+            ti.distance = glm::length(s.center - v.position);
+            v.texts.push_back(ti);
+        }
+        std::stable_sort(v.texts.begin(), v.texts.end(),
+                         [](const TextItem& a, const TextItem& b) { return a.distance > b.distance; });
+
+        if (shadowsWanted && anyReceiver) {
+            v.shadow = FitShadow(v, *cam, aspect, *light, QualitySettings::shadowDistance, QualitySettings::shadowMapSize());
+            // Casters: anything inside the light's box, seen by this camera's layers.
+            const Planes box = FrustumPlanes(v.shadow.lightViewProj);
+            for (const Candidate& c : cands) {
+                if (!c.castShadows || c.item.shader == ShaderKind::Gradient || !(c.layerBit & mask)) continue;
+                if (!SphereInside(box, c.sphere.center, c.sphere.radius)) continue;
+                v.shadow.casters.push_back(c.item);
+            }
+            std::stable_sort(v.shadow.casters.begin(), v.shadow.casters.end(),
+                             [](const DrawItem& a, const DrawItem& b) { return a.mesh < b.mesh; });
+        }
+        views_.push_back(std::move(v));
+    }
+}
+
+}  // namespace engine

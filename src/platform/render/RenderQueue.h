@@ -1,0 +1,93 @@
+#pragma once
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/RenderSettings.h"
+
+namespace engine {
+
+class Scene;
+class Mesh;
+class TextMesh;
+
+// One mesh to draw with one material at one pose.
+struct DrawItem {
+    const Mesh* mesh = nullptr;
+    ShaderKind shader = ShaderKind::Lit;
+    glm::mat4 model{1};
+    glm::vec4 color{1};     // "_Color" (Gradient: "_Color0")
+    glm::vec4 emission{0};  // "_EmissionColor" (Gradient: "_Color1")
+    float distance = 0;     // camera to the (bent) bounds centre
+    bool receiveShadows = true;
+};
+
+struct TextItem {
+    const TextMesh* text = nullptr;
+    glm::mat4 model{1};
+    float distance = 0;
+};
+
+// The shadow map of one camera: an orthographic light view around the part of the camera's
+// frustum within the shadow distance.
+struct ShadowView {
+    bool enabled = false;
+    bool soft = false;
+    int size = 0;
+    float strength = 1;
+    float distance = 0;       // shadows fade out towards this distance from the camera
+    float texelWorld = 0;     // world size of one shadow-map texel
+    glm::mat4 lightViewProj{1};
+    std::vector<DrawItem> casters;
+};
+
+struct CameraView {
+    const Camera* camera = nullptr;
+    glm::mat4 view{1}, proj{1}, viewProj{1};
+    glm::vec3 position{0};
+    glm::ivec4 viewport{0};  // x, y, width, height in framebuffer pixels (y from the bottom)
+    CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+    glm::vec4 clearColor{0};
+    bool gradient = false;   // draw the background gradient
+    glm::vec4 gradientTop{1}, gradientBottom{1};
+    std::vector<DrawItem> opaque;       // sorted by shader, then mesh
+    std::vector<DrawItem> transparent;  // far to near
+    std::vector<TextItem> texts;        // far to near
+    ShadowView shadow;
+};
+
+// Scene-wide state for the frame.
+struct FrameLighting {
+    bool hasLight = false;
+    glm::vec3 direction{0, -1, 0};  // the way the light travels
+    glm::vec3 color{0};             // colour x intensity
+    AmbientMode ambientMode = AmbientMode::Flat;
+    glm::vec3 ambientSky{0}, ambientEquator{0}, ambientGround{0};
+    bool fog = false;
+    glm::vec3 fogColor{0};
+    float fogStart = 0, fogEnd = 1;
+    float bendPivot = 0, bendSize = 0;  // bendSize already multiplied by WorldBend::kStrength
+};
+
+// What a frame draws, worked out without any GPU: cameras in depth order, the renderers each
+// one sees (frustum-culled by bounding sphere after the world bend), the shadow casters of
+// each shadow map, the lighting, fog and bend. The OpenGL backend draws it; the null backend
+// only builds it.
+class RenderQueue {
+public:
+    void Build(Scene& scene, int fbWidth, int fbHeight);
+
+    const std::vector<CameraView>& views() const { return views_; }
+    const FrameLighting& lighting() const { return lighting_; }
+    int visibleCount() const { return visible_; }
+    int culledCount() const { return culled_; }
+
+private:
+    std::vector<CameraView> views_;
+    FrameLighting lighting_;
+    int visible_ = 0, culled_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#pragma once
+
+namespace engine {
+
+// What the last Renderer::Render did (for tests, benchmarks and the debug overlay).
+struct RenderStats {
+    int cameras = 0;
+    int visibleRenderers = 0;  // summed over cameras
+    int culledRenderers = 0;
+    int texts = 0;
+    int shadowCasters = 0;
+    int shadowMapSize = 0;  // 0 when no shadow pass ran
+    int drawCalls = 0;      // GPU draws, 0 on the null backend
+    long long triangles = 0;
+    int msaaSamples = 0;    // samples of the scene buffer
+    float anisotropy = 0;   // applied to the renderer's textures (1 = off)
+    bool fog = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#include "platform/render/Renderer.h"
+
+#include <GL/glew.h>
+
+#include "platform/core/Log.h"
+#include "platform/render/GlRenderBackend.h"
+#include "platform/render/NullRenderBackend.h"
+
+namespace engine {
+namespace {
+struct State {
+    std::unique_ptr<RenderBackend> backend = std::make_unique<NullRenderBackend>();
+    RenderQueue queue;
+    RenderStats stats;
+};
+State& S() {
+    static State s;
+    return s;
+}
+}  // namespace
+
+RenderBackend& Renderer::Backend() { return *S().backend; }
+
+bool Renderer::UseOpenGL(std::string* error) {
+    std::string err;
+    glewExperimental = GL_TRUE;
+    const GLenum g = glewInit();
+    // GLEW reports a missing GLX display under EGL contexts after loading the core functions.
+    if (g != GLEW_OK && g != GLEW_ERROR_NO_GLX_DISPLAY) err = "cannot load OpenGL functions: " + std::string(reinterpret_cast<const char*>(glewGetErrorString(g)));
+    while (err.empty() && glGetError() != GL_NO_ERROR) {
+    }
+    if (err.empty() && !glGenVertexArrays) err = "OpenGL 3.3 functions are missing";
+    std::unique_ptr<GlRenderBackend> b;
+    if (err.empty()) b = GlRenderBackend::Create(err);
+    if (!b) {
+        Log::Error("renderer: " + err);
+        if (error) *error = err;
+        return false;
+    }
+    S().backend = std::move(b);
+    return true;
+}
+
+void Renderer::UseNull() { S().backend = std::make_unique<NullRenderBackend>(); }
+
+bool Renderer::usingOpenGL() { return S().backend->isOpenGL(); }
+
+void Renderer::Render(Scene& scene, int w, int h) {
+    State& s = S();
+    s.stats = {};
+    s.queue.Build(scene, w, h);
+    s.stats.culledRenderers = s.queue.culledCount();
+    s.backend->Draw(s.queue, w, h, s.stats);
+    if (!s.backend->isOpenGL()) {
+        s.stats.cameras = static_cast<int>(s.queue.views().size());
+        s.stats.visibleRenderers = s.queue.visibleCount();
+        s.stats.fog = s.queue.lighting().fog;
+    }
+}
+
+bool Renderer::ReadPixels(int x, int y, int w, int h, std::vector<std::uint8_t>& rgba) {
+    return S().backend->ReadPixels(x, y, w, h, rgba);
+}
+
+const RenderStats& Renderer::stats() { return S().stats; }
+const RenderQueue& Renderer::lastQueue() { return S().queue; }
+
+}  // namespace engine

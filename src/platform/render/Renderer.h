@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/RenderQueue.h"
+#include "platform/render/RenderStats.h"
+
+namespace engine {
+
+class Scene;
+class RenderBackend;
+
+// Draws scenes. Without OpenGL (headless, tests) the null backend plans each frame and draws
+// nothing. The OpenGL backend draws into the framebuffer that is bound when Render is called
+// (the window's, or a RenderTarget's) and leaves it bound, so the UI can draw on top.
+class Renderer {
+public:
+    // Switches to OpenGL; needs a current OpenGL 3.3 core context. On failure the null backend
+    // stays and `error` says why.
+    static bool UseOpenGL(std::string* error = nullptr);
+    // Back to the null backend (frees GL objects: call while the context is still current).
+    static void UseNull();
+    static bool usingOpenGL();
+
+    // Every active camera of the scene, in depth order, into a framebuffer of this size.
+    static void Render(Scene& scene, int fbWidth, int fbHeight);
+    // RGBA8 pixels of the bound framebuffer, rows from the top; false on the null backend.
+    static bool ReadPixels(int x, int y, int width, int height, std::vector<std::uint8_t>& rgba);
+
+    static const RenderStats& stats();
+    // The plan of the last frame (cameras, visible items, shadow casters).
+    static const RenderQueue& lastQueue();
+
+private:
+    static RenderBackend& Backend();
+};
+
+}  // namespace engine

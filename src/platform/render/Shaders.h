@@ -1,0 +1,17 @@
+#pragma once
+
+namespace engine {
+
+// GLSL 3.30 sources of the renderer's programs. The mesh programs share one vertex stage
+// (instanced: model matrix, normal matrix, colour and emission per instance) and differ by a
+// define at the top: LIT, UNLIT, GRADIENT or SHADOW.
+struct Shaders {
+    static const char* const kMeshVertex;
+    static const char* const kMeshFragment;
+    static const char* const kBackgroundVertex;
+    static const char* const kBackgroundFragment;
+    static const char* const kTextVertex;
+    static const char* const kTextFragment;
+};
+
+}  // namespace engine

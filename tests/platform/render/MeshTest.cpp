@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <glm/gtc/constants.hpp>
+#include <string>
+
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/ModelBuilder.h"
+
+using namespace engine;
+
+namespace {
+constexpr float kPi = glm::pi<float>();
+
+// Every triangle's geometric normal must agree with its vertex normals (the front side is
+// the side the normals point to), indices in range, arrays complete, normals unit length.
+void ExpectWellFormed(const Mesh& m, const std::string& what) {
+    ASSERT_GT(m.triangleCount(), 0) << what;
+    ASSERT_EQ(m.triangles.size() % 3, 0u) << what;
+    ASSERT_EQ(m.normals.size(), m.vertices.size()) << what;
+    ASSERT_EQ(m.colors.size(), m.vertices.size()) << what;
+    for (auto i : m.triangles) ASSERT_LT(i, m.vertices.size()) << what;
+    for (const auto& n : m.normals) ASSERT_NEAR(glm::length(n), 1.0f, 1e-4f) << what;
+    int disagreeing = 0;
+    for (std::size_t i = 0; i < m.triangles.size(); i += 3) {
+        const auto a = m.triangles[i], b = m.triangles[i + 1], c = m.triangles[i + 2];
+        const glm::vec3 g = glm::cross(m.vertices[b] - m.vertices[a], m.vertices[c] - m.vertices[a]);
+        if (glm::dot(g, m.normals[a] + m.normals[b] + m.normals[c]) <= 0) ++disagreeing;
+    }
+    EXPECT_EQ(disagreeing, 0) << what << ": triangles wound against their normals";
+}
+
+struct SolidCase {
+    std::string name;
+    std::function<std::shared_ptr<Mesh>()> make;
+    glm::vec3 size;  // expected bounds size
+    float volume;    // expected volume
+    float volumeTolerance;  // relative
+};
+}  // namespace
+
+class SolidTest : public ::testing::TestWithParam<SolidCase> {};
+
+TEST_P(SolidTest, ClosedOutwardFacingCentredWithExpectedSizeAndVolume) {
+    const SolidCase& c = GetParam();
+    for (Shading shading : {Shading::Smooth, Shading::Flat}) {
+        auto mesh = c.make();
+        if (shading == Shading::Flat) mesh->Flatten();
+        const std::string what = c.name + (shading == Shading::Flat ? " (flat)" : "");
+        ExpectWellFormed(*mesh, what);
+        EXPECT_TRUE(mesh->IsClosed()) << what;
+        EXPECT_NEAR(glm::length(mesh->bounds().center), 0.0f, 1e-4f) << what;
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(mesh->bounds().size()[k], c.size[k], 1e-3f) << what << " axis " << k;
+        EXPECT_NEAR(mesh->Volume(), c.volume, c.volume * c.volumeTolerance) << what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Builders, SolidTest,
+    ::testing::Values(
+        SolidCase{"Box", [] { return MeshBuilder::Box({2, 3, 4}); }, {2, 3, 4}, 24, 1e-4f},
+        SolidCase{"RoundedBox", [] { return MeshBuilder::RoundedBox({2, 3, 4}, 0.5f, 4); }, {2, 3, 4},
+                  // inner box 1 x 2 x 3 grown by a ball of 0.5: abc + 2r(ab+bc+ca) + pi r^2 (a+b+c) + 4/3 pi r^3
+                  6 + 11 + kPi * 0.25f * 6 + 4.0f / 3 * kPi * 0.125f, 0.01f},
+        SolidCase{"RoundedBoxFullRadius", [] { return MeshBuilder::RoundedBox({2, 2, 2}, 5, 6); }, {2, 2, 2},
+                  4.0f / 3 * kPi, 0.03f},
+        SolidCase{"Sphere", [] { return MeshBuilder::Sphere(1.5f, 32, 24); }, {3, 3, 3}, 4.0f / 3 * kPi * 3.375f, 0.02f},
+        SolidCase{"Icosphere", [] { return MeshBuilder::Icosphere(1, 3); }, {2, 2, 2}, 4.0f / 3 * kPi, 0.02f},
+        SolidCase{"Capsule", [] { return MeshBuilder::Capsule(0.5f, 3, 32, 8); }, {1, 3, 1},
+                  kPi * 0.25f * 2 + 4.0f / 3 * kPi * 0.125f, 0.02f},
+        SolidCase{"Cylinder", [] { return MeshBuilder::Cylinder(1, 2, 48); }, {2, 2, 2}, 2 * kPi, 0.01f},
+        SolidCase{"Cone", [] { return MeshBuilder::Cone(1, 3, 48); }, {2, 3, 2}, kPi, 0.01f},
+        SolidCase{"Torus", [] { return MeshBuilder::Torus(2, 0.5f, 48, 24); }, {5, 1, 5},
+                  2 * kPi * kPi * 2 * 0.25f, 0.02f},
+        SolidCase{"Wedge", [] { return MeshBuilder::Wedge(2, 1, 4); }, {2, 1, 4}, 4, 1e-4f},
+        SolidCase{"ExtrudedConcaveL",
+                  [] { return MeshBuilder::Extrude({{-1, -1}, {1, -1}, {1, 0}, {0, 0}, {0, 1}, {-1, 1}}, 1); },
+                  {2, 2, 1}, 3, 1e-4f},
+        SolidCase{"ExtrudedClockwiseBevelled",
+                  [] { return MeshBuilder::Extrude({{-1, -1}, {-1, 1}, {1, 1}, {1, -1}}, 1, 0.1f); },
+                  // 2x2x1 box with eight chamfered edges of 0.1
+                  {2, 2, 1}, 4 - 8 * 2 * 0.005f, 0.01f}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(MeshTest, OpenSurfacesFaceTheirDocumentedSide) {
+    auto plane = MeshBuilder::Plane(4, 6, 3, 5);
+    ExpectWellFormed(*plane, "Plane");
+    EXPECT_EQ(plane->triangleCount(), 2 * 3 * 5);
+    for (const auto& n : plane->normals) EXPECT_EQ(n, glm::vec3(0, 1, 0));
+    EXPECT_FALSE(plane->IsClosed());
+
+    auto quad = MeshBuilder::Quad(2, 1);
+    ExpectWellFormed(*quad, "Quad");
+    for (const auto& n : quad->normals) EXPECT_EQ(n, glm::vec3(0, 0, -1));
+}
+
+TEST(MeshTest, FlattenGivesEachTriangleItsFaceNormal) {
+    auto s = MeshBuilder::Sphere(1, 8, 6);
+    s->Flatten();
+    ASSERT_EQ(s->vertexCount(), s->triangleCount() * 3);
+    for (std::size_t i = 0; i < s->triangles.size(); i += 3) {
+        EXPECT_EQ(s->normals[i], s->normals[i + 1]);
+        EXPECT_EQ(s->normals[i], s->normals[i + 2]);
+    }
+}
+
+TEST(MeshTest, TriangulateCoversConcavePolygonOfEitherWinding) {
+    std::vector<glm::vec2> star;
+    for (int i = 0; i < 10; ++i) {
+        const float a = kPi * 2 * static_cast<float>(i) / 10, r = i % 2 ? 0.4f : 1.0f;
+        star.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    auto area = [](const std::vector<glm::vec2>& p, const std::vector<std::uint32_t>& t) {
+        float sum = 0;
+        for (std::size_t i = 0; i < t.size(); i += 3) {
+            const glm::vec2 a = p[t[i]], b = p[t[i + 1]], c = p[t[i + 2]];
+            const float cr = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+            EXPECT_GT(cr, 0) << "triangle not counter-clockwise";
+            sum += cr * 0.5f;
+        }
+        return sum;
+    };
+    // Exact area of the star: 10 triangles from the centre.
+    float expected = 0;
+    for (int i = 0; i < 10; ++i) {
+        const glm::vec2 a = star[static_cast<std::size_t>(i)], b = star[static_cast<std::size_t>((i + 1) % 10)];
+        expected += 0.5f * (a.x * b.y - a.y * b.x);
+    }
+    auto t = MeshBuilder::Triangulate(star);
+    EXPECT_EQ(t.size(), 3u * 8);
+    EXPECT_NEAR(area(star, t), expected, 1e-4f);
+    std::vector<glm::vec2> reversed(star.rbegin(), star.rend());
+    auto tr = MeshBuilder::Triangulate(reversed);
+    EXPECT_EQ(tr.size(), 3u * 8);
+    EXPECT_NEAR(area(reversed, tr), expected, 1e-4f);
+    EXPECT_TRUE(MeshBuilder::Triangulate({{0, 0}, {1, 0}}).empty());
+}
+
+TEST(ModelBuilderTest, CombinesTransformedTintedPartsAndKeepsMirroredPartsOutward) {
+    auto cube = MeshBuilder::Box({1, 1, 1});
+    auto model = ModelBuilder()
+                     .Add(cube, {-2, 0, 0}, {0, 45, 0}, {1, 1, 1}, {1, 0, 0, 1})
+                     .Add(cube, {2, 0, 0}, {0, 0, 0}, {-1, 2, 1}, {0, 0, 1, 1})  // mirrored in x
+                     .Build();
+    ExpectWellFormed(*model, "model");
+    EXPECT_EQ(model->vertexCount(), 2 * cube->vertexCount());
+    EXPECT_NEAR(model->Volume(), 1 + 2, 1e-4f);  // both parts count positive
+    EXPECT_EQ(model->colors.front(), glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(model->colors.back(), glm::vec4(0, 0, 1, 1));
+    EXPECT_NEAR(model->bounds().max().x, 2.5f, 1e-4f);
+    EXPECT_NEAR(model->bounds().min().x, -2 - std::sqrt(0.5f), 1e-4f);
+    EXPECT_NEAR(model->bounds().max().y, 1.0f, 1e-4f);
+
+    auto flat = ModelBuilder().Add(*MeshBuilder::Sphere(1, 6, 4), glm::mat4(1)).Build(Shading::Flat);
+    EXPECT_EQ(flat->vertexCount(), flat->triangleCount() * 3);
+}
+
+TEST(MeshTest, ChangedRefreshesBoundsAndVersionAndCopiesGetNewIds) {
+    auto m = MeshBuilder::Box({1, 1, 1});
+    const auto v = m->version();
+    for (auto& p : m->vertices) p += glm::vec3(10, 0, 0);
+    m->Changed();
+    EXPECT_GT(m->version(), v);
+    EXPECT_NEAR(m->bounds().center.x, 10, 1e-5f);
+    Mesh copy = *m;
+    EXPECT_NE(copy.id(), m->id());
+}

@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/TextMesh.h"
+#include "platform/render/WorldBend.h"
+
+using namespace engine;
+
+// The frame plan is the same on every backend; here it runs on the null backend.
+class RenderQueueTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QualitySettings::Reset();
+        RenderSettings::Reset();
+        ASSERT_FALSE(Renderer::usingOpenGL());
+    }
+    void TearDown() override {
+        QualitySettings::Reset();
+        RenderSettings::Reset();
+    }
+    Camera* MakeCamera(const glm::vec3& pos = glm::vec3(0), float depth = 0) {
+        auto* go = scene.CreateGameObject("Camera");
+        go->transform().position(pos);
+        auto* c = go->AddComponent<Camera>();
+        c->depth(depth);
+        c->farClipPlane(100);
+        return c;
+    }
+    MeshRenderer* MakeBox(const std::string& name, const glm::vec3& pos, ShaderKind kind = ShaderKind::Lit) {
+        auto* go = scene.CreateGameObject(name);
+        go->transform().position(pos);
+        return go->AddComponent<MeshRenderer>(box, Material::Create(kind, {1, 0, 0, 1}));
+    }
+    const CameraView& View(int i = 0) { return Renderer::lastQueue().views().at(static_cast<std::size_t>(i)); }
+    static bool Has(const std::vector<DrawItem>& items, const MeshRenderer* r) {
+        for (const auto& it : items)
+            if (it.mesh == r->mesh().get() && it.model == r->transform().localToWorldMatrix()) return true;
+        return false;
+    }
+
+    Scene scene;
+    std::shared_ptr<Mesh> box = MeshBuilder::Box({1, 1, 1});
+};
+
+TEST_F(RenderQueueTest, FrustumCullingKeepsWhatTheCameraSeesAndHonoursActiveAndLayers) {
+    MakeCamera();
+    auto* ahead = MakeBox("ahead", {0, 0, 10});
+    auto* behind = MakeBox("behind", {0, 0, -10});
+    auto* beyondFar = MakeBox("beyondFar", {0, 0, 120});
+    auto* edge = MakeBox("edge", {0, 0, 100.4f});  // straddles the far plane: kept
+    auto* side = MakeBox("side", {30, 0, 10});      // far outside the 60 degree view
+    auto* off = MakeBox("off", {0, 1, 10});
+    off->gameObject().SetActive(false);
+    auto* disabled = MakeBox("disabled", {0, -1, 10});
+    disabled->enabled(false);
+    auto* otherLayer = MakeBox("ui", {1, 0, 10});
+    otherLayer->gameObject().layer(5);
+    Scene other;
+    auto* foreign = other.CreateGameObject("foreign")->AddComponent<MeshRenderer>(box, Material::Create());
+
+    Camera* cam = Camera::main();
+    cam->cullingMask(~(1u << 5));
+    Renderer::Render(scene, 400, 800);
+    const auto& v = View();
+    EXPECT_TRUE(Has(v.opaque, ahead));
+    EXPECT_TRUE(Has(v.opaque, edge));
+    for (auto* r : {behind, beyondFar, side, off, disabled, otherLayer, foreign}) EXPECT_FALSE(Has(v.opaque, r)) << r->gameObject().name();
+    EXPECT_EQ(Renderer::stats().visibleRenderers, 2);
+    EXPECT_EQ(Renderer::stats().culledRenderers, 3);
+
+    cam->cullingMask(1u << 5);
+    Renderer::Render(scene, 400, 800);
+    EXPECT_TRUE(Has(View().opaque, otherLayer));
+    EXPECT_FALSE(Has(View().opaque, ahead));
+}
+
+TEST_F(RenderQueueTest, CamerasDrawInDepthOrderAndTransparentItemsFarToNear) {
+    Camera* top = MakeCamera({0, 0, 0}, 2);
+    Camera* bottom = MakeCamera({0, 0, 0}, -3);
+    Camera* mid = MakeCamera({0, 0, 0}, 0);
+    auto* nearT = MakeBox("nearT", {0, 0, 5});
+    auto* farT = MakeBox("farT", {0, 0, 30});
+    for (auto* r : {nearT, farT}) r->material().renderMode = RenderMode::Transparent;
+    Renderer::Render(scene, 400, 800);
+    ASSERT_EQ(Renderer::lastQueue().views().size(), 3u);
+    EXPECT_EQ(View(0).camera, bottom);
+    EXPECT_EQ(View(1).camera, mid);
+    EXPECT_EQ(View(2).camera, top);
+    ASSERT_EQ(View().transparent.size(), 2u);
+    EXPECT_GT(View().transparent[0].distance, View().transparent[1].distance);
+    EXPECT_TRUE(View().opaque.empty());
+}
+
+TEST_F(RenderQueueTest, ViewportRectMapsToFramebufferPixels) {
+    Camera* cam = MakeCamera();
+    cam->rect({0.25f, 0.5f, 0.5f, 0.5f});
+    Renderer::Render(scene, 400, 800);
+    EXPECT_EQ(View().viewport, glm::ivec4(100, 400, 200, 400));
+    cam->rect({0.5f, 0, 0, 1});  // empty: nothing to draw
+    Renderer::Render(scene, 400, 800);
+    EXPECT_TRUE(Renderer::lastQueue().views().empty());
+}
+
+TEST_F(RenderQueueTest, WorldBendMovesCullingSpheresWithTheGeometry) {
+    Camera* cam = MakeCamera({0, 5, 0});
+    cam->farClipPlane(300);
+    // A box high above the view far ahead: invisible flat, pulled into view by a downward bend.
+    auto* high = MakeBox("high", {0, 130, 200});
+    Renderer::Render(scene, 400, 800);
+    EXPECT_FALSE(Has(View().opaque, high));
+    auto* bend = scene.CreateGameObject("Bend")->AddComponent<WorldBend>();
+    bend->bendPivotDistance(0);
+    bend->verticalBendSize(-3);  // drops 120 at z = 200
+    Renderer::Render(scene, 400, 800);
+    EXPECT_TRUE(Has(View().opaque, high));
+    EXPECT_NEAR(bend->OffsetAt(200), -120, 1e-3f);
+    EXPECT_EQ(bend->OffsetAt(-5), 0);
+    EXPECT_FLOAT_EQ(Renderer::lastQueue().lighting().bendSize, -3 * WorldBend::kStrength);
+}
+
+TEST_F(RenderQueueTest, ShadowPassFollowsLightAndQualitySettings) {
+    MakeCamera({0, 5, -10});
+    auto* lightGo = scene.CreateGameObject("Sun");
+    lightGo->transform().eulerAngles({60, 30, 0});
+    auto* light = lightGo->AddComponent<Light>();
+    auto* caster = MakeBox("caster", {0, 1, 5});
+    auto* hidden = MakeBox("noShadow", {2, 1, 5});
+    hidden->castShadows(false);
+    auto* unlit = MakeBox("unlit", {-2, 1, 5}, ShaderKind::Unlit);
+
+    struct Case {
+        const char* what;
+        std::function<void()> setup;
+        bool shadows;
+    };
+    const Case cases[] = {
+        {"default quality", [] {}, true},
+        {"quality without shadows", [] { QualitySettings::shadows = ShadowQuality::Disable; }, false},
+        {"shadow distance 0", [] { QualitySettings::shadowDistance = 0; }, false},
+        {"light without shadows", [light] { light->shadows(LightShadows::None); }, false},
+        {"light disabled", [light] { light->enabled(false); }, false},
+    };
+    for (const auto& c : cases) {
+        QualitySettings::Reset();
+        light->shadows(LightShadows::Soft);
+        light->enabled(true);
+        c.setup();
+        Renderer::Render(scene, 400, 800);
+        const ShadowView& s = View().shadow;
+        EXPECT_EQ(s.enabled, c.shadows) << c.what;
+        if (!c.shadows) continue;
+        EXPECT_EQ(s.size, QualitySettings::shadowMapSize()) << c.what;
+        EXPECT_TRUE(Has(s.casters, caster));
+        EXPECT_FALSE(Has(s.casters, hidden));
+        EXPECT_TRUE(Has(s.casters, unlit));  // unlit things still cast
+        EXPECT_TRUE(s.soft);
+    }
+    // Hard-only quality turns soft lights hard; a bigger resolution gives a bigger map.
+    QualitySettings::Reset();
+    light->enabled(true);
+    QualitySettings::shadows = ShadowQuality::HardOnly;
+    QualitySettings::shadowResolution = ShadowResolution::High;
+    Renderer::Render(scene, 400, 800);
+    EXPECT_FALSE(View().shadow.soft);
+    EXPECT_EQ(View().shadow.size, 2048);
+}
+
+TEST_F(RenderQueueTest, FogNeedsBothTheSceneAndTheQualitySetting) {
+    MakeCamera();
+    for (bool sceneFog : {false, true})
+        for (bool allowed : {false, true}) {
+            RenderSettings::fog = sceneFog;
+            QualitySettings::fog = allowed;
+            Renderer::Render(scene, 100, 100);
+            EXPECT_EQ(Renderer::lastQueue().lighting().fog, sceneFog && allowed);
+        }
+}
+
+TEST_F(RenderQueueTest, GradientBackgroundOnlyForSkyboxCamerasWithAGradientMaterial) {
+    Camera* cam = MakeCamera();
+    cam->backgroundMaterial(Material::Gradient({1, 0, 0, 1}, {0, 0, 1, 1}));
+    Renderer::Render(scene, 100, 100);
+    EXPECT_TRUE(View().gradient);
+    EXPECT_EQ(View().gradientTop, glm::vec4(1, 0, 0, 1));
+    cam->clearFlags(CameraClearFlags::SolidColor);
+    Renderer::Render(scene, 100, 100);
+    EXPECT_FALSE(View().gradient);
+    cam->clearFlags(CameraClearFlags::Skybox);
+    cam->backgroundMaterial(Material::Create(ShaderKind::Unlit));
+    Renderer::Render(scene, 100, 100);
+    EXPECT_FALSE(View().gradient);
+}
+
+TEST(MaterialTest, NamedColoursAndPerRendererInstances) {
+    auto m = Material::Create(ShaderKind::Lit, {0.5f, 0.5f, 0.5f, 1});
+    EXPECT_TRUE(m->HasProperty("_Color"));
+    EXPECT_FALSE(m->HasProperty("_Color0"));
+    EXPECT_EQ(m->GetColor("_Missing"), glm::vec4(0));
+    m->SetColor("_Tint", {0, 1, 0, 1});
+    EXPECT_EQ(m->GetColor("_Tint"), glm::vec4(0, 1, 0, 1));
+    EXPECT_EQ(m->emission(), glm::vec4(0));
+    m->EnableEmission({1, 1, 0, 1});
+    EXPECT_EQ(m->emission(), glm::vec4(1, 1, 0, 1));
+
+    auto g = Material::Create(ShaderKind::Gradient);
+    EXPECT_TRUE(g->HasProperty("_Color0"));
+    EXPECT_TRUE(g->HasProperty("_Color1"));
+
+    Scene scene;
+    auto box = MeshBuilder::Box({1, 1, 1});
+    auto* a = scene.CreateGameObject("a")->AddComponent<MeshRenderer>(box, m);
+    auto* b = scene.CreateGameObject("b")->AddComponent<MeshRenderer>(box, m);
+    a->material().color({1, 0, 0, 1});  // a's own copy from now on
+    EXPECT_EQ(b->sharedMaterial()->color(), glm::vec4(0.5f, 0.5f, 0.5f, 1));
+    EXPECT_EQ(a->sharedMaterial()->color(), glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(&a->material(), a->sharedMaterial().get());  // copied once only
+    m->color({0, 0, 1, 1});  // the shared one still reaches b
+    EXPECT_EQ(b->sharedMaterial()->color(), glm::vec4(0, 0, 1, 1));
+}
+
+TEST(QualitySettingsTest, LevelsApplyPresetsAndClampAtTheEnds) {
+    QualitySettings::Reset();
+    const auto& names = QualitySettings::names();
+    ASSERT_GE(names.size(), 3u);
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), QualitySettings::kDefaultLevel);
+    QualitySettings::SetQualityLevel(0);
+    EXPECT_EQ(QualitySettings::shadows, ShadowQuality::Disable);
+    EXPECT_EQ(QualitySettings::antiAliasing, 0);
+    QualitySettings::DecreaseLevel();
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 0);
+    QualitySettings::SetQualityLevel(1000);
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), static_cast<int>(names.size()) - 1);
+    EXPECT_NE(QualitySettings::shadows, ShadowQuality::Disable);
+    EXPECT_GT(QualitySettings::antiAliasing, 0);
+    QualitySettings::IncreaseLevel();
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), static_cast<int>(names.size()) - 1);
+    QualitySettings::DecreaseLevel();
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), static_cast<int>(names.size()) - 2);
+    QualitySettings::Reset();
+}
