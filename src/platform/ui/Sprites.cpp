@@ -129,11 +129,11 @@ float HatShape(vec2 p) {
 float HatBand(vec2 p) { return sdf::Intersect(sdf::Box(p, vec2(64, 46), vec2(36, 8)), HatShape(p)); }
 
 float CapShape(vec2 p) {
-    const float dome = sdf::Intersect(sdf::Circle(p, vec2(58, 44), 46), 44 - p.y);
-    const float visor = sdf::Ellipse(p, vec2(96, 46), vec2(30, 9));
-    return sdf::Union(sdf::Union(dome, visor), sdf::Circle(p, vec2(58, 92), 6));
+    const float dome = sdf::Intersect(sdf::Circle(p, vec2(56, 36), 50), 36 - p.y);
+    const float visor = sdf::Ellipse(p, vec2(94, 38), vec2(30, 11));
+    return sdf::Union(sdf::Union(dome, visor), sdf::Circle(p, vec2(56, 90), 7));
 }
-float CapVisor(vec2 p) { return sdf::Ellipse(p, vec2(96, 46), vec2(30, 9)); }
+float CapVisor(vec2 p) { return sdf::Ellipse(p, vec2(94, 38), vec2(30, 11)); }
 
 float CrownShape(vec2 p) {
     static const std::vector<vec2> pts = {{16, 28}, {112, 28}, {118, 98}, {88, 66}, {64, 108}, {40, 66}, {10, 98}};
