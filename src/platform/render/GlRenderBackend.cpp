@@ -168,12 +168,12 @@ void GlRenderBackend::EnsureSceneBuffer(int w, int h, int samples) {
     if (samples > 0) glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
     else glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
     glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
-    if (samples > 0) glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
-    else glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    if (samples > 0) glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
+    else glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
     sceneW_ = w;
     sceneH_ = h;
     sceneSamples_ = samples;
@@ -456,6 +456,14 @@ void GlRenderBackend::Draw(const RenderQueue& queue, int w, int h, RenderStats& 
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(outDraw));
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // Depth too, so that UI drawn through a camera can be covered by nearer 3D objects. A
+    // target whose depth format differs refuses it; then it is not tried again.
+    if (depthBlit_) {
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        if (glGetError() != GL_NO_ERROR) depthBlit_ = false;
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(outRead));
 
     // Leave a plain state for whatever draws next (the UI).

@@ -58,6 +58,7 @@ private:
     GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
     int sceneW_ = 0, sceneH_ = 0, sceneSamples_ = -1;
     int maxSamples_ = 0;
+    bool depthBlit_ = true;
 
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;

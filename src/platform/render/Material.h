@@ -18,7 +18,7 @@ namespace engine {
 enum class ShaderKind : std::int32_t { Lit = 0, Unlit = 1, Gradient = 2 };
 
 // Opaque draws first with depth writes; Transparent blends by alpha after them, far to near.
-enum class RenderMode : std::int32_t { Opaque = 0, Transparent = 1 };
+enum class BlendMode : std::int32_t { Opaque = 0, Transparent = 1 };
 
 // A shader and its named colour and float properties. Shared between renderers through a
 // shared_ptr; MeshRenderer::material() makes a renderer's own copy on first use.
@@ -33,7 +33,7 @@ public:
     std::string name;
     ShaderKind shader() const { return shader_; }
     void shader(ShaderKind s) { shader_ = s; }
-    RenderMode renderMode = RenderMode::Opaque;
+    BlendMode blendMode = BlendMode::Opaque;
 
     void SetColor(std::string_view property, const glm::vec4& c);
     // Missing properties read as transparent black.

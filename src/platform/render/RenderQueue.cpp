@@ -173,7 +173,7 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
             c.item.emission = m ? m->emission() : glm::vec4(0);
         }
         c.item.receiveShadows = r->receiveShadows() && c.item.shader == ShaderKind::Lit;
-        c.transparent = m && m->renderMode == RenderMode::Transparent;
+        c.transparent = m && m->blendMode == BlendMode::Transparent;
         if (c.transparent) c.castShadows = false;
         const int layer = r->gameObject().layer();
         c.layerBit = (layer >= 0 && layer < 32) ? (1u << layer) : 0u;

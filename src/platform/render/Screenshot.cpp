@@ -9,8 +9,8 @@
 
 namespace engine {
 
-bool Screenshot::Capture(int width, int height, Image& out) {
-    Image img;
+bool Screenshot::Capture(int width, int height, Bitmap& out) {
+    Bitmap img;
     img.width = width;
     img.height = height;
     if (!Renderer::ReadPixels(0, 0, width, height, img.rgba)) return false;
@@ -19,7 +19,7 @@ bool Screenshot::Capture(int width, int height, Image& out) {
     return true;
 }
 
-bool Screenshot::WritePng(const std::string& path, const Image& image, std::string& error) {
+bool Screenshot::WritePng(const std::string& path, const Bitmap& image, std::string& error) {
     if (image.empty()) {
         error = "nothing to write";
         return false;

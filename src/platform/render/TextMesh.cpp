@@ -22,7 +22,7 @@ void TextMesh::characterSize(float s) {
     characterSize_ = s;
     Dirty();
 }
-void TextMesh::anchor(TextAnchor a) {
+void TextMesh::anchor(TextMeshAnchor a) {
     anchor_ = a;
     Dirty();
 }

@@ -9,7 +9,7 @@
 
 namespace engine {
 
-enum class TextAnchor : std::int32_t {
+enum class TextMeshAnchor : std::int32_t {
     UpperLeft = 0, UpperCenter = 1, UpperRight = 2,
     MiddleLeft = 3, MiddleCenter = 4, MiddleRight = 5,
     LowerLeft = 6, LowerCenter = 7, LowerRight = 8
@@ -37,8 +37,8 @@ public:
     void color(const glm::vec4& c) { color_ = c; }
     float characterSize() const { return characterSize_; }
     void characterSize(float s);
-    TextAnchor anchor() const { return anchor_; }
-    void anchor(TextAnchor a);
+    TextMeshAnchor anchor() const { return anchor_; }
+    void anchor(TextMeshAnchor a);
     TextAlignment alignment() const { return alignment_; }
     void alignment(TextAlignment a);
     float lineSpacing() const { return lineSpacing_; }
@@ -65,7 +65,7 @@ private:
     std::string text_;
     glm::vec4 color_{1};
     float characterSize_ = 1;
-    TextAnchor anchor_ = TextAnchor::MiddleCenter;
+    TextMeshAnchor anchor_ = TextMeshAnchor::MiddleCenter;
     TextAlignment alignment_ = TextAlignment::Center;
     float lineSpacing_ = 1;
     bool billboard_ = false;

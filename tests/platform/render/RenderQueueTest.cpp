@@ -88,7 +88,7 @@ TEST_F(RenderQueueTest, CamerasDrawInDepthOrderAndTransparentItemsFarToNear) {
     Camera* mid = MakeCamera({0, 0, 0}, 0);
     auto* nearT = MakeBox("nearT", {0, 0, 5});
     auto* farT = MakeBox("farT", {0, 0, 30});
-    for (auto* r : {nearT, farT}) r->material().renderMode = RenderMode::Transparent;
+    for (auto* r : {nearT, farT}) r->material().blendMode = BlendMode::Transparent;
     Renderer::Render(scene, 400, 800);
     ASSERT_EQ(Renderer::lastQueue().views().size(), 3u);
     EXPECT_EQ(View(0).camera, bottom);

@@ -6,7 +6,7 @@
 namespace engine {
 
 // RGBA8 pixels, rows from the top.
-struct Image {
+struct Bitmap {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;

@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <cstdio>
+#include <filesystem>
+#define GLM_ENABLE_EXPERIMENTAL
+#include <glm/gtx/string_cast.hpp>
+
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GlWindow.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/RenderTarget.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/TextMesh.h"
+#include "platform/render/WorldBend.h"
+
+using namespace engine;
+
+namespace {
+constexpr int kW = 120, kH = 200;
+
+bool Near(const glm::vec4& a, const glm::vec4& b, float tol = 0.04f) {
+    return glm::all(glm::lessThanEqual(glm::abs(glm::vec3(a) - glm::vec3(b)), glm::vec3(tol)));
+}
+
+// Pixels close to a colour: count and their centroid (x, y from the top).
+struct Blob {
+    int count = 0;
+    glm::vec2 centroid{0};
+};
+Blob Find(const Bitmap& img, const std::function<bool(const glm::vec4&)>& match) {
+    Blob b;
+    glm::dvec2 sum(0);
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x)
+            if (match(img.At(x, y))) {
+                ++b.count;
+                sum += glm::dvec2(x, y);
+            }
+    if (b.count) b.centroid = glm::vec2(sum / static_cast<double>(b.count));
+    return b;
+}
+bool Reddish(const glm::vec4& c) { return c.r > 0.3f && c.g < 0.15f && c.b < 0.15f; }
+}  // namespace
+
+// Renders small offscreen scenes through a hidden window's OpenGL context (Xvfb in CI, SDL's
+// offscreen driver elsewhere) and checks the pixels.
+class GlRenderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string err;
+        GlWindow::Options o;
+        o.visible = false;
+        o.requireDisplay = false;
+        o.width = kW;
+        o.height = kH;
+        GlWindow::Failure f;
+        window_ = GlWindow::Open(o, err, f).release();
+        if (!window_) {
+            skip_ = "no OpenGL 3.3 context: " + err;
+            return;
+        }
+        if (!Renderer::UseOpenGL(&err)) skip_ = "renderer: " + err;
+        target_ = RenderTarget::Create(kW, kH, err).release();
+        if (!target_) skip_ = err;
+    }
+    static void TearDownTestSuite() {
+        delete target_;
+        target_ = nullptr;
+        Renderer::UseNull();
+        delete window_;
+        window_ = nullptr;
+    }
+    void SetUp() override {
+        if (!skip_.empty()) GTEST_SKIP() << skip_;
+        QualitySettings::Reset();
+        QualitySettings::antiAliasing = 0;
+        RenderSettings::Reset();
+        Input::screenSize({kW, kH});
+    }
+    void TearDown() override {
+        QualitySettings::Reset();
+        RenderSettings::Reset();
+    }
+
+    Bitmap Draw() {
+        target_->Bind();
+        Renderer::Render(scene, kW, kH);
+        Bitmap img;
+        EXPECT_TRUE(Screenshot::Capture(kW, kH, img));
+        return img;
+    }
+    Camera* MakeCamera(const glm::vec3& pos = glm::vec3(0), const glm::vec3& euler = glm::vec3(0)) {
+        auto* go = scene.CreateGameObject("Camera");
+        go->transform().position(pos);
+        go->transform().eulerAngles(euler);
+        auto* c = go->AddComponent<Camera>();
+        c->clearFlags(CameraClearFlags::SolidColor);
+        c->backgroundColor({0, 0, 0, 1});
+        return c;
+    }
+    MeshRenderer* Add(std::shared_ptr<Mesh> mesh, const glm::vec3& pos, const glm::vec4& color,
+                      ShaderKind kind = ShaderKind::Unlit) {
+        auto* go = scene.CreateGameObject("Thing");
+        go->transform().position(pos);
+        return go->AddComponent<MeshRenderer>(std::move(mesh), Material::Create(kind, color));
+    }
+    Light* AddSun(const glm::vec3& euler) {
+        auto* go = scene.CreateGameObject("Sun");
+        go->transform().eulerAngles(euler);
+        auto* l = go->AddComponent<Light>();
+        l->color({1, 1, 1, 1});
+        return l;
+    }
+
+    static inline GlWindow* window_ = nullptr;
+    static inline RenderTarget* target_ = nullptr;
+    static inline std::string skip_;
+    Scene scene;
+};
+
+TEST_F(GlRenderTest, GradientBackgroundRunsFromColor0AtTheTopToColor1AtTheBottom) {
+    Camera* cam = MakeCamera();
+    cam->clearFlags(CameraClearFlags::Skybox);
+    auto bg = Material::Gradient({1, 0.5f, 0, 1}, {0, 0.2f, 1, 1});
+    cam->backgroundMaterial(bg);
+    Bitmap img = Draw();
+    EXPECT_TRUE(Near(img.Mean(0, 0, kW, 3), {1, 0.5f, 0, 1})) << glm::to_string(img.Mean(0, 0, kW, 3));
+    EXPECT_TRUE(Near(img.Mean(0, kH - 3, kW, 3), {0, 0.2f, 1, 1}));
+    EXPECT_TRUE(Near(img.Mean(0, kH / 2 - 1, kW, 2), {0.5f, 0.35f, 0.5f, 1}));
+    // The colours are read every frame.
+    bg->SetColor("_Color0", {0, 1, 0, 1});
+    img = Draw();
+    EXPECT_TRUE(Near(img.Mean(0, 0, kW, 3), {0, 1, 0, 1}));
+}
+
+TEST_F(GlRenderTest, BoxAheadIsRedInTheCentreAndPlusXIsOnTheRight) {
+    MakeCamera();
+    AddSun({50, 30, 0});
+    auto* box = Add(MeshBuilder::Box({1, 1, 1}), {0, 0, 5}, {1, 0, 0, 1}, ShaderKind::Lit);
+    Bitmap img = Draw();
+    EXPECT_TRUE(Reddish(img.Mean(kW / 2 - 3, kH / 2 - 3, 6, 6))) << glm::to_string(img.Mean(kW / 2 - 3, kH / 2 - 3, 6, 6));
+    EXPECT_EQ(img.At(2, 2), glm::vec4(0, 0, 0, 1));
+
+    box->transform().position({1.5f, 0, 5});
+    const Blob right = Find(img = Draw(), Reddish);
+    ASSERT_GT(right.count, 50);
+    EXPECT_GT(right.centroid.x, kW * 0.6f);
+    box->transform().position({0, 1.5f, 5});
+    const Blob up = Find(img = Draw(), Reddish);
+    EXPECT_LT(up.centroid.y, kH * 0.4f);  // +y is up: towards the top rows
+}
+
+TEST_F(GlRenderTest, FrontFacesAreDrawnAndBackFacesCulled) {
+    MakeCamera();
+    auto* quad = Add(MeshBuilder::Quad(2, 2), {0, 0, 5}, {1, 0, 0, 1});
+    EXPECT_GT(Find(Draw(), Reddish).count, 100);
+    quad->transform().eulerAngles({0, 180, 0});  // now facing away from the camera
+    EXPECT_EQ(Find(Draw(), Reddish).count, 0);
+}
+
+TEST_F(GlRenderTest, OrthographicSizeIgnoresDistancePerspectiveShrinksWithIt) {
+    Camera* cam = MakeCamera();
+    cam->farClipPlane(500);
+    auto* box = Add(MeshBuilder::Box({2, 2, 2}), {0, 0, 10}, {1, 0, 0, 1});
+    auto countAt = [&](float z) {
+        box->transform().position({0, 0, z});
+        return Find(Draw(), Reddish).count;
+    };
+    const int perspNear = countAt(10), perspFar = countAt(80);
+    cam->orthographic(true);
+    cam->orthographicSize(5);
+    const int orthoNear = countAt(10), orthoFar = countAt(80);
+    EXPECT_GT(perspNear, perspFar * 20);  // 8x the distance, ~1/64 the area
+    EXPECT_NEAR(orthoNear, orthoFar, orthoNear * 0.05);
+    // 2 units of a 10-unit-high view: a fifth of the height, by 2/(10 * aspect) of the width.
+    EXPECT_NEAR(orthoFar, (kH / 5.0) * (kW * 2.0 / (10.0 * kW / kH)), orthoFar * 0.1);
+    EXPECT_GT(orthoFar, perspFar * 5);
+}
+
+TEST_F(GlRenderTest, LinearFogBlendsFarThingsIntoTheFogColour) {
+    MakeCamera()->farClipPlane(500);
+    auto* box = Add(MeshBuilder::Box({40, 40, 1}), {0, 0, 90}, {1, 0, 0, 1});
+    RenderSettings::fog = true;
+    RenderSettings::fogColor = {0, 0, 1, 1};
+    RenderSettings::fogStartDistance = 10;
+    RenderSettings::fogEndDistance = 110;
+    const glm::vec4 fogged = Draw().Mean(kW / 2 - 2, kH / 2 - 2, 4, 4);
+    EXPECT_TRUE(Near(fogged, {0.2f, 0, 0.8f, 1}, 0.05f)) << glm::to_string(fogged);  // 80% of the way
+    box->transform().position({0, 0, 200});
+    EXPECT_TRUE(Near(Draw().Mean(kW / 2 - 2, kH / 2 - 2, 4, 4), {0, 0, 1, 1}, 0.02f));
+    QualitySettings::fog = false;  // the quality level forbids fog
+    EXPECT_TRUE(Near(Draw().Mean(kW / 2 - 2, kH / 2 - 2, 4, 4), {1, 0, 0, 1}, 0.02f));
+}
+
+TEST_F(GlRenderTest, ShadowsDarkenTheGroundUnderABoxOnlyWhenSwitchedOn) {
+    Camera* cam = MakeCamera({0, 6, -6}, {40, 0, 0});
+    AddSun({90, 0, 0})->shadowStrength(1);  // straight down
+    Add(MeshBuilder::Plane(40, 40), {0, 0, 0}, {0.5f, 0.5f, 0.5f, 1}, ShaderKind::Lit)->castShadows(false);
+    Add(MeshBuilder::Box({2, 0.5f, 2}), {0, 3, 0}, {0.2f, 0.9f, 0.2f, 1}, ShaderKind::Lit);
+    // Ground just below the floating box, seen past its near edge.
+    const glm::vec3 s = cam->WorldToScreenPoint({0, 0, -0.6f});
+    const int x = static_cast<int>(s.x), y = kH - static_cast<int>(s.y);
+    const glm::vec3 lit = cam->WorldToScreenPoint({-2.2f, 0, -0.6f});
+    const int lx = static_cast<int>(lit.x), ly = kH - static_cast<int>(lit.y);
+
+    const Bitmap on = Draw();
+    EXPECT_GT(Renderer::stats().shadowMapSize, 0);
+    QualitySettings::shadows = ShadowQuality::Disable;
+    const Bitmap off = Draw();
+    EXPECT_EQ(Renderer::stats().shadowMapSize, 0);
+    const float under = on.Mean(x - 2, y - 2, 4, 4).g, underOff = off.Mean(x - 2, y - 2, 4, 4).g;
+    const float beside = on.Mean(lx - 2, ly - 2, 4, 4).g;
+    EXPECT_LT(under, underOff * 0.7f) << under << " vs " << underOff;
+    EXPECT_NEAR(beside, underOff, 0.03f);  // the lit ground is unchanged
+}
+
+TEST_F(GlRenderTest, WorldBendPullsFarGeometryDownOnScreen) {
+    MakeCamera({0, 2, 0})->farClipPlane(500);
+    auto* box = Add(MeshBuilder::Box({3, 3, 3}), {0, 2, 60}, {1, 0, 0, 1});
+    auto* near = Add(MeshBuilder::Box({1, 1, 1}), {0, 2, 5}, {0, 1, 0, 1});
+    near->transform().position({1.5f, 2, 5});
+    const Blob flat = Find(Draw(), Reddish);
+    auto* bend = scene.CreateGameObject("Bend")->AddComponent<WorldBend>();
+    bend->bendPivotDistance(20);
+    bend->verticalBendSize(-2);  // -3.2 units at z = 60
+    const Bitmap img = Draw();
+    const Blob bent = Find(img, Reddish);
+    ASSERT_GT(flat.count, 10);
+    ASSERT_GT(bent.count, 10);
+    EXPECT_GT(bent.centroid.y, flat.centroid.y + 5);  // lower on screen
+    // Nearer than the pivot: untouched.
+    const Blob green = Find(img, [](const glm::vec4& c) { return c.g > 0.5f && c.r < 0.2f; });
+    EXPECT_NEAR(green.centroid.y, kH * 0.5f, 3);
+}
+
+TEST_F(GlRenderTest, AntiAliasingSettingChangesTheSceneBufferAndSmoothsEdges) {
+    MakeCamera();
+    auto* box = Add(MeshBuilder::Box({2, 2, 2}), {0, 0, 6}, {1, 1, 1, 1});
+    box->transform().eulerAngles({0, 0, 20});
+    auto partial = [](const Bitmap& img) {
+        return Find(img, [](const glm::vec4& c) { return c.r > 0.1f && c.r < 0.9f; }).count;
+    };
+    QualitySettings::antiAliasing = 0;
+    const int hard = partial(Draw());
+    EXPECT_EQ(Renderer::stats().msaaSamples, 0);
+    QualitySettings::antiAliasing = 4;
+    const int smooth = partial(Draw());
+    EXPECT_GE(Renderer::stats().msaaSamples, 2);
+    EXPECT_EQ(hard, 0);
+    EXPECT_GT(smooth, 20);
+}
+
+TEST_F(GlRenderTest, ViewportsAndDepthOrderComposeCameras) {
+    Camera* left = MakeCamera();
+    left->rect({0, 0, 0.5f, 1});
+    left->backgroundColor({1, 0, 0, 1});
+    Camera* right = MakeCamera();
+    right->rect({0.5f, 0, 0.5f, 1});
+    right->backgroundColor({0, 0, 1, 1});
+    // An overlay camera drawn last that clears only depth: its box shows over both.
+    Camera* overlay = MakeCamera({0, 0, -100});
+    overlay->depth(10);
+    overlay->clearFlags(CameraClearFlags::Depth);
+    overlay->cullingMask(1u << 3);
+    auto* box = Add(MeshBuilder::Box({1, 1, 1}), {0, 0, -95}, {0, 1, 0, 1});
+    box->gameObject().layer(3);
+    left->cullingMask(~(1u << 3));
+    right->cullingMask(~(1u << 3));
+    const Bitmap img = Draw();
+    EXPECT_TRUE(Near(img.At(5, 5), {1, 0, 0, 1}));
+    EXPECT_TRUE(Near(img.At(kW - 5, 5), {0, 0, 1, 1}));
+    EXPECT_TRUE(Near(img.At(kW / 2, kH / 2), {0, 1, 0, 1}));
+}
+
+TEST_F(GlRenderTest, TextMeshDrawsGlyphsInItsColour) {
+    MakeCamera();
+    auto* go = scene.CreateGameObject("Label");
+    go->transform().position({0, 0, 5});
+    auto* t = go->AddComponent<TextMesh>("ЖЖ");
+    t->color({1, 1, 0, 1});
+    t->characterSize(2);
+    const Blob yellow = Find(Draw(), [](const glm::vec4& c) { return c.r > 0.8f && c.g > 0.8f && c.b < 0.2f; });
+    EXPECT_GT(yellow.count, 100);
+    EXPECT_NEAR(yellow.centroid.x, kW / 2.0f, 6);
+    t->billboard(true);
+    go->transform().eulerAngles({0, 90, 0});  // edge-on, but billboards face the camera
+    EXPECT_GT(Find(Draw(), [](const glm::vec4& c) { return c.r > 0.8f && c.g > 0.8f && c.b < 0.2f; }).count, 100);
+}
+
+TEST_F(GlRenderTest, ScreenshotWritesAReadablePng) {
+    Camera* cam = MakeCamera();
+    cam->backgroundColor({0, 0.5f, 1, 1});
+    Add(MeshBuilder::Box({1, 1, 1}), {0, 0, 4}, {1, 0, 0, 1});
+    Bitmap img = Draw();
+    const std::string path = (std::filesystem::temp_directory_path() / "liftoff_render_test" / "shot.png").string();
+    std::string err;
+    ASSERT_TRUE(Screenshot::WritePng(path, img, err)) << err;
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(w, kW);
+    EXPECT_EQ(h, kH);
+    EXPECT_EQ(px[0], 0);  // top-left: background
+    EXPECT_NEAR(px[2], 255, 1);
+    const std::size_t c = (static_cast<std::size_t>(kH / 2) * kW + kW / 2) * 4;
+    EXPECT_EQ(px[c], 255);  // centre: the box
+    EXPECT_EQ(px[c + 1], 0);
+    stbi_image_free(px);
+    EXPECT_EQ(Screenshot::NextNumberedPath(std::filesystem::path(path).parent_path().string()),
+              (std::filesystem::path(path).parent_path() / "liftoff-0001.png").string());
+    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+}
