@@ -108,6 +108,7 @@ struct Joint::Backend {
     ~Backend();
 
     std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
+    btJointFeedback feedback;  // forces and torques the last solve applied
     Rigidbody* bodyA = nullptr;  // bodies the live constraint was made with
     Rigidbody* bodyB = nullptr;
     btTransform frameA = btTransform::getIdentity();  // in A's unscaled object frame

@@ -606,9 +606,6 @@ void PhysicsWorld::Impl::ApplyJointSettings(Joint& j) {
     j.AngularLimits(lo, hi);
     c.setAngularLowerLimit(ToBt(lo));
     c.setAngularUpperLimit(ToBt(hi));
-    const float limit = std::min(j.breakForce(), j.breakTorque());
-    const float dt = Time::fixedDeltaTime > 0 ? Time::fixedDeltaTime : 0.02f;
-    c.setBreakingImpulseThreshold(std::isinf(limit) ? SIMD_INFINITY : std::max(0.0f, limit) * dt);
     if (jb.bodyA && !jb.bodyA->isKinematic()) jb.bodyA->backend()->body->activate(true);
     if (jb.bodyB && !jb.bodyB->isKinematic()) jb.bodyB->backend()->body->activate(true);
 }
@@ -634,6 +631,9 @@ void PhysicsWorld::Impl::TryCreateJoint(Joint& j) {
     jb.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(*a->backend()->body, other, fa, fb, RO_XYZ);
     jb.constraint->setLinearLowerLimit(btVector3(0, 0, 0));
     jb.constraint->setLinearUpperLimit(btVector3(0, 0, 0));
+    jb.constraint->setJointFeedback(&jb.feedback);
+    jb.constraint->enableFeedback(true);
+    jb.feedback = btJointFeedback();
     jb.bodyA = a;
     jb.bodyB = bc;
     ApplyJointSettings(j);
@@ -645,7 +645,18 @@ void PhysicsWorld::Impl::CheckJointBreaks() {
         Joint* j = joints[i];
         auto& jb = *j->backend();
         if (!jb.constraint) continue;
-        if (jb.constraint->isEnabled() && j->breakForce() > 0 && j->breakTorque() > 0) continue;
+        bool broken = j->breakForce() <= 0 || j->breakTorque() <= 0;
+        if (!broken && (std::isfinite(j->breakForce()) || std::isfinite(j->breakTorque()))) {
+            // The solver reports the force on A at the pivot and the torque about A's centre
+            // of mass; the joint's own torque is what is left after the force's lever.
+            const btJointFeedback& fb = jb.feedback;
+            const btTransform& wa = jb.bodyA->backend()->body->getWorldTransform();
+            const btVector3 lever = wa.getBasis() * jb.constraint->getFrameOffsetA().getOrigin();
+            const float force = fb.m_appliedForceBodyA.length();
+            const float torque = (fb.m_appliedTorqueBodyA - lever.cross(fb.m_appliedForceBodyA)).length();
+            broken = force > j->breakForce() || torque > j->breakTorque();
+        }
+        if (!broken) continue;
         DropConstraint(*j);
         j->MarkBroken();
         owner.scene().Destroy(j);
@@ -818,7 +829,9 @@ void PhysicsWorld::Impl::WriteBack() {
         if (rb->isKinematic()) {
             if (!b.moveApplied) continue;
             b.moveApplied = false;
-        } else if (w == b.lastSynced) {
+        } else if (w == b.lastSynced && !b.body->isActive()) {
+            // Asleep and unmoved. An awake body is written even when it did not move, since a
+            // parent written before it may have carried its transform away.
             continue;
         }
         const btVector3 origin = w.getOrigin() - w.getBasis() * b.com;
