@@ -134,3 +134,12 @@ TEST(FakeClock, MovesOnlyWhenTold) {
     EXPECT_GE(sys.RealtimeSinceStartup(), 0.0);
     EXPECT_GT(sys.UptimeSeconds(), 0.0);
 }
+
+TEST(FakeClock, ManySmallStepsAddUpWithoutDrift) {
+    engine::FakeClock clock(DateTime(2026, 1, 1, 0, 0, 0), 0);
+    for (int i = 0; i < 60 * 3600; ++i) clock.Advance(1.0 / 60);  // an hour at 60 frames per second
+    EXPECT_EQ(clock.LocalNow(), DateTime(2026, 1, 1, 1, 0, 0));
+    EXPECT_NEAR(clock.UptimeSeconds(), 3600.0, 1e-6);
+    clock.Advance(-7200);
+    EXPECT_EQ(clock.LocalNow(), DateTime(2025, 12, 31, 23, 0, 0));
+}
