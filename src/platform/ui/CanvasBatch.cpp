@@ -30,15 +30,22 @@ void CanvasBatch::Build(CanvasTree& tree) {
                 d.clip = n.clip;
                 draws_.push_back(d);
             }
-            const auto base = static_cast<std::uint32_t>(vertices_.size());
+            const std::size_t base = vertices_.size();
             const bool plain = mult == glm::vec4(1);
+            vertices_.resize(base + mesh.vertices.size());
+            UiVertex* out = vertices_.data() + base;
+            const UiAffine& m = n.draw;
             for (const UiVertex& v : mesh.vertices) {
-                UiVertex w = v;
-                w.pos = n.draw.Apply(v.pos);
-                if (!plain) w.color = UiMesh::PackColor(UiMesh::UnpackColor(v.color) * mult);
-                vertices_.push_back(w);
+                *out = v;
+                out->pos = m.x * v.pos.x + m.y * v.pos.y + m.t;
+                if (!plain) out->color = UiMesh::PackColor(UiMesh::UnpackColor(v.color) * mult);
+                ++out;
             }
-            for (std::uint32_t idx : mesh.indices) indices_.push_back(base + idx);
+            const std::size_t ibase = indices_.size();
+            indices_.resize(ibase + mesh.indices.size());
+            std::uint32_t* idx = indices_.data() + ibase;
+            const auto offset = static_cast<std::uint32_t>(base);
+            for (std::uint32_t i : mesh.indices) *idx++ = offset + i;
             draws_.back().indexCount += static_cast<std::uint32_t>(mesh.indices.size());
         }
     }

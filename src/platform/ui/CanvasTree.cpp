@@ -10,16 +10,6 @@
 #include "platform/ui/RectTransform.h"
 
 namespace engine {
-namespace {
-
-template <class T>
-T* Enabled(const GameObject& go) {
-    T* c = go.GetComponent<T>();
-    return (c && c->enabled()) ? c : nullptr;
-}
-
-}  // namespace
-
 void CanvasTree::Build(glm::vec2 screen, const Scene* scene) {
     screen_ = screen;
     nodes_.clear();
@@ -85,8 +75,19 @@ void CanvasTree::Build(glm::vec2 screen, const Scene* scene) {
 void CanvasTree::Visit(Transform* t, const State& parent, bool batchRoot, bool rootCanvas) {
     GameObject& go = t->gameObject();
     if (go.destroyed() || !go.activeSelf()) return;
+    RectTransform* rt = RectTransform::Find(go);
+    RectTransform::Parts parts;
+    if (rt) {
+        parts = rt->parts();
+    } else {
+        parts.canvas = go.GetComponent<Canvas>();
+        parts.graphic = go.GetComponent<Graphic>();
+        parts.group = go.GetComponent<CanvasGroup>();
+        parts.mask = go.GetComponent<RectMask2D>();
+    }
+    auto on = [](auto* c) { return (c && c->enabled()) ? c : nullptr; };
     if (!batchRoot) {
-        if (auto* c = Enabled<Canvas>(go); c && c->overrideSorting()) {
+        if (auto* c = on(parts.canvas); c && c->overrideSorting()) {
             pending_.push_back({t, parent, mode_, c->sortingOrder()});
             return;
         }
@@ -94,7 +95,7 @@ void CanvasTree::Visit(Transform* t, const State& parent, bool batchRoot, bool r
     State s = parent;
     if (!rootCanvas) {
         UiAffine drawLocal, hitLocal;
-        if (auto* rt = go.GetComponent<RectTransform>()) {
+        if (rt) {
             s.rect = rt->Layout(parent.rect);
             hitLocal = UiAffine::FromMatrix(rt->LocalMatrix(false));
             drawLocal = rt->visualScale() == 1.0f ? hitLocal : UiAffine::FromMatrix(rt->LocalMatrix(true));
@@ -104,7 +105,7 @@ void CanvasTree::Visit(Transform* t, const State& parent, bool batchRoot, bool r
         s.draw = parent.draw * drawLocal;
         s.hit = parent.hit * hitLocal;
     }
-    if (auto* g = Enabled<CanvasGroup>(go)) {
+    if (auto* g = on(parts.group)) {
         if (g->ignoreParentGroups()) {
             s.alpha = g->alpha();
             s.interactable = g->interactable();
@@ -115,7 +116,7 @@ void CanvasTree::Visit(Transform* t, const State& parent, bool batchRoot, bool r
             s.blocks = s.blocks && g->blocksRaycasts();
         }
     }
-    if (auto* g = Enabled<Graphic>(go)) {
+    if (auto* g = on(parts.graphic)) {
         Node n;
         n.go = &go;
         n.graphic = g;
@@ -128,7 +129,7 @@ void CanvasTree::Visit(Transform* t, const State& parent, bool batchRoot, bool r
         n.clip = s.clip;
         nodes_.push_back(n);
     }
-    if (Enabled<RectMask2D>(go)) {
+    if (on(parts.mask)) {
         const glm::vec2 c[4] = {s.hit.Apply(s.rect.min()), s.hit.Apply({s.rect.xMax(), s.rect.yMin()}),
                                 s.hit.Apply(s.rect.max()), s.hit.Apply({s.rect.xMin(), s.rect.yMax()})};
         glm::vec2 mn = c[0], mx = c[0];

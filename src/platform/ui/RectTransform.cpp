@@ -5,16 +5,48 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectMask2D.h"
 
 namespace engine {
 
+RectTransform* RectTransform::Find(const GameObject& go) {
+    for (auto& c : go.components())
+        if (typeid(*c) == typeid(RectTransform) && !c->isBeingDestroyed()) return static_cast<RectTransform*>(c.get());
+    return nullptr;
+}
+
 RectTransform* RectTransform::Of(GameObject& go) {
-    if (auto* rt = go.GetComponent<RectTransform>()) return rt;
+    if (auto* rt = Find(go)) return rt;
     return go.AddComponent<RectTransform>();
 }
 
+const RectTransform::Parts& RectTransform::parts() const {
+    const auto& list = gameObject().components();
+    bool same = partsValid_ && partsKey_.size() == list.size();
+    for (std::size_t i = 0; same && i < list.size(); ++i) {
+        const Component* c = list[i].get();
+        same = partsKey_[i].component == c && partsKey_[i].type == &typeid(*c) && partsKey_[i].dying == c->isBeingDestroyed();
+    }
+    if (same) return parts_;
+    parts_ = Parts{};
+    partsKey_.clear();
+    for (auto& up : list) {
+        Component* c = up.get();
+        partsKey_.push_back({c, &typeid(*c), c->isBeingDestroyed()});
+        if (c->isBeingDestroyed()) continue;
+        if (!parts_.canvas) parts_.canvas = dynamic_cast<Canvas*>(c);
+        if (!parts_.graphic) parts_.graphic = dynamic_cast<Graphic*>(c);
+        if (!parts_.group) parts_.group = dynamic_cast<CanvasGroup*>(c);
+        if (!parts_.mask) parts_.mask = dynamic_cast<RectMask2D*>(c);
+    }
+    partsValid_ = true;
+    return parts_;
+}
+
 const Canvas* RectTransform::RootCanvasHere() const {
-    auto* c = gameObject().GetComponent<Canvas>();
+    const Canvas* c = parts().canvas;
     return (c && c->enabled() && c->isRootCanvas()) ? c : nullptr;
 }
 
@@ -26,7 +58,7 @@ UiRect RectTransform::CanvasRootRect(const Canvas& c, glm::vec2 screen) {
 UiRect RectTransform::ParentRect() const {
     Transform* p = transform().parent();
     if (!p) return {};
-    if (auto* prt = p->gameObject().GetComponent<RectTransform>()) return prt->rect();
+    if (auto* prt = Find(p->gameObject())) return prt->rect();
     return {};
 }
 
@@ -188,7 +220,7 @@ glm::mat4 RectTransform::localToWorld() const {
     Transform* p = transform().parent();
     glm::mat4 parent(1);
     if (p) {
-        if (auto* prt = p->gameObject().GetComponent<RectTransform>()) parent = prt->localToWorld();
+        if (auto* prt = Find(p->gameObject())) parent = prt->localToWorld();
         else parent = p->localToWorldMatrix();
     }
     return parent * LocalMatrix(false);

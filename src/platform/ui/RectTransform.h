@@ -1,5 +1,7 @@
 #pragma once
 #include <glm/glm.hpp>
+#include <typeinfo>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/ui/UiRect.h"
@@ -7,6 +9,9 @@
 namespace engine {
 
 class Canvas;
+class CanvasGroup;
+class Graphic;
+class RectMask2D;
 
 // The rectangle of a UI object inside its parent's rectangle:
 //   anchors (fractions of the parent's rectangle) give a reference box; its size plus sizeDelta
@@ -15,12 +20,23 @@ class Canvas;
 // Rotation and scale come from the object's Transform (about the pivot). The Transform's local
 // position is kept at the pivot, so writing it (or the world position) moves the rectangle, and
 // anchoredPosition follows.
-class RectTransform : public Component {
+class RectTransform final : public Component {
 public:
     enum class Axis { Horizontal = 0, Vertical = 1 };
 
     // The object's RectTransform, added when it has none.
     static RectTransform* Of(GameObject& go);
+    // The object's RectTransform or nullptr (a quick scan, no casts).
+    static RectTransform* Find(const GameObject& go);
+
+    // The UI components on this object, looked up again only when its component list changed.
+    struct Parts {
+        Canvas* canvas = nullptr;
+        Graphic* graphic = nullptr;
+        CanvasGroup* group = nullptr;
+        RectMask2D* mask = nullptr;
+    };
+    const Parts& parts() const;
 
     glm::vec2 anchorMin() const { return anchorMin_; }
     void anchorMin(glm::vec2 v);
@@ -88,6 +104,14 @@ private:
     float visualScale_ = 1;
     mutable bool synced_ = false;
     mutable glm::vec2 lastWritten_{0};
+    struct PartKey {
+        const Component* component;
+        const std::type_info* type;
+        bool dying;
+    };
+    mutable Parts parts_;
+    mutable std::vector<PartKey> partsKey_;
+    mutable bool partsValid_ = false;
 };
 
 }  // namespace engine

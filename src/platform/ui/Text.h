@@ -48,8 +48,10 @@ public:
     float shadowSoftness() const { return shadowSoftness_; }
     void shadowSoftness(float s);
 
-    // The layout for the current rectangle (cached until something changes).
+    // The layout for the current rectangle, or for a rectangle of that size (cached until the
+    // text, a setting or the size changes).
     const TextLayout& layout();
+    const TextLayout& LayoutFor(glm::vec2 size);
     // Unwrapped width and height of the text at fontSize.
     float preferredWidth();
     float preferredHeight();
@@ -58,7 +60,6 @@ protected:
     void Populate(UiMesh& mesh, const UiRect& rect) override;
 
 private:
-    const TextLayout& LayoutFor(glm::vec2 size);
     TextSettings Settings() const;
     void Changed();
 

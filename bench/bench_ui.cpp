@@ -1,0 +1,138 @@
+// UI timings per frame for a screen of 200 widgets (50 buttons, each with a background image,
+// an icon, a label and a counter): the layout pass that places every rectangle, the text layout
+// of the labels whose text changed, and pointer hit tests. Also the CPU side of drawing (the
+// vertex batch) and single text layouts.
+//
+//   build/<dir>/bench/bench_ui
+//   build/<dir>/bench/bench_ui --benchmark_filter=Frame
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasBatch.h"
+#include "platform/ui/CanvasTree.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+using namespace engine;
+
+namespace {
+
+struct Screen {
+    std::unique_ptr<Scene> scene = std::make_unique<Scene>();
+    std::vector<Text*> texts;
+    std::vector<glm::vec2> probes;  // window points to hit-test
+
+    Screen() {
+        Input::Reset();
+        Input::screenSize({540, 960});
+        GameObject* canvas = scene->CreateGameObject("Canvas");
+        canvas->AddComponent<Canvas>();
+        GameObject* list = scene->CreateGameObject("List", &canvas->transform());
+        RectTransform::Of(*list)->Stretch({40, 200}, {-40, -200});
+        for (int i = 0; i < 50; ++i) {
+            const float x = (i % 2 == 0) ? -250.0f : 250.0f;
+            const float y = 700.0f - 60.0f * static_cast<float>(i / 2);
+            GameObject* b = scene->CreateGameObject("Button" + std::to_string(i), &list->transform());
+            RectTransform::Of(*b)->Place({0.5f, 0.5f}, {x, y}, {460, 56});
+            b->AddComponent<Image>()->sprite("button");
+            b->GetComponent<Image>()->type(Image::Type::Sliced);
+            b->AddComponent<Button>();
+            GameObject* icon = scene->CreateGameObject("Icon", &b->transform());
+            RectTransform::Of(*icon)->Place({0, 0.5f}, {30, 0}, {44, 44});
+            icon->AddComponent<Image>()->sprite("coin");
+            GameObject* label = scene->CreateGameObject("Label", &b->transform());
+            RectTransform::Of(*label)->Stretch({60, 0}, {-120, 0});
+            auto* t = label->AddComponent<Text>();
+            t->text(i % 3 == 0 ? "ПРОКАЧКА " + std::to_string(i) : "UPGRADE ROCKET " + std::to_string(i));
+            t->fontSize(26);
+            t->alignment(TextAnchor::MiddleLeft);
+            t->outlineWidth(3);
+            texts.push_back(t);
+            GameObject* counter = scene->CreateGameObject("Price", &b->transform());
+            RectTransform::Of(*counter)->Place({1, 0.5f}, {-60, 0}, {110, 50});
+            auto* c = counter->AddComponent<Text>();
+            c->text(std::to_string(100 * i));
+            c->fontSize(28);
+            c->bestFit(true);
+            texts.push_back(c);
+        }
+        for (int i = 0; i < 8; ++i) probes.push_back({70.0f + 50.0f * static_cast<float>(i), 150.0f + 90.0f * static_cast<float>(i)});
+        CanvasTree warm;
+        warm.Build(Input::screenSize(), scene.get());
+        for (Text* t : texts) t->layout();
+    }
+    ~Screen() { Input::Reset(); }
+};
+
+// One frame: lay out every rectangle, lay out the changed texts, hit-test a few points.
+void Frame(Screen& s, CanvasTree& tree, int changedTexts, long long frame) {
+    for (int i = 0; i < changedTexts; ++i) {
+        Text* t = s.texts[static_cast<std::size_t>((frame * 7 + i) % static_cast<long long>(s.texts.size()))];
+        t->text(std::to_string(frame * 13 + i));
+    }
+    tree.Build(Input::screenSize(), s.scene.get());
+    for (const CanvasTree::Node& n : tree.nodes())
+        if (auto* t = dynamic_cast<Text*>(n.graphic)) benchmark::DoNotOptimize(&t->LayoutFor(n.rect.size()));
+    for (glm::vec2 p : s.probes) benchmark::DoNotOptimize(tree.Raycast(Canvas::ScreenToWorld(p)));
+}
+
+void BM_UiFrame(benchmark::State& state) {
+    Screen s;
+    CanvasTree tree;
+    const int changed = static_cast<int>(state.range(0));
+    long long frame = 0;
+    for (auto _ : state) Frame(s, tree, changed, ++frame);
+    state.counters["widgets"] = static_cast<double>(tree.nodes().size());
+    state.counters["texts changed"] = changed;
+}
+BENCHMARK(BM_UiFrame)->Arg(0)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+void BM_HitTest(benchmark::State& state) {
+    Screen s;
+    CanvasTree tree;
+    tree.Build(Input::screenSize(), s.scene.get());
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tree.Raycast(Canvas::ScreenToWorld(s.probes[i++ % s.probes.size()])));
+    }
+}
+BENCHMARK(BM_HitTest)->Unit(benchmark::kNanosecond);
+
+void BM_CanvasBatch(benchmark::State& state) {
+    Screen s;
+    CanvasTree tree;
+    CanvasBatch batch;
+    tree.Build(Input::screenSize(), s.scene.get());
+    batch.Build(tree);  // first build rasterises the glyphs and sprites
+    for (auto _ : state) {
+        tree.Build(Input::screenSize(), s.scene.get());
+        batch.Build(tree);
+        benchmark::DoNotOptimize(batch.vertices().data());
+    }
+    state.counters["vertices"] = static_cast<double>(batch.vertices().size());
+}
+BENCHMARK(BM_CanvasBatch)->Unit(benchmark::kMicrosecond);
+
+void BM_TextLayout(benchmark::State& state) {
+    TextSettings ts;
+    ts.font = &Font::Bold();
+    ts.fontSize = 40;
+    ts.bestFit = state.range(0) != 0;
+    ts.minSize = 10;
+    ts.maxSize = 60;
+    const std::string text = "FLY OVER 2000m TO ENABLE PARACHUTE";
+    for (auto _ : state) benchmark::DoNotOptimize(TextLayout::Build(text, ts, {400, 160}).glyphs().size());
+}
+BENCHMARK(BM_TextLayout)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
