@@ -28,16 +28,18 @@ glm::quat Transform::Euler(const glm::vec3& deg) {
 glm::vec3 Transform::ToEuler(const glm::quat& q) {
     const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
     auto r = [&](int i, int j) { return m[j][i]; };  // row i, column j
-    const float sx = std::clamp(-r(1, 2), -1.0f, 1.0f);
-    float x, y, z;
-    if (std::abs(sx) > 0.99999f) {
-        x = std::asin(sx);
-        z = 0;
-        y = std::atan2(-r(2, 0), r(0, 0));
-    } else {
-        x = std::asin(sx);
+    // R = Ry * Rx * Rz: r(1,2) = -sin x, r(0,2) = sin y cos x, r(2,2) = cos y cos x,
+    // r(1,0) = cos x sin z, r(1,1) = cos x cos z. Taking x from atan2 of sin x and |cos x|
+    // keeps y and z exact until cos x is truly gone; only then is z folded into y.
+    const float cx = std::hypot(r(0, 2), r(2, 2));
+    const float x = std::atan2(-r(1, 2), cx);
+    float y, z;
+    if (cx > 1e-6f) {
         y = std::atan2(r(0, 2), r(2, 2));
         z = std::atan2(r(1, 0), r(1, 1));
+    } else {
+        z = 0;
+        y = std::atan2(-r(2, 0), r(0, 0));
     }
     return {Wrap360(glm::degrees(x)), Wrap360(glm::degrees(y)), Wrap360(glm::degrees(z))};
 }

@@ -26,6 +26,11 @@ constexpr float kTol = 1e-4f;
 glm::quat Euler(float x, float y, float z) {
     return Transform::Euler({x, y, z});
 }
+// The angle of the rotation that takes b to a, in degrees; well conditioned near zero.
+float AngleDeg(const glm::quat& a, const glm::quat& b) {
+    const glm::quat d = glm::normalize(a) * glm::conjugate(glm::normalize(b));
+    return glm::degrees(2.0f * std::atan2(glm::length(glm::vec3(d.x, d.y, d.z)), std::abs(d.w)));
+}
 }  // namespace
 
 TEST(Transform, WorldPoseComposesThroughTheParents) {
@@ -183,13 +188,24 @@ TEST(Transform, EulerAnglesRoundTrip) {
     for (const glm::vec3& e : angles) {
         const glm::quat q = Transform::Euler(e);
         const glm::vec3 back = Transform::ToEuler(q);
-        EXPECT_TRUE(SameRotation(Transform::Euler(back), q, 1e-6f))
+        EXPECT_LT(AngleDeg(Transform::Euler(back), q), 0.01f)
             << glm::to_string(e) << " -> " << glm::to_string(back);
         for (int i = 0; i < 3; ++i) {
             EXPECT_GE(back[i], 0.0f);
             EXPECT_LT(back[i], 360.0f);
         }
     }
+    // Near a pitch of +-90 degrees yaw and roll blur together, but the rotation itself must
+    // survive the trip.
+    float worst = 0;
+    for (float x = -90; x <= 90; x += 0.25f)
+        for (float y = 0; y < 360; y += 53)
+            for (float z = 0; z < 360; z += 47) {
+                const glm::quat q = Euler(x, y, z);
+                worst = std::max(worst, AngleDeg(Transform::Euler(Transform::ToEuler(q)), q));
+            }
+    EXPECT_LT(worst, 0.05f);
+
     // Plain angles come back as written, wrapped to [0, 360).
     EXPECT_TRUE(Near(Transform::ToEuler(Euler(10, 20, 30)), {10, 20, 30}, 1e-3f));
     EXPECT_TRUE(Near(Transform::ToEuler(Euler(-10, -20, -30)), {350, 340, 330}, 1e-3f));
