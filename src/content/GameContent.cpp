@@ -1,12 +1,193 @@
 #include "content/GameContent.h"
 
+#include <string>
+
+#include "content/AvatarTemplate.h"
+#include "content/Kit.h"
+#include "content/MapSegments.h"
+#include "content/RampZone.h"
+#include "content/Targets.h"
+#include "content/Tuning.h"
+#include "cosmetics/HatMenu.h"
+#include "fx/VibroProc.h"
+#include "merge/InventoryController.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/WorldBend.h"
+#include "run/AutoPlayer.h"
+#include "run/Data.h"
+#include "run/Game.h"
+#include "run/GameManager.h"
+#include "run/RunTracer.h"
+#include "run/TouchSurface.h"
+#include "ui/GameUI.h"
+#include "ui/UIProc.h"
+#include "ui/WndMainMenu.h"
+#include "ui/wndGameWin.h"
+#include "ui/wndMessage.h"
+#include "world/AssetsContainer.h"
+#include "world/CameraController.h"
+#include "world/LevelController.h"
+#include "world/MapController.h"
 
 namespace liftoff::content {
+namespace {
+
+using ::content::BuildAvatar;
+
+const engine::Template* Register(engine::Scene& s, const std::string& name,
+                                 std::function<engine::GameObject*(engine::Scene&)> build) {
+    s.RegisterTemplate({name, std::move(build)});
+    return s.FindTemplate(name);
+}
+
+void SetUpLayers(engine::Scene& s) {
+    auto& physics = engine::PhysicsWorld::Of(s);
+    using namespace kit;
+    physics.IgnoreLayerCollision(kLayerAvatar, kLayerBike);
+    physics.IgnoreLayerCollision(kLayerAvatar, kLayerGear);
+    physics.IgnoreLayerCollision(kLayerBike, kLayerGear);
+    physics.IgnoreLayerCollision(kLayerGear, kLayerGear);
+    for (int l : {kLayerAvatar, kLayerBike, kLayerGear, kLayerRideBase})
+        physics.IgnoreLayerCollision(kLayerRideBase, l);
+}
+
+void BuildCatalogue(engine::Scene& s, AssetsContainer& assets, LevelController& level, MapController& map) {
+    level._playerPrefab = Register(s, "Avatar", BuildAvatar);
+    level._jumpZonePrefab = Register(s, "JumpZone", ::content::BuildJumpZone);
+    level._obstaclePrefab = Register(s, "Obstacle", ::content::BuildObstacle);
+    level._currentFlySignPrefab = Register(s, "FlySign", ::content::BuildFlySign);
+    level._maxFlySignPrefab = Register(s, "RecordSign", ::content::BuildRecordSign);
+    for (int i = 0; i < 3; ++i) {
+        level.m_staticBouncePrefabs.push_back(
+            Register(s, "Bouncer" + std::to_string(i),
+                     [i](engine::Scene& sc) { return ::content::BuildBouncer(sc, i); }));
+        level.m_dynamicPrefabs.push_back(
+            Register(s, "TargetRider" + std::to_string(i),
+                     [i](engine::Scene& sc) { return ::content::BuildTargetRider(sc, i); }));
+    }
+    for (int i = 0; i < 2; ++i)
+        level.m_staticDeathPrefabs.push_back(
+            Register(s, "DeathWall" + std::to_string(i),
+                     [i](engine::Scene& sc) { return ::content::BuildDeathWall(sc, i); }));
+    assets.m_skateTramplin = Register(s, "SkateRamp", ::content::BuildSkateRamp);
+    assets.m_chest = Register(s, "Chest", ::content::BuildChest);
+    assets.m_fx.dropSmoke = Register(s, "DropSmoke", ::content::BuildDust);
+    assets.m_fx.splash = Register(s, "Splash", ::content::BuildSplash);
+    assets.m_fx.confetti = Register(s, "Confetti", ::content::BuildConfetti);
+    const char* hatIcons[] = {"hat_cap", "hat_cowboy", "hat_crown", "hat_party"};
+    for (int i = 0; i < 4; ++i)
+        assets.m_hatSkins.push_back({Register(s, "Hat" + std::to_string(i),
+                                              [i](engine::Scene& sc) { return ::content::BuildHat(sc, i); }),
+                                     hatIcons[i]});
+    assets.m_hatSkinsVip.push_back({s.FindTemplate("Hat2"), "hat_crown_vip"});
+    assets.m_jetpackPrefabs.push_back(s.FindTemplate("Avatar"));
+    map.m_finalPrefabs = Register(s, "FinalSegment", ::content::BuildFinalSegment);
+}
+
+void Tune(GameManager& gm, LevelController& level, MapController& map) {
+    gm.m_baseJetFlyUpVector = tuning::kBaseJetFlyUpVector;
+    gm.m_baseJetFlyUpTime = tuning::kBaseJetFlyUpTime;
+    gm.m_upgradeFlyUpVector = tuning::kUpgradeFlyUpVector;
+    gm.m_upgradeFlyUpTime = tuning::kUpgradeFlyUpTime;
+    gm.m_baseJetFlyForwardVector = tuning::kBaseJetFlyForwardVector;
+    gm.m_baseJetFlyForwardTime = tuning::kBaseJetFlyForwardTime;
+    gm.m_upgradeJetFlyForwardVector = tuning::kUpgradeJetFlyForwardVector;
+    gm.m_upgradeJetFlyForwardTime = tuning::kUpgradeJetFlyForwardTime;
+    gm.m_maxHeight = tuning::kMaxHeight;
+    gm.m_jetFlyAngle = tuning::kJetFlyAngle;
+
+    level.m_jumpZonePositionZ = tuning::kJumpZonePositionZ;
+    level.m_obstaclePositionZ = tuning::kObstaclePositionZ;
+    level.m_firstJumperPosition = tuning::kFirstJumperPosition;
+    level.m_firstJumpersAmount = tuning::kFirstJumpersAmount;
+    level.m_jumperMinDistance = tuning::kJumperMinDistance;
+    level.m_jumperMaxDistance = tuning::kJumperMaxDistance;
+    level.m_firstDynamicTargetPosition = tuning::kFirstDynamicTargetPosition;
+    level.m_dynamicTargetAmount = tuning::kDynamicTargetAmount;
+    level.m_dynamicTargetMinDistance = tuning::kDynamicTargetMinDistance;
+    level.m_dynamicTargetMaxDistance = tuning::kDynamicTargetMaxDistance;
+    level.m_tramplinChanceFactor = tuning::kTramplinChanceFactor;
+    level.m_tramplinDeathPrefabOffset = tuning::kTramplinDeathPrefabOffset;
+
+    map.m_finalPrefabLenght = tuning::kFinalSegmentLength;
+}
+
+// The map: the hand-made segments end to end, then one final segment.
+void BuildMap(engine::Scene& s, MapController& map) {
+    float z = tuning::kMapStart;
+    for (int i = 0; i < 3; ++i) {
+        engine::GameObject* seg = ::content::BuildSegment(s, i);
+        seg->transform().SetParent(&map.transform(), false);
+        seg->transform().localPosition(glm::vec3(0, 0, z));
+        z += tuning::kSegmentLengths[i];
+    }
+    s.Instantiate(*map.m_finalPrefabs, glm::vec3(0, 0, z), glm::quat(1, 0, 0, 0), &map.transform());
+}
+
+// The UI hub and the windows the run talks to; the UI shell fills their looks and behaviour.
+UIProc* BuildUi(engine::Scene& s) {
+    engine::GameObject* root = s.CreateGameObject("UI");
+    auto* hub = root->AddComponent<UIProc>();
+    hub->m_gameUI = kit::Node(s, "GameUI", &root->transform())->AddComponent<GameUI>();
+    hub->m_mainMenu = kit::Node(s, "MainMenu", &root->transform())->AddComponent<WndMainMenu>();
+    hub->m_msg = kit::Node(s, "Message", &root->transform())->AddComponent<wndMessage>();
+    hub->m_wndGameWin = kit::Node(s, "GameWin", &root->transform())->AddComponent<wndGameWin>();
+    kit::Node(s, "HatMenu", &root->transform())->AddComponent<HatMenu>();
+    return hub;
+}
+
+// Camera, light and the world bend; the camera rig moves the camera.
+void BuildView(engine::Scene& s) {
+    engine::GameObject* rig = s.CreateGameObject("CameraRig");
+    rig->AddComponent<CameraController>();
+    engine::GameObject* cam = kit::Node(s, "Main Camera", &rig->transform(), glm::vec3(4.5f, 4.2f, -7.5f),
+                                        engine::Transform::Euler(glm::vec3(16, -22, 0)));
+    auto* camera = cam->AddComponent<engine::Camera>();
+    camera->fieldOfView(60);
+    camera->farClipPlane(550);
+    camera->backgroundColor(glm::vec4(0.55f, 0.8f, 1.0f, 1));
+    engine::GameObject* sun = s.CreateGameObject("Sun");
+    sun->transform().rotation(engine::Transform::Euler(glm::vec3(50, -30, 0)));
+    sun->AddComponent<engine::Light>()->intensity(1.1f);
+    s.CreateGameObject("WorldBend")->AddComponent<engine::WorldBend>();
+}
+
+}  // namespace
 
 void BuildGameScene(engine::Scene& scene, const GameConfig& config) {
-    (void)config;
-    scene.Build([](engine::Scene&) {});
+    scene.Build([&](engine::Scene& s) {
+        SetUpLayers(s);
+        BuildView(s);
+
+        auto* assets = s.CreateGameObject("Assets")->AddComponent<AssetsContainer>();
+        auto* map = s.CreateGameObject("Map")->AddComponent<MapController>();
+        auto* inventory = s.CreateGameObject("Inventory")->AddComponent<InventoryController>();
+        auto* level = s.CreateGameObject("Level")->AddComponent<LevelController>();
+        BuildCatalogue(s, *assets, *level, *map);
+        BuildMap(s, *map);
+        level->m_inventoryController = inventory;
+
+        UIProc* hub = BuildUi(s);
+        s.CreateGameObject("Vibro")->AddComponent<VibroProc>();
+
+        engine::GameObject* run = s.CreateGameObject("GameManager");
+        run->AddComponent<Data>();
+        auto* gm = run->AddComponent<GameManager>();
+        Tune(*gm, *level, *map);
+        gm->m_isAutoPlay = config.autoplay;
+        gm->m_isDevelopmentBuild = config.dev;
+        gm->m_isDevMode = config.dev;
+        auto* game = run->AddComponent<Game>();
+        game->m_ui = hub;
+
+        s.CreateGameObject("TouchSurface")->AddComponent<TouchSurface>();
+        if (config.autoplay) s.CreateGameObject("AutoPlayer")->AddComponent<AutoPlayer>();
+        s.CreateGameObject("RunTracer")->AddComponent<RunTracer>()->m_quitAfterRuns = config.runs;
+    });
 }
 
 }  // namespace liftoff::content

@@ -13,7 +13,7 @@ struct GameConfig {
     bool headless = false;
     bool dev = false;
     bool autoplay = false;
-    int runs = 0;  // quit after this many game overs (0 = no limit)
+    int runs = 0;            // quit after this many game overs (0 = no limit)
     std::string profileDir;  // holds the profile store
     std::string configDir;   // desktop settings, remote_settings.json
     std::string stateDir;    // logs, analytics

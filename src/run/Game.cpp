@@ -70,6 +70,7 @@ void Game::OnGameOver() {
     Stats::scores(whole > 0 ? static_cast<int>(whole) : 0);
     Stats::MaxFlyDistance(d);
     Stats::level(Stats::level() + 1);
+    lastRunWasRecord = p < d;
     if (UIProc* hub = ui()) hub->ShowGameOver(Stats::scores(), p < d);
     SoundsMan::Play("4pok", 0);
     YaMetrica::SendEvent("LEVEL_FAIL", "level", Stats::level(), "distance", Stats::scores());

@@ -17,6 +17,7 @@ public:
     // Fired at the end of every OnGameOver, after the result is stored (the headless trace and
     // the autoplay bot listen).
     engine::Event<> gameOverSettled;
+    bool lastRunWasRecord = false;  // the last settled run beat the stored best distance
 
     Game();
     ~Game() override;

@@ -1,0 +1,509 @@
+#include "content/AvatarTemplate.h"
+
+#include <string>
+#include <vector>
+
+#include "content/Kit.h"
+#include "content/Looks.h"
+#include "content/Tuning.h"
+#include "cosmetics/SkinChange.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/ConfigurableJoint.h"
+#include "platform/physics/FixedJoint.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "run/CollosionController.h"
+#include "run/GroundTrigger.h"
+#include "run/JetapackFxController.h"
+#include "run/PlayerController.h"
+
+using engine::GameObject;
+using engine::Rigidbody;
+using glm::quat;
+using glm::vec3;
+namespace c = looks::color;
+
+namespace content {
+namespace {
+
+// The riding pose, in avatar space (y up, z forward, the road at y = 0).
+struct Pose {
+    vec3 pelvis{0, 1.0f, -0.2f};
+    vec3 spineBase{0, 1.08f, -0.2f}, spineTop{0, 1.5f, -0.04f};
+    vec3 neck{0, 1.54f, -0.02f};
+    vec3 shoulder{0.21f, 1.46f, -0.06f}, elbow{0.24f, 1.24f, 0.17f}, hand{0.24f, 1.14f, 0.42f};
+    vec3 hip{0.1f, 0.98f, -0.18f}, knee{0.14f, 0.82f, 0.24f}, foot{0.14f, 0.4f, 0.12f};
+    vec3 jetpack{0, 1.3f, -0.38f};
+};
+constexpr float kWheelRadius = 0.33f;
+constexpr float kWheelBase = 0.55f;
+
+vec3 Mirror(vec3 p) {
+    return {-p.x, p.y, p.z};
+}
+
+struct LimbSpec {
+    float lowX, highX, limY, limZ;
+};
+
+Rigidbody* Body(GameObject& go, float mass) {
+    auto* rb = go.AddComponent<Rigidbody>();
+    rb->mass(mass);
+    rb->drag(tuning::kLimbDrag);
+    rb->angularDrag(tuning::kLimbAngularDrag);
+    return rb;
+}
+
+void Joint(GameObject& go, Rigidbody* parent, const LimbSpec& spec) {
+    auto* j = go.AddComponent<engine::ConfigurableJoint>();
+    j->connectedBody(parent);
+    j->anchor(vec3(0));
+    j->lowAngularXLimit(spec.lowX);
+    j->highAngularXLimit(spec.highX);
+    j->angularYLimit(spec.limY);
+    j->angularZLimit(spec.limZ);
+    j->angularXMotion(engine::ConfigurableJointMotion::Limited);
+    j->angularYMotion(engine::ConfigurableJointMotion::Limited);
+    j->angularZMotion(engine::ConfigurableJointMotion::Limited);
+}
+
+std::shared_ptr<engine::Mesh> CapsuleLook(const std::string& key, float radius, float length,
+                                          const glm::vec4& color) {
+    return looks::Cached(key, [=] {
+        engine::ModelBuilder m;
+        m.Add(engine::MeshBuilder::Capsule(radius, length + radius, 8, 2, engine::Shading::Flat),
+              vec3(0, length * 0.5f, 0), vec3(0), vec3(1), color);
+        return m.Build(engine::Shading::Flat);
+    });
+}
+
+// A limb from `from` to `to`: a capsule body with its origin at the joint.
+GameObject* Limb(engine::Scene& s, const std::string& name, engine::Transform* parent, vec3 from, vec3 to,
+                 float radius, float mass, const glm::vec4& color,
+                 std::vector<engine::Ref<Rigidbody>>& elements) {
+    GameObject* go = kit::NodeAt(s, name, parent, from, kit::AlongY(to - from));
+    go->tag("Player");
+    Body(*go, mass);
+    const float len = glm::length(to - from);
+    auto* cap = go->AddComponent<engine::CapsuleCollider>();
+    cap->radius(radius);
+    cap->height(len + radius);
+    cap->center(vec3(0, len * 0.5f, 0));
+    go->AddComponent<CollosionController>();
+    elements.emplace_back(go->GetComponent<Rigidbody>());
+    looks::Show(*go, CapsuleLook("limb." + name, radius, len, color));
+    return go;
+}
+
+engine::AnimationClip::Track RotationTrack(const std::string& bone, const quat& rest,
+                                           const std::vector<std::pair<float, float>>& timesAndPitch) {
+    engine::AnimationClip::Track t;
+    t.bone = bone;
+    t.hasPosition = false;
+    for (auto [time, pitch] : timesAndPitch) {
+        engine::AnimationClip::Key k;
+        k.time = time;
+        k.rotation = rest * glm::angleAxis(glm::radians(pitch), vec3(1, 0, 0));
+        t.keys.push_back(k);
+    }
+    return t;
+}
+
+void CharacterAnimator(engine::Animator& anim, GameObject& character) {
+    auto rest = [&](const char* bone) { return character.transform().FindDeep(bone)->localRotation(); };
+    using Clip = engine::AnimationClip;
+    Clip idle;
+    idle.name = "Idle";
+    idle.length = 1;
+    idle.tracks.push_back(RotationTrack("Spine", rest("Spine"), {{0, 0}, {0.5f, -3}, {1, 0}}));
+
+    Clip start;  // the first push on the pedals
+    start.name = "StartBike";
+    start.length = 0.4f;
+    start.tracks.push_back(RotationTrack("Spine", rest("Spine"), {{0, 0}, {0.2f, 8}, {0.4f, 4}}));
+    start.tracks.push_back(RotationTrack("UpperLeg.L", rest("UpperLeg.L"), {{0, 0}, {0.4f, -18}}));
+    start.tracks.push_back(RotationTrack("UpperLeg.R", rest("UpperLeg.R"), {{0, 0}, {0.4f, 12}}));
+
+    Clip ride;  // pedalling
+    ride.name = "StartBike2";
+    ride.length = 0.5f;
+    ride.tracks.push_back(RotationTrack("Spine", rest("Spine"), {{0, 4}, {0.25f, 7}, {0.5f, 4}}));
+    ride.tracks.push_back(
+        RotationTrack("UpperLeg.L", rest("UpperLeg.L"), {{0, -18}, {0.25f, 12}, {0.5f, -18}}));
+    ride.tracks.push_back(
+        RotationTrack("UpperLeg.R", rest("UpperLeg.R"), {{0, 12}, {0.25f, -18}, {0.5f, 12}}));
+    ride.tracks.push_back(
+        RotationTrack("LowerLeg.L", rest("LowerLeg.L"), {{0, 10}, {0.25f, -10}, {0.5f, 10}}));
+    ride.tracks.push_back(
+        RotationTrack("LowerLeg.R", rest("LowerLeg.R"), {{0, -10}, {0.25f, 10}, {0.5f, -10}}));
+
+    Clip crash;  // thrown over the handlebar
+    crash.name = "Crash";
+    crash.length = 0.6f;
+    crash.tracks.push_back(RotationTrack("Spine", rest("Spine"), {{0, 0}, {0.6f, 45}}));
+    crash.tracks.push_back(RotationTrack("UpperArm.L", rest("UpperArm.L"), {{0, 0}, {0.6f, -110}}));
+    crash.tracks.push_back(RotationTrack("UpperArm.R", rest("UpperArm.R"), {{0, 0}, {0.6f, -110}}));
+    crash.tracks.push_back(RotationTrack("Head", rest("Head"), {{0, 0}, {0.6f, -25}}));
+
+    anim.AddState("Idle", idle, true);
+    anim.AddState("StartBike", start, false);
+    anim.AddState("StartBike2", ride, true);
+    anim.AddState("Crash", crash, false);
+    anim.SetDefaultState("Idle");
+    using Cond = engine::Animator::Condition;
+    anim.AddTransition({"Idle", "StartBike", {Cond{Cond::Kind::IntEquals, "JumpState", 2}}, false, 1});
+    anim.AddTransition({"StartBike", "StartBike2", {}, true, 1});
+    anim.AddTransition({"", "Crash", {Cond{Cond::Kind::IntEquals, "JumpState", -1}}, false, 1});
+    anim.AddTransition({"", "Idle", {Cond{Cond::Kind::IntEquals, "JumpState", 3}}, false, 1});
+}
+
+void BikeAnimator(engine::Animator& anim) {
+    using Clip = engine::AnimationClip;
+    auto spin = [](const char* bone, float z) {
+        Clip::Track t;
+        t.bone = bone;
+        for (int i = 0; i <= 3; ++i) {
+            Clip::Key k;
+            k.time = i * 0.15f;
+            k.position = vec3(0, kWheelRadius, z);
+            k.rotation = glm::angleAxis(glm::radians(120.0f * i), vec3(1, 0, 0));
+            t.keys.push_back(k);
+        }
+        return t;
+    };
+    Clip idle;
+    idle.name = "Idle";
+    Clip ride;
+    ride.name = "Ride";
+    ride.length = 0.45f;
+    ride.tracks.push_back(spin("RearWheel", -kWheelBase));
+    ride.tracks.push_back(spin("FrontWheel", kWheelBase));
+    anim.AddState("Idle", idle, true);
+    anim.AddState("Ride", ride, true);
+    anim.SetDefaultState("Idle");
+    using Cond = engine::Animator::Condition;
+    anim.AddTransition({"Idle", "Ride", {Cond{Cond::Kind::IntEquals, "JumpState", 2}}, false, 1});
+    anim.AddTransition({"", "Idle", {Cond{Cond::Kind::IntEquals, "JumpState", 3}}, false, 1});
+}
+
+// --- Looks -------------------------------------------------------------------------------
+
+std::shared_ptr<engine::Mesh> WheelLook() {
+    return looks::Cached("bike.wheel", [] {
+        engine::ModelBuilder m;
+        m.Add(engine::MeshBuilder::Torus(kWheelRadius - 0.04f, 0.05f, 14, 6, engine::Shading::Flat), vec3(0),
+              vec3(0, 0, 90), vec3(1), c::kDark);
+        m.Add(engine::MeshBuilder::Cylinder(0.07f, 0.12f, 8), vec3(0), vec3(0, 0, 90), vec3(1), c::kMetal);
+        m.Add(engine::MeshBuilder::Box({0.03f, kWheelRadius * 1.8f, 0.03f}), vec3(0), vec3(0), vec3(1),
+              c::kMetal);
+        m.Add(engine::MeshBuilder::Box({0.03f, kWheelRadius * 1.8f, 0.03f}), vec3(0), vec3(90, 0, 0), vec3(1),
+              c::kMetal);
+        return m.Build(engine::Shading::Flat);
+    });
+}
+
+std::shared_ptr<engine::Mesh> FrameLook() {
+    return looks::Cached("bike.frame", [] {
+        engine::ModelBuilder m;
+        const glm::vec4 paint = c::kOrange;
+        m.Add(engine::MeshBuilder::Box({0.06f, 0.06f, 0.75f}), vec3(0, 0.62f, 0.02f), vec3(-8, 0, 0), vec3(1),
+              paint);
+        m.Add(engine::MeshBuilder::Box({0.06f, 0.55f, 0.06f}), vec3(0, 0.6f, -0.22f), vec3(-20, 0, 0),
+              vec3(1), paint);
+        m.Add(engine::MeshBuilder::Box({0.05f, 0.05f, 0.6f}), vec3(0, 0.36f, -0.3f), vec3(0), vec3(1), paint);
+        m.Add(engine::MeshBuilder::Box({0.06f, 0.6f, 0.06f}), vec3(0, 0.62f, 0.45f), vec3(18, 0, 0), vec3(1),
+              paint);
+        m.Add(engine::MeshBuilder::Box({0.2f, 0.06f, 0.26f}), vec3(0, 0.93f, -0.22f), vec3(0), vec3(1),
+              c::kDark);
+        m.Add(engine::MeshBuilder::Box({0.56f, 0.04f, 0.04f}), vec3(0, 1.12f, 0.42f), vec3(0), vec3(1),
+              c::kDark);
+        return m.Build(engine::Shading::Flat);
+    });
+}
+
+std::shared_ptr<engine::Mesh> JetpackLook() {
+    return looks::Cached("jetpack", [] {
+        engine::ModelBuilder m;
+        m.Add(engine::MeshBuilder::Cylinder(0.09f, 0.46f, 10, engine::Shading::Flat), vec3(-0.09f, 0, 0),
+              vec3(0), vec3(1), c::kMetal);
+        m.Add(engine::MeshBuilder::Cylinder(0.09f, 0.46f, 10, engine::Shading::Flat), vec3(0.09f, 0, 0),
+              vec3(0), vec3(1), c::kMetal);
+        m.Add(engine::MeshBuilder::Cone(0.09f, 0.12f, 10, engine::Shading::Flat), vec3(-0.09f, 0.29f, 0),
+              vec3(0), vec3(1), c::kRed);
+        m.Add(engine::MeshBuilder::Cone(0.09f, 0.12f, 10, engine::Shading::Flat), vec3(0.09f, 0.29f, 0),
+              vec3(0), vec3(1), c::kRed);
+        m.Add(engine::MeshBuilder::Box({0.3f, 0.3f, 0.08f}), vec3(0, 0.02f, 0.1f), vec3(0), vec3(1),
+              c::kDark);
+        return m.Build(engine::Shading::Flat);
+    });
+}
+
+std::shared_ptr<engine::Mesh> FlameLook(float scale) {
+    return looks::Cached("flame." + std::to_string(scale), [scale] {
+        engine::ModelBuilder m;
+        for (float x : {-0.09f, 0.09f})
+            m.Add(engine::MeshBuilder::Cone(0.08f * scale, 0.5f * scale, 8, engine::Shading::Flat),
+                  vec3(x, -0.23f - 0.25f * scale, 0), vec3(180, 0, 0), vec3(1), c::kFlame);
+        return m.Build(engine::Shading::Flat);
+    });
+}
+
+}  // namespace
+
+GameObject* BuildAvatar(engine::Scene& s) {
+    const Pose pose;
+    GameObject* root = s.CreateGameObject("Avatar");
+    engine::Transform* rt = &root->transform();
+    auto* player = root->AddComponent<PlayerController>();
+    auto* riding = root->AddComponent<Rigidbody>();
+    riding->mass(tuning::kRidingBodyMass);
+    riding->angularDrag(2);
+    riding->constraints(engine::RigidbodyConstraints::FreezeRotationY |
+                        engine::RigidbodyConstraints::FreezeRotationZ);
+    auto* skins = root->AddComponent<SkinChange>();
+    player->m_skins = skins;
+    player->m_PlayerRigidbody = riding;
+
+    // What the riding body slides on: a capsule along the bike, on a layer of its own so that
+    // nothing of the avatar touches it and no contact of it reaches the contact dispatch.
+    GameObject* base = kit::NodeAt(s, "RideBase", rt, vec3(0));
+    {
+        auto* cap = base->AddComponent<engine::CapsuleCollider>();
+        cap->direction(2);
+        cap->radius(0.25f);
+        cap->height(1.6f);
+        cap->center(vec3(0, 0.25f, 0));
+        cap->friction(0);
+    }
+
+    // The bike, with its own body (carried while riding, thrown at the detach).
+    GameObject* bike = kit::NodeAt(s, "Bike", rt, vec3(0));
+    bike->tag("Bike");
+    {
+        auto* rb = bike->AddComponent<Rigidbody>();
+        rb->mass(tuning::kBikeMass);
+        rb->angularDrag(0.5f);
+        auto* trigger = bike->AddComponent<engine::BoxCollider>();
+        trigger->isTrigger(true);
+        trigger->center(vec3(0, 0.5f, 0.05f));
+        trigger->size(vec3(0.3f, 0.8f, 1.7f));
+        player->m_bikeSecondCollider = trigger;
+        bike->AddComponent<CollosionController>();
+        looks::Show(*bike, FrameLook());
+        GameObject* skin0 = kit::NodeAt(s, "BikeSkin0", &bike->transform(), vec3(0));
+        auto* solid = skin0->AddComponent<engine::BoxCollider>();
+        solid->center(vec3(0, 0.5f, 0));
+        solid->size(vec3(0.25f, 0.9f, 1.6f));
+        skins->m_bikeCollider.emplace_back(skin0);
+        GameObject* rear =
+            kit::NodeAt(s, "RearWheel", &bike->transform(), vec3(0, kWheelRadius, -kWheelBase));
+        looks::Show(*rear, WheelLook());
+        GameObject* front =
+            kit::NodeAt(s, "FrontWheel", &bike->transform(), vec3(0, kWheelRadius, kWheelBase));
+        looks::Show(*front, WheelLook());
+        player->m_frontWheel = front;
+        auto* anim = bike->AddComponent<engine::Animator>();
+        BikeAnimator(*anim);
+        player->m_bikeAnimator = anim;
+        player->m_bike = bike;
+    }
+
+    // The flying character: the riding box, the ragdoll, the jetpack and the parachute.
+    GameObject* flyRoot = kit::NodeAt(s, "FlyCharacterRoot", rt, vec3(0));
+    player->m_flyCharacterRoot = flyRoot;
+    GameObject* character = kit::NodeAt(s, "Character", &flyRoot->transform(), vec3(0));
+    character->tag("Player");
+    {
+        auto* box = character->AddComponent<engine::BoxCollider>();
+        box->center(vec3(0, 1.25f, -0.05f));
+        box->size(vec3(0.5f, 1.1f, 1.2f));
+        character->AddComponent<CollosionController>();
+        player->m_flyCharacter = character;
+    }
+    engine::Transform* ct = &character->transform();
+
+    std::vector<engine::Ref<Rigidbody>>& elements = player->_flyCharacterElements;
+    GameObject* pelvis = kit::NodeAt(s, "Pelvis", ct, pose.pelvis);
+    pelvis->tag("Player");
+    Rigidbody* pelvisRb = Body(*pelvis, tuning::kPelvisMass);
+    {
+        auto* box = pelvis->AddComponent<engine::BoxCollider>();
+        box->size(vec3(0.32f, 0.22f, 0.24f));
+        pelvis->AddComponent<CollosionController>();
+        looks::Show(*pelvis,
+                    looks::Cached("pelvis",
+                                  [] {
+                                      return engine::MeshBuilder::RoundedBox({0.34f, 0.24f, 0.26f}, 0.05f, 1,
+                                                                             engine::Shading::Flat);
+                                  }),
+                    c::kBlue);
+        GameObject* sensor = kit::Node(s, "GroundSensor", &pelvis->transform());
+        auto* sphere = sensor->AddComponent<engine::SphereCollider>();
+        sphere->isTrigger(true);
+        sphere->radius(0.08f);
+        sensor->AddComponent<GroundTrigger>();
+        player->m_ragdollPelvis = pelvisRb;
+    }
+
+    GameObject* spine = kit::NodeAt(s, "Spine", &pelvis->transform(), pose.spineBase,
+                                    kit::AlongY(pose.spineTop - pose.spineBase));
+    spine->tag("Player");
+    Rigidbody* spineRb = Body(*spine, tuning::kSpineMass);
+    {
+        const float len = glm::length(pose.spineTop - pose.spineBase);
+        auto* box = spine->AddComponent<engine::BoxCollider>();
+        box->center(vec3(0, len * 0.5f, 0));
+        box->size(vec3(0.36f, len, 0.22f));
+        spine->AddComponent<CollosionController>();
+        Joint(*spine, pelvisRb, {-30, 30, 20, 20});
+        elements.emplace_back(spineRb);
+        looks::Show(*spine, looks::Cached("spine", [len] {
+            engine::ModelBuilder m;
+            m.Add(engine::MeshBuilder::RoundedBox({0.38f, len + 0.04f, 0.24f}, 0.06f, 1),
+                  vec3(0, len * 0.5f, 0), vec3(0), vec3(1), c::kRed);
+            m.Add(engine::MeshBuilder::Box({0.2f, 0.12f, 0.02f}), vec3(0, len * 0.6f, 0.125f), vec3(0),
+                  vec3(1), c::kWhite);
+            return m.Build(engine::Shading::Flat);
+        }));
+        GameObject* pack = kit::Node(s, "ParachutePack", &spine->transform(), vec3(0, len * 0.4f, -0.2f));
+        looks::Show(*pack,
+                    looks::Cached("parachute.pack",
+                                  [] {
+                                      return engine::MeshBuilder::RoundedBox({0.3f, 0.3f, 0.12f}, 0.03f, 1,
+                                                                             engine::Shading::Flat);
+                                  }),
+                    c::kGreen);
+        player->m_parachuteBackpack.emplace_back(pack);
+    }
+
+    GameObject* head = kit::NodeAt(s, "Head", &spine->transform(), pose.neck);
+    head->tag("Player");
+    {
+        Body(*head, tuning::kHeadMass);
+        auto* sphere = head->AddComponent<engine::SphereCollider>();
+        sphere->radius(0.13f);
+        sphere->center(vec3(0, 0.15f, 0.02f));
+        head->AddComponent<CollosionController>();
+        Joint(*head, spineRb, {-40, 40, 45, 30});
+        elements.emplace_back(head->GetComponent<Rigidbody>());
+        looks::Show(*head, looks::Cached("head", [] {
+            engine::ModelBuilder m;
+            m.Add(engine::MeshBuilder::Icosphere(0.13f, 1), vec3(0, 0.15f, 0.02f), vec3(0), vec3(1),
+                  c::kSkin);
+            m.Add(engine::MeshBuilder::Sphere(0.145f, 10, 6, engine::Shading::Flat), vec3(0, 0.19f, 0.0f),
+                  vec3(0), vec3(1, 0.8f, 1.05f), c::kYellow);
+            m.Add(engine::MeshBuilder::Box({0.2f, 0.05f, 0.03f}), vec3(0, 0.16f, 0.14f), vec3(0), vec3(1),
+                  c::kDark);
+            return m.Build(engine::Shading::Flat);
+        }));
+        player->m_flyHeadObj = head;
+    }
+
+    for (int side = 0; side < 2; ++side) {
+        const std::string sfx = side == 0 ? ".L" : ".R";
+        auto at = [&](vec3 p) { return side == 0 ? Mirror(p) : p; };
+        GameObject* upperArm = Limb(s, "UpperArm" + sfx, &spine->transform(), at(pose.shoulder),
+                                    at(pose.elbow), 0.055f, tuning::kUpperArmMass, c::kRed, elements);
+        Joint(*upperArm, spineRb, {-90, 90, 60, 60});
+        GameObject* lowerArm = Limb(s, "LowerArm" + sfx, &upperArm->transform(), at(pose.elbow),
+                                    at(pose.hand), 0.045f, tuning::kLowerArmMass, c::kSkin, elements);
+        Joint(*lowerArm, upperArm->GetComponent<Rigidbody>(), {-80, 80, 10, 10});
+        GameObject* upperLeg = Limb(s, "UpperLeg" + sfx, &pelvis->transform(), at(pose.hip), at(pose.knee),
+                                    0.075f, tuning::kUpperLegMass, c::kBlue, elements);
+        Joint(*upperLeg, pelvisRb, {-80, 80, 30, 30});
+        GameObject* lowerLeg = Limb(s, "LowerLeg" + sfx, &upperLeg->transform(), at(pose.knee), at(pose.foot),
+                                    0.06f, tuning::kLowerLegMass, c::kDark, elements);
+        Joint(*lowerLeg, upperLeg->GetComponent<Rigidbody>(), {-80, 80, 5, 5});
+    }
+
+    // The jetpack on the back, fixed to the spine and the pelvis.
+    GameObject* jetpack = kit::NodeAt(s, "Jetpack", ct, pose.jetpack);
+    {
+        auto* rb = jetpack->AddComponent<Rigidbody>();
+        rb->mass(tuning::kJetpackMass);
+        rb->maxAngularVelocity(tuning::kJetpackMaxAngularVelocity);
+        auto* box = jetpack->AddComponent<engine::BoxCollider>();
+        box->size(vec3(0.34f, 0.5f, 0.2f));
+        auto* toSpine = jetpack->AddComponent<engine::FixedJoint>();
+        toSpine->connectedBody(spineRb);
+        auto* toPelvis = jetpack->AddComponent<engine::FixedJoint>();
+        toPelvis->connectedBody(pelvisRb);
+        looks::Show(*jetpack, JetpackLook());
+        auto* fx = jetpack->AddComponent<JetapackFxController>();
+        GameObject* throttle = kit::Node(s, "ThrottleFx", &jetpack->transform());
+        looks::Show(*throttle, FlameLook(1));
+        GameObject* ignition = kit::Node(s, "IgnitionFx", &jetpack->transform());
+        looks::Show(*ignition, FlameLook(1.8f));
+        fx->m_throttleFx = throttle;
+        fx->m_ignitionFx = ignition;
+        skins->m_flyFx = fx;
+        GameObject* trail = kit::Node(s, "TrailFx", &jetpack->transform(), vec3(0, -1.6f, 0));
+        looks::Show(
+            *trail,
+            looks::Cached(
+                "trail", [] { return engine::MeshBuilder::Cylinder(0.06f, 2.4f, 6, engine::Shading::Flat); }),
+            c::kYellow);
+        player->m_trailFx = trail;
+        player->m_jetPack = rb;
+    }
+
+    // The parachute rig, hidden until it opens.
+    GameObject* parachute = kit::NodeAt(s, "Parachute", ct, pose.spineTop + vec3(0, 0.2f, -0.1f));
+    {
+        GameObject* canopy = kit::Node(s, "Canopy", &parachute->transform(), vec3(0, 2.2f, -0.4f));
+        auto* rb = canopy->AddComponent<Rigidbody>();
+        rb->isKinematic(true);
+        rb->mass(0.01f);
+        auto* joint = canopy->AddComponent<engine::FixedJoint>();
+        joint->connectedBody(spineRb);
+        looks::Show(*canopy, looks::Cached("canopy", [] {
+            engine::ModelBuilder m;
+            m.Add(engine::MeshBuilder::Sphere(1.4f, 10, 5, engine::Shading::Flat), vec3(0), vec3(0),
+                  vec3(1, 0.45f, 1), c::kPink);
+            return m.Build(engine::Shading::Flat);
+        }));
+        auto* anim = parachute->AddComponent<engine::Animator>();
+        engine::AnimationClip open;
+        open.name = "Open";
+        engine::AnimationClip closed;
+        closed.name = "Closed";
+        engine::AnimationClip::Track fold;
+        fold.bone = "Canopy";
+        fold.hasPosition = false;
+        fold.hasRotation = false;
+        fold.hasScale = true;
+        fold.keys = {{0, vec3(0), quat(1, 0, 0, 0), vec3(1)}, {0.4f, vec3(0), quat(1, 0, 0, 0), vec3(0.2f)}};
+        closed.tracks.push_back(fold);
+        anim->AddState("Open", open, true);
+        anim->AddState("Closed", closed, false);
+        anim->AddTransition(
+            {"Open", "Closed", {{engine::Animator::Condition::Kind::BoolIs, "isEnd", 1}}, false, 1});
+        player->m_parachuteObj = parachute;
+        player->m_parachuteRigidbody = rb;
+        parachute->SetActive(false);
+    }
+
+    GameObject* tap = kit::Node(s, "SuperTapFx", rt, vec3(0, 1.2f, 0.6f));
+    looks::Show(*tap, looks::Cached("supertap", [] { return engine::MeshBuilder::Icosphere(0.4f, 1); }),
+                c::kYellow);
+    player->m_superTapFx = tap;
+
+    auto* charAnim = character->AddComponent<engine::Animator>();
+    CharacterAnimator(*charAnim, *character);
+    player->m_charAnimator = charAnim;
+
+    kit::SetLayer(*root, kit::kLayerAvatar);
+    kit::SetLayer(*bike, kit::kLayerBike);
+    kit::SetLayer(*jetpack, kit::kLayerGear);
+    kit::SetLayer(*parachute, kit::kLayerGear);
+    kit::SetLayer(*base, kit::kLayerRideBase);
+
+    root->transform().localPosition(vec3(0, 0.01f, 0));
+    return root;
+}
+
+}  // namespace content

@@ -1,0 +1,69 @@
+#include "run/RunTracer.h"
+
+#include <cmath>
+
+#include "platform/core/Application.h"
+#include "platform/core/Time.h"
+#include "platform/core/Trace.h"
+#include "platform/physics/Rigidbody.h"
+#include "profile/Stats.h"
+#include "run/Data.h"
+#include "run/Game.h"
+#include "run/GameManager.h"
+#include "run/PlayerController.h"
+
+namespace {
+engine::Trace::Fields Vec(const glm::vec3& v) {
+    return engine::Trace::Fields::array({v.x, v.y, v.z});
+}
+}  // namespace
+
+void RunTracer::Start() {
+    if (Game::Instance) listener_ = Game::Instance->gameOverSettled.AddListener([this] { OnRunOver(); });
+    if (engine::Trace::enabled()) StartCoroutine(EveryStep());
+}
+
+void RunTracer::OnDestroy() {
+    if (listener_ && Game::Instance) Game::Instance->gameOverSettled.RemoveListener(listener_);
+    listener_ = 0;
+}
+
+engine::Routine RunTracer::EveryStep() {
+    for (;;) {
+        co_await engine::WaitForFixedUpdate();
+        PlayerController* p = PlayerController::Instance;
+        if (!p || !engine::Trace::enabled()) continue;
+        const GameManager* gm = GameManager::Instance;
+        const engine::Rigidbody* pelvis = p->m_ragdollPelvis.get();
+        engine::Trace::Fields f;
+        f["pos"] = Vec(pelvis ? pelvis->position() : glm::vec3(0));
+        f["vel"] = Vec(pelvis ? pelvis->velocity() : glm::vec3(0));
+        f["dist"] = Data::s_discanceInAir;
+        f["grounded"] = Data::s_isGrounded;
+        f["over"] = Data::s_isGameOver;
+        f["pressed"] = Game::Instance && Game::Instance->m_isPressed;
+        f["jumpState"] = p->m_jumpState;
+        f["roadState"] = p->m_roadState;
+        f["onBike"] = p->m_isOnBike;
+        f["crashed"] = p->m_isCrashed;
+        f["fuel"] = gm ? gm->m_jetFlyForwardTimer : 0.0f;
+        f["factor"] = Data::s_firstJumpFactor;
+        f["timeScale"] = engine::Time::timeScale;
+        engine::Trace::Write("step", f);
+    }
+}
+
+void RunTracer::OnRunOver() {
+    ++runs_;
+    if (engine::Trace::enabled()) {
+        const PlayerController* p = PlayerController::Instance;
+        engine::Trace::Fields f;
+        f["distance"] = Data::s_discanceInAir;
+        f["score"] = Stats::scores();
+        f["record"] = Game::Instance && Game::Instance->lastRunWasRecord;
+        f["level"] = Stats::level();
+        f["crashed"] = p && p->m_isCrashed;
+        engine::Trace::Write("run", f);
+    }
+    if (m_quitAfterRuns > 0 && runs_ >= m_quitAfterRuns) engine::Application::Quit();
+}
