@@ -64,7 +64,8 @@ struct Screen {
             c->bestFit(true);
             texts.push_back(c);
         }
-        for (int i = 0; i < 8; ++i) probes.push_back({70.0f + 50.0f * static_cast<float>(i), 150.0f + 90.0f * static_cast<float>(i)});
+        for (int i = 0; i < 8; ++i)
+            probes.push_back({70.0f + 50.0f * static_cast<float>(i), 150.0f + 90.0f * static_cast<float>(i)});
         CanvasTree warm;
         warm.Build(Input::screenSize(), scene.get());
         for (Text* t : texts) t->layout();

@@ -35,6 +35,8 @@ void Button::OnDisable() {
     RectTransform::Of(gameObject())->visualScale(1);
 }
 
-void Button::OnPointerClick(glm::vec2) { onClick.Invoke(); }
+void Button::OnPointerClick(glm::vec2) {
+    onClick.Invoke();
+}
 
 }  // namespace engine

@@ -30,14 +30,21 @@ void Canvas::OnEnable() {
     if (std::find(all_.begin(), all_.end(), this) == all_.end()) all_.push_back(this);
 }
 
-void Canvas::OnDisable() { std::erase(all_, this); }
+void Canvas::OnDisable() {
+    std::erase(all_, this);
+}
 
-Canvas::~Canvas() { std::erase(all_, this); }
+Canvas::~Canvas() {
+    std::erase(all_, this);
+}
 
-void Canvas::matchWidthOrHeight(float m) { match_ = std::clamp(m, 0.0f, 1.0f); }
+void Canvas::matchWidthOrHeight(float m) {
+    match_ = std::clamp(m, 0.0f, 1.0f);
+}
 
 float Canvas::ScaleFactor(glm::vec2 screen) const {
-    if (screen.x <= 0 || screen.y <= 0 || referenceResolution_.x <= 0 || referenceResolution_.y <= 0) return 1.0f;
+    if (screen.x <= 0 || screen.y <= 0 || referenceResolution_.x <= 0 || referenceResolution_.y <= 0)
+        return 1.0f;
     const float logW = std::log2(screen.x / referenceResolution_.x);
     const float logH = std::log2(screen.y / referenceResolution_.y);
     return std::exp2(logW + (logH - logW) * match_);
@@ -61,7 +68,11 @@ glm::vec2 Canvas::ScreenSize() {
     return (s.x > 0 && s.y > 0) ? s : glm::vec2(540, 960);
 }
 
-glm::vec2 Canvas::ScreenToWorld(glm::vec2 screen) { return {screen.x, ScreenSize().y - screen.y}; }
-glm::vec2 Canvas::WorldToScreen(glm::vec2 world) { return {world.x, ScreenSize().y - world.y}; }
+glm::vec2 Canvas::ScreenToWorld(glm::vec2 screen) {
+    return {screen.x, ScreenSize().y - screen.y};
+}
+glm::vec2 Canvas::WorldToScreen(glm::vec2 world) {
+    return {world.x, ScreenSize().y - world.y};
+}
 
 }  // namespace engine

@@ -21,7 +21,8 @@ void CanvasBatch::Build(CanvasTree& tree) {
             if (n.clipped && (n.clip.empty())) continue;
 
             const bool newDraw = draws_.empty() || draws_.back().batch != static_cast<int>(b) ||
-                                 draws_.back().clipped != n.clipped || (n.clipped && !(draws_.back().clip == n.clip));
+                                 draws_.back().clipped != n.clipped ||
+                                 (n.clipped && !(draws_.back().clip == n.clip));
             if (newDraw) {
                 Draw d;
                 d.firstIndex = static_cast<std::uint32_t>(indices_.size());

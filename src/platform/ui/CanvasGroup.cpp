@@ -7,7 +7,9 @@
 
 namespace engine {
 
-void CanvasGroup::alpha(float a) { alpha_ = std::clamp(a, 0.0f, 1.0f); }
+void CanvasGroup::alpha(float a) {
+    alpha_ = std::clamp(a, 0.0f, 1.0f);
+}
 
 CanvasGroup::State CanvasGroup::Combined(const GameObject& go) {
     State s;

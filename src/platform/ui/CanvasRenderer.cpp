@@ -133,9 +133,11 @@ bool Init(GlState& st) {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(UiVertex, color)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, edge)));
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(UiVertex, edge)));
     glBindVertexArray(0);
 
     glGenTextures(1, &st.texture);
@@ -155,7 +157,8 @@ void UploadAtlas(GlState& st) {
     glBindTexture(GL_TEXTURE_2D, st.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (st.texHeight != atlas.height()) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width(), atlas.height(), 0, GL_RED, GL_UNSIGNED_BYTE, atlas.pixels());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width(), atlas.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                     atlas.pixels());
         st.texHeight = atlas.height();
     } else if (st.texVersion != atlas.version() && atlas.dirtyMax() >= atlas.dirtyMin()) {
         const int y0 = atlas.dirtyMin(), rows = atlas.dirtyMax() - atlas.dirtyMin() + 1;
@@ -168,7 +171,9 @@ void UploadAtlas(GlState& st) {
 
 }  // namespace
 
-CanvasRenderer::Stats CanvasRenderer::lastStats() { return State().stats; }
+CanvasRenderer::Stats CanvasRenderer::lastStats() {
+    return State().stats;
+}
 
 void CanvasRenderer::ReleaseGL() {
     GlState& st = State();
@@ -239,7 +244,8 @@ void CanvasRenderer::RenderAll(Scene& scene, int fbWidth, int fbHeight) {
 
     glUseProgram(st.program);
     glUniform2f(st.uScreen, screen.x, screen.y);
-    glUniform2f(st.uAtlasSize, static_cast<float>(UiAtlas::Instance().width()), static_cast<float>(st.texHeight));
+    glUniform2f(st.uAtlasSize, static_cast<float>(UiAtlas::Instance().width()),
+                static_cast<float>(st.texHeight));
     glUniform1i(st.uAtlas, 0);
     glViewport(0, 0, fbWidth, fbHeight);
     glEnable(GL_BLEND);
@@ -275,8 +281,9 @@ void CanvasRenderer::RenderAll(Scene& scene, int fbWidth, int fbHeight) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.indexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(d.firstIndex) * sizeof(std::uint32_t)));
+        glDrawElements(
+            GL_TRIANGLES, static_cast<GLsizei>(d.indexCount), GL_UNSIGNED_INT,
+            reinterpret_cast<void*>(static_cast<std::uintptr_t>(d.firstIndex) * sizeof(std::uint32_t)));
         ++st.stats.drawCalls;
     }
     st.stats.vertices = static_cast<int>(st.batch.vertices().size());
@@ -290,8 +297,8 @@ void CanvasRenderer::RenderAll(Scene& scene, int fbWidth, int fbHeight) {
     glActiveTexture(static_cast<GLenum>(prevActive));
     glViewport(prevViewport[0], prevViewport[1], prevViewport[2], prevViewport[3]);
     glScissor(prevScissor[0], prevScissor[1], prevScissor[2], prevScissor[3]);
-    glBlendFuncSeparate(static_cast<GLenum>(prevSrcRgb), static_cast<GLenum>(prevDstRgb), static_cast<GLenum>(prevSrcA),
-                        static_cast<GLenum>(prevDstA));
+    glBlendFuncSeparate(static_cast<GLenum>(prevSrcRgb), static_cast<GLenum>(prevDstRgb),
+                        static_cast<GLenum>(prevSrcA), static_cast<GLenum>(prevDstA));
     glDepthFunc(static_cast<GLenum>(prevDepthFunc));
     glDepthMask(prevDepthMask);
     auto setCap = [](GLenum cap, GLboolean on) { on ? glEnable(cap) : glDisable(cap); };

@@ -22,7 +22,8 @@ void CanvasTree::Build(glm::vec2 screen, const Scene* scene) {
         int discovery;
     };
     std::vector<Part> parts;
-    auto runBatch = [&](Canvas* canvas, Transform* t, const State& parent, RenderMode mode, int order, bool root) {
+    auto runBatch = [&](Canvas* canvas, Transform* t, const State& parent, RenderMode mode, int order,
+                        bool root) {
         const std::size_t before = nodes_.size();
         mode_ = mode;
         Visit(t, parent, true, root);

@@ -20,7 +20,9 @@ ScrollRect* ScrollOf(GameObject& go) {
     return nullptr;
 }
 
-PointerTarget* AsTarget(Component* c) { return c ? dynamic_cast<PointerTarget*>(c) : nullptr; }
+PointerTarget* AsTarget(Component* c) {
+    return c ? dynamic_cast<PointerTarget*>(c) : nullptr;
+}
 
 }  // namespace
 

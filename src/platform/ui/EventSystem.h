@@ -61,8 +61,8 @@ private:
     CanvasTree tree_;
     Ref<GameObject> selected_;
     bool claimed_ = false;
-    Ref<Component> pressed_;   // the widget holding the press
-    Ref<Component> scroll_;    // the scroll view a drag would move
+    Ref<Component> pressed_;  // the widget holding the press
+    Ref<Component> scroll_;   // the scroll view a drag would move
     bool dragging_ = false;
     glm::vec2 pressWorld_{0};
 };

@@ -35,8 +35,12 @@ Font& Shared(bool bold) {
 }
 }  // namespace
 
-Font& Font::Regular() { return Shared(false); }
-Font& Font::Bold() { return Shared(true); }
+Font& Font::Regular() {
+    return Shared(false);
+}
+Font& Font::Bold() {
+    return Shared(true);
+}
 
 Font::Font(const std::string& path) : path_(path), info_(std::make_unique<Info>()) {
     low_.resize(kLow);
@@ -90,7 +94,8 @@ const Font::Glyph& Font::GetGlyph(char32_t cp) {
 
 float Font::Kerning(const Glyph& a, const Glyph& b) {
     if (!loaded_ || a.index == 0 || b.index == 0) return 0;
-    const std::uint32_t key = (static_cast<std::uint32_t>(a.index) << 16) | static_cast<std::uint32_t>(b.index & 0xffff);
+    const std::uint32_t key =
+        (static_cast<std::uint32_t>(a.index) << 16) | static_cast<std::uint32_t>(b.index & 0xffff);
     auto it = kerning_.find(key);
     if (it != kerning_.end()) return it->second;
     const float k = static_cast<float>(stbtt_GetGlyphKernAdvance(&info_->font, a.index, b.index)) * emScale_;
@@ -105,8 +110,8 @@ const AtlasRegion& Font::Region(const Glyph& cg) {
     if (!loaded_ || g.empty) return g.region;
     int w = 0, h = 0, xoff = 0, yoff = 0;
     const float scale = stbtt_ScaleForMappingEmToPixels(&info_->font, kSdfEm);
-    unsigned char* sdf = stbtt_GetGlyphSDF(&info_->font, scale, g.index, kPadding, 128, 128.0f / kRange, &w, &h,
-                                           &xoff, &yoff);
+    unsigned char* sdf =
+        stbtt_GetGlyphSDF(&info_->font, scale, g.index, kPadding, 128, 128.0f / kRange, &w, &h, &xoff, &yoff);
     if (!sdf) return g.region;
     g.region = UiAtlas::Instance().Allocate(w, h);
     if (g.region.valid()) {

@@ -14,8 +14,8 @@ namespace engine {
 class Font {
 public:
     struct Glyph {
-        int index = 0;         // glyph index in the face (0 = the face has no such character)
-        float advance = 0;     // em
+        int index = 0;      // glyph index in the face (0 = the face has no such character)
+        float advance = 0;  // em
         // Distance field: atlas texels and where the region's top-left sits relative to the pen
         // on the baseline (em, y up), filled by Font::Region.
         AtlasRegion region;
@@ -64,9 +64,9 @@ private:
     std::vector<unsigned char> data_;
     struct Info;
     std::unique_ptr<Info> info_;
-    float emScale_ = 0;         // font units -> em
+    float emScale_ = 0;  // font units -> em
     float ascent_ = 0.8f, descent_ = -0.2f, lineGap_ = 0;
-    std::vector<Glyph> low_;    // codepoints below kLow, index = codepoint
+    std::vector<Glyph> low_;  // codepoints below kLow, index = codepoint
     std::vector<bool> lowLoaded_;
     std::unordered_map<char32_t, Glyph> high_;
     std::unordered_map<std::uint32_t, float> kerning_;

@@ -5,7 +5,9 @@
 
 namespace engine {
 
-void Graphic::Awake() { RectTransform::Of(gameObject()); }
+void Graphic::Awake() {
+    RectTransform::Of(gameObject());
+}
 
 void Graphic::color(const glm::vec4& c) {
     if (c == color_) return;
@@ -13,7 +15,9 @@ void Graphic::color(const glm::vec4& c) {
     dirty_ = true;
 }
 
-RectTransform* Graphic::rectTransform() const { return RectTransform::Of(gameObject()); }
+RectTransform* Graphic::rectTransform() const {
+    return RectTransform::Of(gameObject());
+}
 
 const UiMesh& Graphic::Mesh(const UiRect& rect) {
     if (dirty_ || !(rect == meshRect_)) {

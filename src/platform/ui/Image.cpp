@@ -64,7 +64,9 @@ void Image::sprite(const Sprite* s) {
     sprite_ = s;
     SetDirty();
 }
-void Image::sprite(const char* name) { sprite(name ? Sprites::Get(name) : nullptr); }
+void Image::sprite(const char* name) {
+    sprite(name ? Sprites::Get(name) : nullptr);
+}
 void Image::type(Type t) {
     type_ = t;
     SetDirty();
@@ -100,7 +102,9 @@ void Image::pixelsPerUnitMultiplier(float m) {
     SetDirty();
 }
 
-glm::vec2 Image::nativeSize() const { return sprite_ ? sprite_->size() : glm::vec2(100); }
+glm::vec2 Image::nativeSize() const {
+    return sprite_ ? sprite_->size() : glm::vec2(100);
+}
 
 void Image::SetNativeSize() {
     RectTransform* rt = rectTransform();
@@ -136,12 +140,16 @@ void Image::Populate(UiMesh& mesh, const UiRect& rect) {
         c.count = 1;
         if (fillMethod_ == FillMethod::Horizontal) {
             // Keep x <= left + f * width, or x >= right - f * width.
-            if (fillOrigin_ == 1) c.n[0] = {1, 0}, c.d[0] = r.xMax() - fillAmount_ * r.width;
-            else c.n[0] = {-1, 0}, c.d[0] = -(r.xMin() + fillAmount_ * r.width);
+            if (fillOrigin_ == 1)
+                c.n[0] = {1, 0}, c.d[0] = r.xMax() - fillAmount_ * r.width;
+            else
+                c.n[0] = {-1, 0}, c.d[0] = -(r.xMin() + fillAmount_ * r.width);
             cuts.push_back(c);
         } else if (fillMethod_ == FillMethod::Vertical) {
-            if (fillOrigin_ == 1) c.n[0] = {0, 1}, c.d[0] = r.yMax() - fillAmount_ * r.height;
-            else c.n[0] = {0, -1}, c.d[0] = -(r.yMin() + fillAmount_ * r.height);
+            if (fillOrigin_ == 1)
+                c.n[0] = {0, 1}, c.d[0] = r.yMax() - fillAmount_ * r.height;
+            else
+                c.n[0] = {0, -1}, c.d[0] = -(r.yMin() + fillAmount_ * r.height);
             cuts.push_back(c);
         } else {
             // Clock hand from the origin, in pieces of at most 90 degrees (each one convex).
@@ -171,7 +179,7 @@ void Image::Populate(UiMesh& mesh, const UiRect& rect) {
     }
 
     const glm::vec4 tint = color();
-    auto emitPiece = [&](const Corner (&quad)[4], float edge, float soft) {
+    auto emitPiece = [&](const Corner(&quad)[4], float edge, float soft) {
         if (cuts.empty()) {
             Emit(mesh, Poly(quad, quad + 4), edge, soft);
             return;
@@ -213,7 +221,8 @@ void Image::Populate(UiMesh& mesh, const UiRect& rect) {
         if (!reg.valid()) continue;
         UiRect lr{r.x + layer.inset.x * unit.x + layer.offset.x * unit.x,
                   r.y + layer.inset.y * unit.y + layer.offset.y * unit.y,
-                  r.width - (layer.inset.x + layer.inset.z) * unit.x, r.height - (layer.inset.y + layer.inset.w) * unit.y};
+                  r.width - (layer.inset.x + layer.inset.z) * unit.x,
+                  r.height - (layer.inset.y + layer.inset.w) * unit.y};
         if (lr.empty()) continue;
         const float edge = 0.5f - layer.grow / (2.0f * sp.range());
         const float soft = layer.softness / (2.0f * sp.range());
@@ -257,10 +266,11 @@ void Image::Populate(UiMesh& mesh, const UiRect& rect) {
             for (int i = 0; i + 1 < nx; ++i) {
                 if (sliced && i == 1 && j == 1 && !fillCenter_) continue;
                 if (xs[i + 1] - xs[i] <= 0 || ys[j + 1] - ys[j] <= 0) continue;
-                const Corner quad[4] = {{{xs[i], ys[j]}, uvAt(fxs[i], fys[j]), colourAt(ys[j])},
-                                        {{xs[i + 1], ys[j]}, uvAt(fxs[i + 1], fys[j]), colourAt(ys[j])},
-                                        {{xs[i + 1], ys[j + 1]}, uvAt(fxs[i + 1], fys[j + 1]), colourAt(ys[j + 1])},
-                                        {{xs[i], ys[j + 1]}, uvAt(fxs[i], fys[j + 1]), colourAt(ys[j + 1])}};
+                const Corner quad[4] = {
+                    {{xs[i], ys[j]}, uvAt(fxs[i], fys[j]), colourAt(ys[j])},
+                    {{xs[i + 1], ys[j]}, uvAt(fxs[i + 1], fys[j]), colourAt(ys[j])},
+                    {{xs[i + 1], ys[j + 1]}, uvAt(fxs[i + 1], fys[j + 1]), colourAt(ys[j + 1])},
+                    {{xs[i], ys[j + 1]}, uvAt(fxs[i], fys[j + 1]), colourAt(ys[j + 1])}};
                 emitPiece(quad, edge, soft);
             }
         }

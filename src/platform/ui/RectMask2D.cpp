@@ -5,6 +5,8 @@
 
 namespace engine {
 
-void RectMask2D::Awake() { RectTransform::Of(gameObject()); }
+void RectMask2D::Awake() {
+    RectTransform::Of(gameObject());
+}
 
 }  // namespace engine

@@ -13,7 +13,8 @@ namespace engine {
 
 RectTransform* RectTransform::Find(const GameObject& go) {
     for (auto& c : go.components())
-        if (typeid(*c) == typeid(RectTransform) && !c->isBeingDestroyed()) return static_cast<RectTransform*>(c.get());
+        if (typeid(*c) == typeid(RectTransform) && !c->isBeingDestroyed())
+            return static_cast<RectTransform*>(c.get());
     return nullptr;
 }
 
@@ -27,7 +28,8 @@ const RectTransform::Parts& RectTransform::parts() const {
     bool same = partsValid_ && partsKey_.size() == list.size();
     for (std::size_t i = 0; same && i < list.size(); ++i) {
         const Component* c = list[i].get();
-        same = partsKey_[i].component == c && partsKey_[i].type == &typeid(*c) && partsKey_[i].dying == c->isBeingDestroyed();
+        same = partsKey_[i].component == c && partsKey_[i].type == &typeid(*c) &&
+               partsKey_[i].dying == c->isBeingDestroyed();
     }
     if (same) return parts_;
     parts_ = Parts{};
@@ -56,9 +58,9 @@ UiRect RectTransform::CanvasRootRect(const Canvas& c, glm::vec2 screen) {
 }
 
 UiRect RectTransform::ParentRect() const {
-    Transform* p = transform().parent();
-    if (!p) return {};
-    if (auto* prt = Find(p->gameObject())) return prt->rect();
+    // A plain object in between (no RectTransform) passes its parent's rectangle through.
+    for (Transform* p = transform().parent(); p; p = p->parent())
+        if (auto* prt = Find(p->gameObject())) return prt->rect();
     return {};
 }
 
@@ -126,7 +128,7 @@ void RectTransform::anchoredPosition(glm::vec2 v) {
 
 // Every setter first takes over a position written to the Transform, so the rectangle's other
 // properties change around where the object is now.
-#define LIFTOFF_RT_SETTER(name, field)   \
+#define LIFTOFF_RT_SETTER(name, field)      \
     void RectTransform::name(glm::vec2 v) { \
         const UiRect pr = ParentRect();     \
         Absorb(pr);                         \
@@ -139,8 +141,12 @@ LIFTOFF_RT_SETTER(pivot, pivot_)
 LIFTOFF_RT_SETTER(sizeDelta, sizeDelta_)
 #undef LIFTOFF_RT_SETTER
 
-glm::vec2 RectTransform::offsetMin() const { return anchoredPosition() - sizeDelta_ * pivot_; }
-glm::vec2 RectTransform::offsetMax() const { return anchoredPosition() + sizeDelta_ * (glm::vec2(1) - pivot_); }
+glm::vec2 RectTransform::offsetMin() const {
+    return anchoredPosition() - sizeDelta_ * pivot_;
+}
+glm::vec2 RectTransform::offsetMax() const {
+    return anchoredPosition() + sizeDelta_ * (glm::vec2(1) - pivot_);
+}
 
 void RectTransform::offsetMin(glm::vec2 v) {
     const glm::vec2 d = v - offsetMin();
@@ -220,8 +226,10 @@ glm::mat4 RectTransform::localToWorld() const {
     Transform* p = transform().parent();
     glm::mat4 parent(1);
     if (p) {
-        if (auto* prt = Find(p->gameObject())) parent = prt->localToWorld();
-        else parent = p->localToWorldMatrix();
+        if (auto* prt = Find(p->gameObject()))
+            parent = prt->localToWorld();
+        else
+            parent = p->localToWorldMatrix();
     }
     return parent * LocalMatrix(false);
 }
@@ -229,7 +237,8 @@ glm::mat4 RectTransform::localToWorld() const {
 void RectTransform::GetWorldCorners(glm::vec3 (&corners)[4]) const {
     const UiRect r = rect();
     const glm::mat4 m = localToWorld();
-    const glm::vec2 local[4] = {{r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
+    const glm::vec2 local[4] = {
+        {r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
     for (int i = 0; i < 4; ++i) corners[i] = glm::vec3(m * glm::vec4(local[i], 0, 1));
 }
 

@@ -14,7 +14,8 @@ namespace {
 
 float RubberDelta(float over, float viewSize) {
     if (viewSize <= 0) return 0;
-    return (1.0f - 1.0f / ((std::abs(over) * 0.55f / viewSize) + 1.0f)) * viewSize * (over < 0 ? -1.0f : 1.0f);
+    return (1.0f - 1.0f / ((std::abs(over) * 0.55f / viewSize) + 1.0f)) * viewSize *
+           (over < 0 ? -1.0f : 1.0f);
 }
 
 // Critically damped approach of `target`, as game engines usually do it.
@@ -100,8 +101,10 @@ glm::vec2 ScrollRect::CalculateOffset(const Bounds& b, glm::vec2 delta) const {
     const glm::vec2 mn = b.content.min() + delta, mx = b.content.max() + delta;
     for (int a = 0; a < 2; ++a) {
         if (a == 0 ? !horizontal : !vertical) continue;
-        if (mn[a] > b.view.min()[a] + 1e-4f) offset[a] = b.view.min()[a] - mn[a];
-        else if (mx[a] < b.view.max()[a] - 1e-4f) offset[a] = b.view.max()[a] - mx[a];
+        if (mn[a] > b.view.min()[a] + 1e-4f)
+            offset[a] = b.view.min()[a] - mn[a];
+        else if (mx[a] < b.view.max()[a] - 1e-4f)
+            offset[a] = b.view.max()[a] - mx[a];
     }
     return offset;
 }
@@ -113,8 +116,10 @@ void ScrollRect::MoveContent(glm::vec2 viewDelta) {
     const glm::mat4 viewToWorld = viewport()->localToWorld();
     glm::mat4 parentToWorld(1);
     if (Transform* p = c->transform().parent()) {
-        if (auto* prt = p->gameObject().GetComponent<RectTransform>()) parentToWorld = prt->localToWorld();
-        else parentToWorld = p->localToWorldMatrix();
+        if (auto* prt = p->gameObject().GetComponent<RectTransform>())
+            parentToWorld = prt->localToWorld();
+        else
+            parentToWorld = p->localToWorldMatrix();
     }
     const glm::vec2 worldDelta(viewToWorld * glm::vec4(viewDelta, 0, 0));
     const glm::vec2 parentDelta(glm::inverse(parentToWorld) * glm::vec4(worldDelta, 0, 0));
@@ -139,15 +144,25 @@ void ScrollRect::SetNormalizedOnAxis(float value, int a) {
     velocity_[a] = 0;
 }
 
-glm::vec2 ScrollRect::normalizedPosition() const { return {NormalizedOnAxis(0), NormalizedOnAxis(1)}; }
+glm::vec2 ScrollRect::normalizedPosition() const {
+    return {NormalizedOnAxis(0), NormalizedOnAxis(1)};
+}
 void ScrollRect::normalizedPosition(glm::vec2 p) {
     SetNormalizedOnAxis(p.x, 0);
     SetNormalizedOnAxis(p.y, 1);
 }
-float ScrollRect::verticalNormalizedPosition() const { return NormalizedOnAxis(1); }
-void ScrollRect::verticalNormalizedPosition(float v) { SetNormalizedOnAxis(v, 1); }
-float ScrollRect::horizontalNormalizedPosition() const { return NormalizedOnAxis(0); }
-void ScrollRect::horizontalNormalizedPosition(float v) { SetNormalizedOnAxis(v, 0); }
+float ScrollRect::verticalNormalizedPosition() const {
+    return NormalizedOnAxis(1);
+}
+void ScrollRect::verticalNormalizedPosition(float v) {
+    SetNormalizedOnAxis(v, 1);
+}
+float ScrollRect::horizontalNormalizedPosition() const {
+    return NormalizedOnAxis(0);
+}
+void ScrollRect::horizontalNormalizedPosition(float v) {
+    SetNormalizedOnAxis(v, 0);
+}
 
 void ScrollRect::OnBeginDrag(glm::vec2 world) {
     if (!content_) return;
@@ -173,14 +188,18 @@ void ScrollRect::OnDrag(glm::vec2 world) {
     MoveContent(target - b.content.min());
 }
 
-void ScrollRect::OnEndDrag(glm::vec2) { dragging_ = false; }
+void ScrollRect::OnEndDrag(glm::vec2) {
+    dragging_ = false;
+}
 
 void ScrollRect::OnScroll(float wheel) {
     if (!content_ || wheel == 0) return;
     // Wheel up shows what is above: the content moves down.
     glm::vec2 delta(0);
-    if (vertical) delta.y = -wheel * scrollSensitivity;
-    else if (horizontal) delta.x = wheel * scrollSensitivity;
+    if (vertical)
+        delta.y = -wheel * scrollSensitivity;
+    else if (horizontal)
+        delta.x = wheel * scrollSensitivity;
     const Bounds b = GetBounds();
     if (movementType == MovementType::Clamped) delta += CalculateOffset(b, delta);
     MoveContent(delta);

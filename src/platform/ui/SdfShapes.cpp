@@ -5,7 +5,9 @@
 
 namespace engine::sdf {
 
-float Circle(glm::vec2 p, glm::vec2 c, float r) { return glm::length(p - c) - r; }
+float Circle(glm::vec2 p, glm::vec2 c, float r) {
+    return glm::length(p - c) - r;
+}
 
 float Box(glm::vec2 p, glm::vec2 c, glm::vec2 h, float r) {
     const glm::vec2 q = glm::abs(p - c) - (h - glm::vec2(r));
@@ -60,7 +62,9 @@ float Ellipse(glm::vec2 p, glm::vec2 c, glm::vec2 ab) {
     return k0 * (k0 - 1.0f) / k1;
 }
 
-float Ring(float d, float w) { return std::abs(d) - w * 0.5f; }
+float Ring(float d, float w) {
+    return std::abs(d) - w * 0.5f;
+}
 
 glm::vec2 Rotate(glm::vec2 p, glm::vec2 c, float deg) {
     const float a = glm::radians(deg);

@@ -19,13 +19,21 @@ float Star(glm::vec2 p, glm::vec2 c, float r, float k);
 // Ellipse approximation good near the boundary (centre c, radii ab).
 float Ellipse(glm::vec2 p, glm::vec2 c, glm::vec2 ab);
 
-inline float Union(float a, float b) { return a < b ? a : b; }
-inline float Intersect(float a, float b) { return a > b ? a : b; }
-inline float Subtract(float a, float b) { return a > -b ? a : -b; }
+inline float Union(float a, float b) {
+    return a < b ? a : b;
+}
+inline float Intersect(float a, float b) {
+    return a > b ? a : b;
+}
+inline float Subtract(float a, float b) {
+    return a > -b ? a : -b;
+}
 // The shell of width w around the shape's edge.
 float Ring(float d, float w);
 // Rounds a shape outwards by r.
-inline float Round(float d, float r) { return d - r; }
+inline float Round(float d, float r) {
+    return d - r;
+}
 
 // Points rotated by deg degrees about c.
 glm::vec2 Rotate(glm::vec2 p, glm::vec2 c, float deg);

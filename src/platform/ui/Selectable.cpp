@@ -24,7 +24,9 @@ void Selectable::OnDisable() {
     ApplyTint(true);
 }
 
-bool Selectable::IsInteractable() const { return interactable_ && CanvasGroup::Combined(gameObject()).interactable; }
+bool Selectable::IsInteractable() const {
+    return interactable_ && CanvasGroup::Combined(gameObject()).interactable;
+}
 
 glm::vec4 Selectable::TargetTint() const {
     if (!IsInteractable()) return disabledColor;
@@ -34,22 +36,31 @@ glm::vec4 Selectable::TargetTint() const {
 void Selectable::ApplyTint(bool instant) {
     const glm::vec4 target = TargetTint();
     if (instant || fadeDuration <= 0) {
-        tint_ = target;
+        tint_ = fadeFrom_ = fadeTo_ = target;
+        fade_ = 1;
     } else {
-        const float step = std::clamp(Time::unscaledDeltaTime / fadeDuration, 0.0f, 1.0f);
-        tint_ += (target - tint_) * step;
-        if (glm::all(glm::lessThan(glm::abs(target - tint_), glm::vec4(1e-3f)))) tint_ = target;
+        if (target != fadeTo_) {  // a new state: fade from where the tint is now
+            fadeFrom_ = tint_;
+            fadeTo_ = target;
+            fade_ = 0;
+        }
+        fade_ = std::min(1.0f, fade_ + Time::unscaledDeltaTime / fadeDuration);
+        tint_ = fadeFrom_ + (fadeTo_ - fadeFrom_) * fade_;
     }
     if (Graphic* g = targetGraphic_.get()) g->tint(tint_);
 }
 
-void Selectable::Update() { ApplyTint(false); }
+void Selectable::Update() {
+    ApplyTint(false);
+}
 
 void Selectable::OnPointerDown(glm::vec2) {
     pressed_ = true;
     ApplyTint(true);
 }
 
-void Selectable::OnPointerUp(glm::vec2, bool) { pressed_ = false; }
+void Selectable::OnPointerUp(glm::vec2, bool) {
+    pressed_ = false;
+}
 
 }  // namespace engine

@@ -44,7 +44,8 @@ private:
     Ref<Graphic> targetGraphic_;
     bool interactable_ = true;
     bool pressed_ = false;
-    glm::vec4 tint_{1};
+    glm::vec4 tint_{1}, fadeFrom_{1}, fadeTo_{1};
+    float fade_ = 1;
 };
 
 }  // namespace engine

@@ -10,13 +10,13 @@ namespace engine {
 
 // One coloured layer of a sprite: a shape's distance field drawn into the layer's rectangle.
 struct SpriteLayer {
-    int shape = 0;                  // index into the sprite's shapes
-    glm::vec4 color{1};             // colour at the layer's top edge
-    glm::vec4 colorBottom{1};       // colour at its bottom edge (equal to color for a flat fill)
-    float grow = 0;                 // moves the edge outwards by this many sprite pixels (outlines)
-    glm::vec4 inset{0};             // left, bottom, right, top in sprite pixels
-    glm::vec2 offset{0};            // sprite pixels
-    float softness = 0;             // blur of the edge in sprite pixels (shadows, glows)
+    int shape = 0;             // index into the sprite's shapes
+    glm::vec4 color{1};        // colour at the layer's top edge
+    glm::vec4 colorBottom{1};  // colour at its bottom edge (equal to color for a flat fill)
+    float grow = 0;            // moves the edge outwards by this many sprite pixels (outlines)
+    glm::vec4 inset{0};        // left, bottom, right, top in sprite pixels
+    glm::vec2 offset{0};       // sprite pixels
+    float softness = 0;        // blur of the edge in sprite pixels (shadows, glows)
 };
 
 // A procedural picture: a stack of layers, each a signed-distance shape with a colour (multiplied

@@ -101,7 +101,9 @@ const TextLayout& Text::LayoutFor(glm::vec2 size) {
     return layout_;
 }
 
-const TextLayout& Text::layout() { return LayoutFor(rectTransform()->rect().size()); }
+const TextLayout& Text::layout() {
+    return LayoutFor(rectTransform()->rect().size());
+}
 
 float Text::preferredWidth() {
     TextSettings s = Settings();
@@ -146,7 +148,8 @@ void Text::Populate(UiMesh& mesh, const UiRect& rect) {
         }
     };
     if (hasShadow) pass(shadowOffset_, shadowColor_ * glm::vec4(1, 1, 1, color().a), outlineEdge, shadowSoft);
-    if (outline > 0 && outlineColor_.a > 0) pass(glm::vec2(0), outlineColor_ * glm::vec4(1, 1, 1, color().a), outlineEdge, 0);
+    if (outline > 0 && outlineColor_.a > 0)
+        pass(glm::vec2(0), outlineColor_ * glm::vec4(1, 1, 1, color().a), outlineEdge, 0);
     pass(glm::vec2(0), color(), fillEdge, 0);
 }
 

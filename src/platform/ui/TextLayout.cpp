@@ -86,8 +86,10 @@ void TextLayout::Run(const std::u32string& text, const TextSettings& s, float si
         line.width = lineWidth(end);
         lines_.push_back(line);
         // Re-base the rest (the glyphs carried to the next line) at x = 0.
-        const float shift = next < static_cast<int>(glyphs_.size()) ? glyphs_[static_cast<std::size_t>(next)].pen.x : 0;
-        for (std::size_t i = static_cast<std::size_t>(next); i < glyphs_.size(); ++i) glyphs_[i].pen.x -= shift;
+        const float shift =
+            next < static_cast<int>(glyphs_.size()) ? glyphs_[static_cast<std::size_t>(next)].pen.x : 0;
+        for (std::size_t i = static_cast<std::size_t>(next); i < glyphs_.size(); ++i)
+            glyphs_[i].pen.x -= shift;
         penX -= shift;
         line = Line{};
         line.first = next;
@@ -148,7 +150,8 @@ void TextLayout::Run(const std::u32string& text, const TextSettings& s, float si
         Line& l = lines_[li];
         l.baseline = top - ascent - static_cast<float>(li) * lineHeight;
         if (s.truncate && l.baseline + descent < -1e-3f) {
-            for (int i = l.first; i < l.first + l.count; ++i) glyphs_[static_cast<std::size_t>(i)].glyph = nullptr;
+            for (int i = l.first; i < l.first + l.count; ++i)
+                glyphs_[static_cast<std::size_t>(i)].glyph = nullptr;
             continue;
         }
         float x0 = 0;
@@ -167,7 +170,8 @@ void TextLayout::Run(const std::u32string& text, const TextSettings& s, float si
         std::vector<Line> lines;
         for (Line l : kept) {
             const int first = static_cast<int>(glyphs.size());
-            for (int i = l.first; i < l.first + l.count; ++i) glyphs.push_back(glyphs_[static_cast<std::size_t>(i)]);
+            for (int i = l.first; i < l.first + l.count; ++i)
+                glyphs.push_back(glyphs_[static_cast<std::size_t>(i)]);
             l.first = first;
             lines.push_back(l);
         }

@@ -24,12 +24,12 @@ enum class TextAnchor : std::int32_t {
 
 struct TextSettings {
     Font* font = nullptr;
-    float fontSize = 32;       // em size in canvas units
-    float lineSpacing = 1;     // multiplies the face's line height
+    float fontSize = 32;    // em size in canvas units
+    float lineSpacing = 1;  // multiplies the face's line height
     TextAnchor alignment = TextAnchor::UpperLeft;
-    bool wrap = true;          // break lines at the rectangle's width (else they run over)
-    bool truncate = false;     // drop lines below the rectangle's bottom (else they run over)
-    bool bestFit = false;      // largest whole size in minSize..maxSize that fits the rectangle
+    bool wrap = true;       // break lines at the rectangle's width (else they run over)
+    bool truncate = false;  // drop lines below the rectangle's bottom (else they run over)
+    bool bestFit = false;   // largest whole size in minSize..maxSize that fits the rectangle
     int minSize = 10, maxSize = 40;
 };
 

@@ -27,6 +27,8 @@ void Toggle::isOn(bool on) {
     onValueChanged.Invoke(on);
 }
 
-void Toggle::OnPointerClick(glm::vec2) { isOn(!isOn_); }
+void Toggle::OnPointerClick(glm::vec2) {
+    isOn(!isOn_);
+}
 
 }  // namespace engine

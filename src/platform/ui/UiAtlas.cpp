@@ -54,8 +54,8 @@ AtlasRegion UiAtlas::Allocate(int w, int h) {
 void UiAtlas::Write(const AtlasRegion& r, const std::uint8_t* src, int stride) {
     if (!r.valid()) return;
     for (int row = 0; row < r.h; ++row)
-        std::memcpy(&pixels_[static_cast<std::size_t>(r.y + row) * kWidth + r.x], src + static_cast<std::size_t>(row) * stride,
-                    static_cast<std::size_t>(r.w));
+        std::memcpy(&pixels_[static_cast<std::size_t>(r.y + row) * kWidth + r.x],
+                    src + static_cast<std::size_t>(row) * stride, static_cast<std::size_t>(r.w));
     dirtyMin_ = std::min(dirtyMin_, r.y);
     dirtyMax_ = std::max(dirtyMax_, r.y + r.h - 1);
     ++version_;

@@ -29,7 +29,8 @@ void UiMesh::AddConvex(const UiVertex* v, int count) {
 float UiMesh::Area() const {
     double sum = 0;
     for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
-        const glm::vec2 a = vertices[indices[i]].pos, b = vertices[indices[i + 1]].pos, c = vertices[indices[i + 2]].pos;
+        const glm::vec2 a = vertices[indices[i]].pos, b = vertices[indices[i + 1]].pos,
+                        c = vertices[indices[i + 2]].pos;
         sum += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5;
     }
     return static_cast<float>(sum);

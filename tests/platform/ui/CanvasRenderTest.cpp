@@ -9,8 +9,8 @@
 
 #include "UiTestKit.h"
 #include "platform/ui/CanvasRenderer.h"
-#include "platform/ui/Sprites.h"
 #include "platform/ui/RectMask2D.h"
+#include "platform/ui/Sprites.h"
 #include "platform/ui/Text.h"
 
 using namespace engine;
@@ -60,7 +60,8 @@ protected:
         glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rbo_[0]);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rbo_[1]);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) skipReason_ = "no offscreen framebuffer";
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            skipReason_ = "no offscreen framebuffer";
     }
     static void TearDownTestSuite() {
         if (context_) {
@@ -99,10 +100,12 @@ protected:
         // Flip so that rows run top-down like window pixels.
         std::vector<unsigned char> flipped(pixels_.size());
         for (int y = 0; y < kH; ++y)
-            std::copy_n(&pixels_[static_cast<std::size_t>(kH - 1 - y) * kW * 4], kW * 4, &flipped[static_cast<std::size_t>(y) * kW * 4]);
+            std::copy_n(&pixels_[static_cast<std::size_t>(kH - 1 - y) * kW * 4], kW * 4,
+                        &flipped[static_cast<std::size_t>(y) * kW * 4]);
         pixels_.swap(flipped);
         if (const char* dir = std::getenv("LIFTOFF_UI_SHOTS")) {
-            const std::string path = std::string(dir) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png";
+            const std::string path = std::string(dir) + "/" +
+                                     ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png";
             stbi_write_png(path.c_str(), kW, kH, 4, pixels_.data(), kW * 4);
         }
     }
@@ -110,9 +113,13 @@ protected:
         const unsigned char* p = &pixels_[(static_cast<std::size_t>(y) * kW + x) * 4];
         return glm::vec3(p[0], p[1], p[2]) / 255.0f;
     }
-    static bool Near(glm::vec3 a, glm::vec3 b, float tol = 0.03f) { return glm::all(glm::lessThan(glm::abs(a - b), glm::vec3(tol))); }
+    static bool Near(glm::vec3 a, glm::vec3 b, float tol = 0.03f) {
+        return glm::all(glm::lessThan(glm::abs(a - b), glm::vec3(tol)));
+    }
     // Window pixel of a canvas point (canvas units from the centre; the canvas scale here is 0.5).
-    static glm::ivec2 At(glm::vec2 fromCentre) { return glm::ivec2(uitest::ScreenPoint({kW, kH}, 0.5f, fromCentre)); }
+    static glm::ivec2 At(glm::vec2 fromCentre) {
+        return glm::ivec2(uitest::ScreenPoint({kW, kH}, 0.5f, fromCentre));
+    }
 
     static inline SDL_Window* window_ = nullptr;
     static inline SDL_GLContext context_ = nullptr;
@@ -204,7 +211,8 @@ TEST_F(CanvasRender, EveryBuiltInSpriteDrawsInsideItsCell) {
     Image* shadow = uitest::MakeImage(*scene_, canvas_, "PanelShadow", {0, 190}, {980, 1180}, {1, 1, 1, 1});
     shadow->sprite("shadow");
     shadow->type(Image::Type::Sliced);
-    Image* panel = uitest::MakeImage(*scene_, canvas_, "Panel", {0, 200}, {960, 1160}, {0.97f, 0.95f, 0.9f, 1});
+    Image* panel =
+        uitest::MakeImage(*scene_, canvas_, "Panel", {0, 200}, {960, 1160}, {0.97f, 0.95f, 0.9f, 1});
     panel->sprite("panel");
     panel->type(Image::Type::Sliced);
     const std::vector<std::string> names = Sprites::Names();
@@ -220,7 +228,8 @@ TEST_F(CanvasRender, EveryBuiltInSpriteDrawsInsideItsCell) {
             icon->color({0.3f, 0.75f, 1.0f, 1});
         cells.push_back({icon, names[i]});
     }
-    Image* button = uitest::MakeImage(*scene_, canvas_, "Play", {0, -600}, {620, 190}, {0.35f, 0.85f, 0.2f, 1});
+    Image* button =
+        uitest::MakeImage(*scene_, canvas_, "Play", {0, -600}, {620, 190}, {0.35f, 0.85f, 0.2f, 1});
     button->sprite("button");
     button->type(Image::Type::Sliced);
     button->gameObject().AddComponent<Button>();
@@ -234,10 +243,12 @@ TEST_F(CanvasRender, EveryBuiltInSpriteDrawsInsideItsCell) {
     text->outlineColor({0.1f, 0.3f, 0.05f, 1});
     text->shadowOffset({0, -6});
     text->shadowColor({0, 0, 0, 0.4f});
-    Image* track = uitest::MakeImage(*scene_, canvas_, "Track", {0, -820}, {800, 70}, {0.05f, 0.08f, 0.18f, 1});
+    Image* track =
+        uitest::MakeImage(*scene_, canvas_, "Track", {0, -820}, {800, 70}, {0.05f, 0.08f, 0.18f, 1});
     track->sprite("bar");
     track->type(Image::Type::Sliced);
-    Image* fill = uitest::MakeImage(*scene_, &track->gameObject(), "Fill", {0, 0}, {780, 50}, {1.0f, 0.75f, 0.1f, 1});
+    Image* fill =
+        uitest::MakeImage(*scene_, &track->gameObject(), "Fill", {0, 0}, {780, 50}, {1.0f, 0.75f, 0.1f, 1});
     fill->sprite("bar");
     fill->type(Image::Type::Filled);
     fill->fillAmount(0.7f);
@@ -248,7 +259,8 @@ TEST_F(CanvasRender, EveryBuiltInSpriteDrawsInsideItsCell) {
         const UiRect r = img->rectTransform()->screenRect();
         int ink = 0;
         for (int y = static_cast<int>(r.y); y < static_cast<int>(r.yMax()); ++y)
-            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.xMax()); ++x) ink += Near(Pixel(x, y), paper, 0.02f) ? 0 : 1;
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.xMax()); ++x)
+                ink += Near(Pixel(x, y), paper, 0.02f) ? 0 : 1;
         const float share = static_cast<float>(ink) / (r.width * r.height);
         EXPECT_GT(share, 0.05f) << name << " draws (almost) nothing";
         // Nothing spills over into the neighbouring cells.
@@ -262,7 +274,8 @@ TEST_F(CanvasRender, EveryBuiltInSpriteDrawsInsideItsCell) {
     const UiRect lr = RectTransform::Of(*label)->screenRect();
     int white = 0;
     for (int y = static_cast<int>(lr.y); y < static_cast<int>(lr.yMax()); ++y)
-        for (int x = static_cast<int>(lr.x); x < static_cast<int>(lr.xMax()); ++x) white += Near(Pixel(x, y), glm::vec3(1), 0.06f) ? 1 : 0;
+        for (int x = static_cast<int>(lr.x); x < static_cast<int>(lr.xMax()); ++x)
+            white += Near(Pixel(x, y), glm::vec3(1), 0.06f) ? 1 : 0;
     EXPECT_GT(white, 500);
 }
 

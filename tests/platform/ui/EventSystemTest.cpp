@@ -97,7 +97,7 @@ TEST_F(Routing, TopmostRaycastTargetTakesThePress) {
     sparkle->raycastTarget(false);
 
     EXPECT_EQ(TopHit({0, 0}), label);
-    Tap({0, 0});  // overlap: the later sibling is on top
+    Tap({0, 0});     // overlap: the later sibling is on top
     Tap({-150, 0});  // only the lower one
     EXPECT_EQ(above, 1);
     EXPECT_EQ(below, 1);
@@ -198,7 +198,8 @@ TEST_F(Routing, ScriptClickByPathGoesThroughTheSameRouting) {
     int clicks = 0;
     GameObject* menu = uitest::MakeRect(scene, canvas, "Menu", {0, 0}, {1080, 1920});
     Button* play = uitest::MakeButton(scene, menu, "Play", {0, -300}, {300, 120}, &clicks);
-    auto* toggle = uitest::MakeImage(scene, menu, "Music", {0, 300}, {200, 100})->gameObject().AddComponent<Toggle>();
+    auto* toggle =
+        uitest::MakeImage(scene, menu, "Music", {0, 300}, {200, 100})->gameObject().AddComponent<Toggle>();
 
     EXPECT_TRUE(ScriptHooks::Click("Canvas/Menu/Play"));
     EXPECT_EQ(clicks, 1);
@@ -233,7 +234,8 @@ TEST_F(Routing, ScriptClickByPathGoesThroughTheSameRouting) {
 
 TEST_F(Routing, ScrollViewDragsItsContentAndClipsIt) {
     // A 600 x 800 viewport with 2000 units of content, top shown first.
-    GameObject* view = &uitest::MakeImage(scene, canvas, "List", {0, 0}, {600, 800}, {0, 0, 0, 0.3f})->gameObject();
+    GameObject* view =
+        &uitest::MakeImage(scene, canvas, "List", {0, 0}, {600, 800}, {0, 0, 0, 0.3f})->gameObject();
     auto* scroll = view->AddComponent<ScrollRect>();
     GameObject* content = scene.CreateGameObject("Content", &view->transform());
     auto* crt = RectTransform::Of(*content);
@@ -292,6 +294,63 @@ TEST_F(Routing, ScrollViewDragsItsContentAndClipsIt) {
     Up({0, 400});
     for (int i = 0; i < 120; ++i) Step();
     EXPECT_NEAR(crt->anchoredPosition().y, 1200, 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Routing, ButtonsDipWhilePressedAndBounceBack) {
+    int clicks = 0;
+    Button* b = uitest::MakeButton(scene, canvas, "Play", {0, 0}, {300, 120}, &clicks);
+    Image* face = b->gameObject().GetComponent<Image>();
+    auto* rt = RectTransform::Of(b->gameObject());
+    Down({0, 0});
+    for (int i = 0; i < 20; ++i) Step();
+    EXPECT_NEAR(rt->visualScale(), b->pressScale, 0.01f);
+    EXPECT_EQ(face->tint(), b->pressedColor);
+    // Hit tests ignore the dip: a release near the edge still clicks.
+    Up({148, 58});
+    EXPECT_EQ(clicks, 1);
+    float peak = 0;
+    for (int i = 0; i < 60; ++i) {
+        Step();
+        peak = std::max(peak, rt->visualScale());
+    }
+    EXPECT_GT(peak, 1.0f);  // overshoots on the way back
+    EXPECT_NEAR(rt->visualScale(), 1.0f, 1e-3f);
+    EXPECT_EQ(face->tint(), b->normalColor);
+    b->interactable(false);
+    for (int i = 0; i < 20; ++i) Step();
+    EXPECT_EQ(face->tint(), b->disabledColor);
+}
+
+TEST_F(Routing, FlickedScrollViewGlidesThenStops) {
+    GameObject* view = &uitest::MakeImage(scene, canvas, "List", {0, 0}, {600, 800})->gameObject();
+    auto* scroll = view->AddComponent<ScrollRect>();
+    GameObject* content = scene.CreateGameObject("Content", &view->transform());
+    auto* crt = RectTransform::Of(*content);
+    crt->SetAnchors({0, 1}, {1, 1});
+    crt->pivot({0.5f, 1});
+    crt->sizeDelta({0, 5000});
+    scroll->content(crt);
+    Down({0, -300});
+    for (int i = 1; i <= 5; ++i) {
+        Input::MovePointer(At({0, -300.0f + 60.0f * static_cast<float>(i)}));
+        Step();
+    }
+    Up({0, 0});
+    const float released = crt->anchoredPosition().y;
+    EXPECT_GT(scroll->velocity().y, 0);
+    Step();
+    const float next = crt->anchoredPosition().y;
+    EXPECT_GT(next, released);  // still moving
+    for (int i = 0; i < 600; ++i) Step();
+    EXPECT_EQ(scroll->velocity(), glm::vec2(0));
+    const float rest = crt->anchoredPosition().y;
+    Step();
+    EXPECT_EQ(crt->anchoredPosition().y, rest);
+    EXPECT_GT(rest, next);
 }
 
 }  // namespace

@@ -47,12 +47,14 @@ Extent UvExtent(const UiMesh& m) {
 
 // Whether a point lies in one of the mesh's triangles.
 bool Covers(const UiMesh& m, glm::vec2 p) {
-    auto cross = [](glm::vec2 a, glm::vec2 b, glm::vec2 c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); };
+    auto cross = [](glm::vec2 a, glm::vec2 b, glm::vec2 c) {
+        return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    };
     for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
         const glm::vec2 a = m.vertices[m.indices[i]].pos, b = m.vertices[m.indices[i + 1]].pos,
                         c = m.vertices[m.indices[i + 2]].pos;
         const float d1 = cross(a, b, p), d2 = cross(b, c, p), d3 = cross(c, a, p);
-        const bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+        const bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
         if (!(neg && pos)) return true;
     }
     return false;
@@ -62,7 +64,7 @@ struct LinearFill {
     Image::FillMethod method;
     int origin;
     float amount;
-    glm::vec2 min, max;    // expected quad extent (the rect is -200..200 x -100..100)
+    glm::vec2 min, max;      // expected quad extent (the rect is -200..200 x -100..100)
     glm::vec2 uvMin, uvMax;  // expected texel extent as fractions of the sprite's region (v grows downwards)
 };
 
@@ -148,7 +150,8 @@ TEST_F(ImageMesh, SlicedPanelKeepsItsCornersAndFitsSmallRects) {
         std::vector<float> v;
         for (const UiVertex& vert : Mesh().vertices) v.push_back(vert.pos.x);
         std::sort(v.begin(), v.end());
-        v.erase(std::unique(v.begin(), v.end(), [](float a, float b) { return std::abs(a - b) < 1e-3f; }), v.end());
+        v.erase(std::unique(v.begin(), v.end(), [](float a, float b) { return std::abs(a - b) < 1e-3f; }),
+                v.end());
         return v;
     };
     EXPECT_EQ(xs(), (std::vector<float>{-200, -160, 160, 200}));
@@ -184,9 +187,11 @@ TEST_F(ImageMesh, PlainColourAndSpriteLayersCarryTheTint) {
 }
 
 TEST(SpriteCatalogue, BuiltInIconsHaveShapesInsideTheirBox) {
-    for (const char* name : {"coin", "diamond", "lock", "video", "play", "star", "star_empty", "cup", "finger", "arrow_up",
-                             "arrow_down", "arrow_left", "arrow_right", "hat", "cap", "crown", "gear", "close", "plus",
-                             "check", "panel", "panel_outline", "button", "circle", "ring", "bar", "glow", "shadow"}) {
+    for (const char* name :
+         {"coin",          "diamond", "lock",     "video",      "play",       "star",        "star_empty",
+          "cup",           "finger",  "arrow_up", "arrow_down", "arrow_left", "arrow_right", "hat",
+          "cap",           "crown",   "gear",     "close",      "plus",       "check",       "panel",
+          "panel_outline", "button",  "circle",   "ring",       "bar",        "glow",        "shadow"}) {
         const Sprite* s = Sprites::Get(name);
         ASSERT_NE(s, nullptr) << name;
         // Every shape has an inside, and the sprite's edge is outside it (nothing is cut off).

@@ -40,8 +40,19 @@ TEST_F(RectLayout, AnchorsPivotAndStretchPlaceTheRectangle) {
         {"top-right corner", {1, 1}, {1, 1}, {1, 1}, {-20, -30}, {100, 50}, {960, 1840, 100, 50}},
         {"stretched with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -60}, {20, 30, 1040, 1860}},
         {"bottom strip", {0, 0}, {1, 0}, {0.5f, 0}, {0, 10}, {-100, 80}, {50, 10, 980, 80}},
-        {"pivot at lower-left", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 20}, {100, 100}, {550, 980, 100, 100}},
-        {"half-width band hanging from the middle", {0.25f, 0.5f}, {0.75f, 0.5f}, {0.5f, 1}, {0, 0}, {0, 200},
+        {"pivot at lower-left",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {10, 20},
+         {100, 100},
+         {550, 980, 100, 100}},
+        {"half-width band hanging from the middle",
+         {0.25f, 0.5f},
+         {0.75f, 0.5f},
+         {0.5f, 1},
+         {0, 0},
+         {0, 200},
          {270, 760, 540, 200}},
         {"shifted stretch", {0, 0}, {1, 1}, {0, 0}, {15, 25}, {0, 0}, {15, 25, 1080, 1920}},
     };
@@ -59,8 +70,8 @@ TEST_F(RectLayout, AnchorsPivotAndStretchPlaceTheRectangle) {
         tree.Build({1080, 1920}, &scene);
         ASSERT_EQ(tree.nodes().size(), 1u);
         const CanvasTree::Node& n = tree.nodes()[0];
-        ExpectRect(UiRect::MinMax(n.hit.Apply(n.rect.min()), n.hit.Apply(n.rect.max())), c.expected.x, c.expected.y,
-                   c.expected.width, c.expected.height, c.name);
+        ExpectRect(UiRect::MinMax(n.hit.Apply(n.rect.min()), n.hit.Apply(n.rect.max())), c.expected.x,
+                   c.expected.y, c.expected.width, c.expected.height, c.name);
         scene.Destroy(go);
         scene.Frame(1 / 60.0f);
     }
@@ -132,7 +143,8 @@ TEST_F(RectLayout, ReferenceResolutionScalesTheCanvasToTheScreen) {
         Input::screenSize(c.screen);
         auto* cv = canvas->GetComponent<Canvas>();
         cv->matchWidthOrHeight(c.match);
-        EXPECT_NEAR(cv->scaleFactor(), c.scale, 1e-4f) << c.screen.x << "x" << c.screen.y << " match " << c.match;
+        EXPECT_NEAR(cv->scaleFactor(), c.scale, 1e-4f)
+            << c.screen.x << "x" << c.screen.y << " match " << c.match;
         EXPECT_NEAR(cv->size().x, c.canvasSize.x, 0.05f);
         EXPECT_NEAR(cv->size().y, c.canvasSize.y, 0.05f);
         // The bar stays glued to the top edge, 40 canvas units down, 40 in from each side.

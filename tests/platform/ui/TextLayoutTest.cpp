@@ -19,7 +19,8 @@ TextSettings Bold(float size, TextAnchor a = TextAnchor::UpperLeft) {
 
 std::u32string LineText(const TextLayout& t, const TextLayout::Line& l) {
     std::u32string out;
-    for (int i = l.first; i < l.first + l.count; ++i) out.push_back(t.glyphs()[static_cast<std::size_t>(i)].codepoint);
+    for (int i = l.first; i < l.first + l.count; ++i)
+        out.push_back(t.glyphs()[static_cast<std::size_t>(i)].codepoint);
     while (!out.empty() && out.back() == U' ') out.pop_back();
     return out;
 }
@@ -31,7 +32,8 @@ TEST(TextLayout, FacesLoadAndCoverLatinAndCyrillic) {
             if (c <= U'Z' || c >= U'a') {
                 EXPECT_TRUE(f->HasGlyph(c)) << static_cast<int>(c);
             }
-        for (char32_t c = 0x410; c <= 0x44f; ++c) EXPECT_TRUE(f->HasGlyph(c)) << std::hex << static_cast<int>(c);
+        for (char32_t c = 0x410; c <= 0x44f; ++c)
+            EXPECT_TRUE(f->HasGlyph(c)) << std::hex << static_cast<int>(c);
         EXPECT_TRUE(f->HasGlyph(U'Ё'));
         EXPECT_TRUE(f->HasGlyph(U'ё'));
         EXPECT_GT(f->GetGlyph(U'Ж').advance, 0);
@@ -66,7 +68,8 @@ TEST(TextLayout, WrapsAtSpacesWithinTheWidth) {
         std::u32string next = LineText(t, t.lines()[i + 1]);
         next = next.substr(0, next.find(U' '));
         std::string probe;
-        for (char32_t c : LineText(t, t.lines()[i]) + U" " + next) probe.push_back(static_cast<char>(c));  // ASCII text
+        for (char32_t c : LineText(t, t.lines()[i]) + U" " + next)
+            probe.push_back(static_cast<char>(c));  // ASCII text
         EXPECT_GT(TextLayout::Build(probe, unwrapped, {width, 1000}).extent().x, width) << probe;
     }
 
@@ -123,10 +126,14 @@ TEST(TextLayout, BestFitPicksTheLargestSizeThatFits) {
 }
 
 TEST(TextLayout, MalformedUtf8BecomesReplacementCharacters) {
-    EXPECT_EQ(TextLayout::Decode("a\xff" "b"), U"a\ufffdb");
-    EXPECT_EQ(TextLayout::Decode("\xd0"), U"\ufffd");               // cut short
-    EXPECT_EQ(TextLayout::Decode("\xd0" "A"), U"\ufffdA");          // bad continuation
-    EXPECT_EQ(TextLayout::Decode("\xc0\xaf"), U"\ufffd\ufffd");     // overlong slash
+    EXPECT_EQ(TextLayout::Decode("a\xff"
+                                 "b"),
+              U"a\ufffdb");
+    EXPECT_EQ(TextLayout::Decode("\xd0"), U"\ufffd");  // cut short
+    EXPECT_EQ(TextLayout::Decode("\xd0"
+                                 "A"),
+              U"\ufffdA");                                                 // bad continuation
+    EXPECT_EQ(TextLayout::Decode("\xc0\xaf"), U"\ufffd\ufffd");            // overlong slash
     EXPECT_EQ(TextLayout::Decode("\xed\xa0\x80"), U"\ufffd\ufffd\ufffd");  // surrogate
     EXPECT_EQ(TextLayout::Decode("Ж€😀"), U"Ж€😀");
 }

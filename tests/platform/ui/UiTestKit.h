@@ -14,7 +14,8 @@
 
 namespace uitest {
 
-inline engine::GameObject* MakeCanvas(engine::Scene& scene, const std::string& name = "Canvas", float match = 0.5f) {
+inline engine::GameObject* MakeCanvas(engine::Scene& scene, const std::string& name = "Canvas",
+                                      float match = 0.5f) {
     engine::GameObject* go = scene.CreateGameObject(name);
     auto* c = go->AddComponent<engine::Canvas>();
     c->matchWidthOrHeight(match);
@@ -29,15 +30,15 @@ inline engine::GameObject* MakeRect(engine::Scene& scene, engine::GameObject* pa
     return go;
 }
 
-inline engine::Image* MakeImage(engine::Scene& scene, engine::GameObject* parent, const std::string& name, glm::vec2 pos,
-                                glm::vec2 size, glm::vec4 color = glm::vec4(1)) {
+inline engine::Image* MakeImage(engine::Scene& scene, engine::GameObject* parent, const std::string& name,
+                                glm::vec2 pos, glm::vec2 size, glm::vec4 color = glm::vec4(1)) {
     auto* img = MakeRect(scene, parent, name, pos, size)->AddComponent<engine::Image>();
     img->color(color);
     return img;
 }
 
-inline engine::Button* MakeButton(engine::Scene& scene, engine::GameObject* parent, const std::string& name, glm::vec2 pos,
-                                  glm::vec2 size, int* clicks) {
+inline engine::Button* MakeButton(engine::Scene& scene, engine::GameObject* parent, const std::string& name,
+                                  glm::vec2 pos, glm::vec2 size, int* clicks) {
     engine::Image* img = MakeImage(scene, parent, name, pos, size);
     auto* b = img->gameObject().AddComponent<engine::Button>();
     if (clicks) b->onClick.AddListener([clicks] { ++*clicks; });
