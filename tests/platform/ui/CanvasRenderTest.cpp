@@ -204,6 +204,40 @@ TEST_F(CanvasRender, ScrollViewportClipsItsContent) {
     EXPECT_TRUE(Near(Pixel(At({250, 0}).x, At({250, 0}).y), {0, 0, 0}));
 }
 
+TEST_F(CanvasRender, CameraCanvasSitsBehindNearerSceneDepth) {
+    canvas_->GetComponent<Canvas>()->renderMode(RenderMode::ScreenSpaceCamera);
+    uitest::MakeImage(*scene_, canvas_, "Backdrop", {0, 0}, {1080, 1920}, {1, 0, 0, 1});
+    GameObject* overlay = uitest::MakeCanvas(*scene_, "Overlay");
+    uitest::MakeImage(*scene_, overlay, "Badge", {-270, -600}, {200, 200}, {0, 1, 0, 1});
+    const glm::vec3 bg(0.1f, 0.2f, 0.6f);
+    // The 3D pass left something nearer than the canvas plane on the left half of the screen.
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glViewport(0, 0, kW, kH);
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearDepth(1.0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, kW / 2, kH);
+    glClearDepth(0.2);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glClearDepth(1.0);
+    CanvasRenderer::planeDepth = [](const Canvas&, float& depth) {
+        depth = 0.5f;
+        return true;
+    };
+    CanvasRenderer::RenderAll(*scene_, kW, kH);
+    CanvasRenderer::planeDepth = nullptr;
+    unsigned char left[4], right[4], badge[4];
+    glReadPixels(100, 300, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, left);
+    glReadPixels(400, 300, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, right);
+    glReadPixels(135, 180, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, badge);  // overlay: drawn over the near half
+    EXPECT_TRUE(Near(glm::vec3(left[0], left[1], left[2]) / 255.0f, bg));
+    EXPECT_TRUE(Near(glm::vec3(right[0], right[1], right[2]) / 255.0f, {1, 0, 0}));
+    EXPECT_TRUE(Near(glm::vec3(badge[0], badge[1], badge[2]) / 255.0f, {0, 1, 0}));
+}
+
 TEST_F(CanvasRender, EveryBuiltInSpriteDrawsInsideItsCell) {
     // A menu-like screen: dark backdrop, a rounded panel holding a grid of every icon, a bright
     // button with an icon and a label, and a progress bar.
