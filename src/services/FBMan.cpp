@@ -1,0 +1,39 @@
+#include "services/FBMan.h"
+
+#include <string>
+
+#include "platform/services/AnalyticsSinkSocial.h"
+#include "ui/OutTo.h"
+
+namespace {
+const char* BoolText(bool b) {
+    return b ? "True" : "False";
+}
+void DebugOut(const std::string& text) {
+    OutTo::Out(0, text);
+}
+}  // namespace
+
+FBMan& FBMan::Instance() {
+    if (!_instance) _instance.reset(new FBMan());
+    return *_instance;
+}
+
+void FBMan::InitFB() {
+    auto& sdk = engine::AnalyticsSinkSocial::Instance();
+    DebugOut(std::string("FBMan.InitFB - IsInitialized: ") + BoolText(sdk.IsInitialized()));
+    if (sdk.IsInitialized())
+        sdk.ActivateApp();
+    else
+        sdk.Init([] {
+            // The instance may have been replaced by a new start meanwhile; the current one answers.
+            FBMan::Instance().OnFacebookInitComplete();
+        });
+}
+
+void FBMan::OnFacebookInitComplete() {
+    auto& sdk = engine::AnalyticsSinkSocial::Instance();
+    DebugOut(std::string("FBMan.OnFacebookInitComplete - IsLoggedIn: ") + BoolText(sdk.IsLoggedIn()));
+    if (sdk.IsInitialized()) sdk.ActivateApp();
+    if (!sdk.IsLoggedIn()) _isInitialized = true;
+}
