@@ -82,15 +82,19 @@ int App::Main(int argc, char** argv) {
     std::fprintf(stderr, "liftoff: seed %llu\n", static_cast<unsigned long long>(seed));
     engine::Random::InitState(seed);
 
-    // The device clock: simulated when headless (or when a device time is forced).
+    // The device clock: simulated when headless (or when a device time is forced). A headless
+    // run with a seed is a replay, so its clock starts at a fixed moment as well: the same seed
+    // and script then give the same trace on any day.
     engine::SystemClock systemClock;
-    engine::DateTime startTime = systemClock.LocalNow();
+    const bool replay = o.headless && o.seed.has_value();
+    engine::DateTime startTime = replay ? engine::FakeClock::DefaultStart() : systemClock.LocalNow();
     if (!o.deviceTime.empty()) {
         auto t = engine::DateTime::ParseIso(o.deviceTime);
         if (!t) return Usage("bad value for --device-time: " + o.deviceTime + " (YYYY-MM-DDTHH:MM:SS)");
         startTime = *t;
     }
-    engine::FakeClock fakeClock(startTime, o.uptime ? *o.uptime : systemClock.UptimeSeconds());
+    const double uptime = o.uptime ? *o.uptime : replay ? engine::FakeClock::kDefaultUptime : systemClock.UptimeSeconds();
+    engine::FakeClock fakeClock(startTime, uptime);
     engine::Clock::Install(&fakeClock);
 
     // The profile store; a broken file is moved aside and a fresh one starts.

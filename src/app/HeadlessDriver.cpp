@@ -1,5 +1,7 @@
 #include "app/HeadlessDriver.h"
 
+#include <csignal>
+
 #include "platform/core/Application.h"
 #include "platform/core/FakeClock.h"
 #include "platform/core/Log.h"
@@ -9,6 +11,41 @@
 #include "platform/input/ScriptHooks.h"
 
 namespace liftoff {
+namespace {
+volatile std::sig_atomic_t g_stopSignal = 0;
+extern "C" void OnStopSignal(int sig) { g_stopSignal = sig; }
+
+// Turns SIGTERM and SIGINT into a regular quit for the duration of a run, so the game still
+// gets OnApplicationQuit and leaves the profile complete. A signal that was blocked and is
+// already pending is delivered once the handler is in place.
+class StopSignals {
+public:
+    StopSignals() {
+        g_stopSignal = 0;
+        struct sigaction sa {};
+        sa.sa_handler = &OnStopSignal;
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGTERM, &sa, &oldTerm_);
+        sigaction(SIGINT, &sa, &oldInt_);
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGTERM);
+        sigaddset(&set, SIGINT);
+        sigprocmask(SIG_UNBLOCK, &set, &oldMask_);
+    }
+    ~StopSignals() {
+        sigprocmask(SIG_SETMASK, &oldMask_, nullptr);
+        sigaction(SIGTERM, &oldTerm_, nullptr);
+        sigaction(SIGINT, &oldInt_, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    struct sigaction oldTerm_ {}, oldInt_ {};
+    sigset_t oldMask_{};
+};
+}  // namespace
 
 void HeadlessDriver::Apply(const ScriptEvent& e) {
     if (engine::Trace::enabled()) {
@@ -52,7 +89,8 @@ long long HeadlessDriver::Run() {
     const auto& events = script_.events();
     std::size_t next = 0;
     long long frame = 0;
-    while (!quit_) {
+    StopSignals signals;
+    while (!quit_ && !g_stopSignal) {
         const double now = static_cast<double>(frame) * dt;
         if (now >= settings_.maxSeconds - 1e-9) break;
         if (releasePending_) {
@@ -68,6 +106,7 @@ long long HeadlessDriver::Run() {
         if (afterFrame) afterFrame(static_cast<double>(frame) * dt);
         if (engine::Application::quitRequested()) break;
     }
+    if (g_stopSignal) engine::Log::Info(g_stopSignal == SIGTERM ? "quit on SIGTERM" : "quit on SIGINT");
     return frame;
 }
 

@@ -27,8 +27,9 @@ public:
     // Called after every frame (the desktop screenshot path renders here).
     std::function<void(double simulatedSeconds)> afterFrame;
 
-    // Runs until quit, the time limit, or the application asks to quit. Returns the number of
-    // frames run.
+    // Runs until quit, the time limit, the application asks to quit, or the process gets
+    // SIGTERM or SIGINT (the caller then delivers the quit to the scene as usual). Returns the
+    // number of frames run.
     long long Run();
 
 private:

@@ -27,7 +27,9 @@ General:
   --version                  print the version and exit
   --headless                 run without a window or sound card (simulated frames)
   --profile-dir DIR          keep the profile, settings, logs and analytics in DIR
-  --seed N                   seed every random generator (default: time-based)
+  --seed N                   seed every random generator (default: time-based); with
+                             --headless the device clock then starts at 2026-01-01T12:00:00
+                             with an uptime of one hour, unless --device-time/--uptime say else
   --dev                      development build (debug console, test balances)
   --demo                     show the platform demo scene
 
@@ -61,8 +63,11 @@ ad-close, ad-watch.
 std::optional<std::string> Options::Parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        // A missing, empty or option-like value is an error: "--profile-dir ''" must not
+        // quietly mean the real profile, nor "--script --trace t" a script named "--trace".
         auto value = [&](std::string& out) -> std::optional<std::string> {
-            if (i + 1 >= argc) return "option " + a + " needs a value";
+            if (i + 1 >= argc || argv[i + 1][0] == '\0' || std::strncmp(argv[i + 1], "--", 2) == 0)
+                return "option " + a + " needs a value";
             out = argv[++i];
             return std::nullopt;
         };
