@@ -7,9 +7,15 @@ namespace engine {
 class BoxCollider : public Collider {
 public:
     glm::vec3 center() const { return center_; }
-    void center(const glm::vec3& c) { center_ = c; ShapeChanged(); }
+    void center(const glm::vec3& c) {
+        center_ = c;
+        ShapeChanged();
+    }
     glm::vec3 size() const { return size_; }
-    void size(const glm::vec3& s) { size_ = s; ShapeChanged(); }
+    void size(const glm::vec3& s) {
+        size_ = s;
+        ShapeChanged();
+    }
 
     bool BuildShape(Backend& b, const glm::vec3& scale, bool onBody) const override;
     glm::vec3 ShapeCenter() const override { return center_; }

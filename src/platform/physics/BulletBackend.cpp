@@ -24,7 +24,9 @@ std::uint64_t ChainHash(const Transform& t) {
     return h;
 }
 
-btTransform PoseOf(const Transform& t) { return btTransform(ToBt(t.rotation()), ToBt(t.position())); }
+btTransform PoseOf(const Transform& t) {
+    return btTransform(ToBt(t.rotation()), ToBt(t.position()));
+}
 
 int DepthOf(const Transform& t) {
     int d = 0;
@@ -37,8 +39,7 @@ int DepthOf(const Transform& t) {
 Rigidbody::Backend::Backend(Rigidbody& o) : owner(o), compound(std::make_unique<btCompoundShape>(false, 0)) {
     tag.kind = bullet::ObjectKind::Body;
     tag.body = &o;
-    btRigidBody::btRigidBodyConstructionInfo info(o.mass(), nullptr, compound.get(),
-                                                  unitInertia * o.mass());
+    btRigidBody::btRigidBodyConstructionInfo info(o.mass(), nullptr, compound.get(), unitInertia * o.mass());
     info.m_linearDamping = 0;
     info.m_angularDamping = 0;
     info.m_friction = 0.6f;

@@ -1,8 +1,8 @@
 #pragma once
 // Internal to the physics module: the Bullet objects behind the components. Never included
 // outside src/platform/physics.
-#include <btBulletDynamicsCommon.h>
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -18,10 +18,18 @@ namespace engine {
 
 namespace bullet {
 
-inline btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
-inline glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion ToBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
-inline glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+inline btVector3 ToBt(const glm::vec3& v) {
+    return {v.x, v.y, v.z};
+}
+inline glm::vec3 ToGlm(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(const glm::quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline glm::quat ToGlm(const btQuaternion& q) {
+    return {q.w(), q.x(), q.y(), q.z()};
+}
 
 // What a Bullet collision object stands for; its user pointer points at one of these.
 enum class ObjectKind : std::uint8_t {
@@ -52,12 +60,15 @@ struct Rigidbody::Backend {
 
     Rigidbody& owner;
     bullet::ObjectTag tag;
+    // The body's shape: its one collider's shape when that sits at the centre of mass
+    // unrotated (direct), else a compound of all of them.
     std::unique_ptr<btCompoundShape> compound;
+    bool direct = false;
     std::unique_ptr<btRigidBody> body;
-    std::vector<Collider*> solids;    // solid colliders that are part of this body
-    std::vector<Collider*> children;  // those with a shape, in compound child order
-    std::vector<Collider*> triggers;  // trigger colliders following this body
-    btVector3 com{0, 0, 0};           // centre of mass in the object's unscaled frame
+    std::vector<Collider*> solids;                        // solid colliders that are part of this body
+    std::vector<Collider*> children;                      // those with a shape, in compound child order
+    std::vector<Collider*> triggers;                      // trigger colliders following this body
+    btVector3 com{0, 0, 0};                               // centre of mass in the object's unscaled frame
     btVector3 unitInertia{1.0f / 6, 1.0f / 6, 1.0f / 6};  // diagonal inertia per unit mass
     // Accumulated until the next step: forces (N), accelerations, torques (N m), angular
     // accelerations.
@@ -87,8 +98,8 @@ struct Collider::Backend {
     std::vector<int> meshIndices;
     std::unique_ptr<btTriangleIndexVertexArray> meshData;
     std::unique_ptr<btCollisionShape> shape;
-    std::unique_ptr<btCollisionObject> object;  // static or trigger object (not for compound children)
-    Rigidbody* body = nullptr;                  // the body it is part of / follows
+    std::unique_ptr<btCollisionObject> object;       // static or trigger object (not for compound children)
+    Rigidbody* body = nullptr;                       // the body it is part of / follows
     btTransform rel = btTransform::getIdentity();    // pose in the body object's unscaled frame
     btTransform local = btTransform::getIdentity();  // pose in the body's centre-of-mass frame
     glm::vec3 builtScale{0};
@@ -108,7 +119,7 @@ struct Joint::Backend {
     ~Backend();
 
     std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
-    btJointFeedback feedback;  // forces and torques the last solve applied
+    btJointFeedback feedback;    // forces and torques the last solve applied
     Rigidbody* bodyA = nullptr;  // bodies the live constraint was made with
     Rigidbody* bodyB = nullptr;
     btTransform frameA = btTransform::getIdentity();  // in A's unscaled object frame

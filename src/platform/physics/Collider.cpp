@@ -60,7 +60,8 @@ Rigidbody* Collider::attachedRigidbody() const {
     if (backend_->body) return backend_->body;
     for (const Transform* t = &transform(); t; t = t->parent())
         for (const auto& c : t->gameObject().components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->lifeToken() && rb->isActiveAndEnabled())
+            if (auto* rb = dynamic_cast<Rigidbody*>(c.get());
+                rb && rb->lifeToken() && rb->isActiveAndEnabled())
                 return rb;
     return nullptr;
 }

@@ -22,9 +22,9 @@ struct ContactPoint {
 // step resolved the contact (a ball falling onto the ground sees an upward value); impulse
 // is the total impulse the step applied to this side. Exit events carry no contact points.
 struct Collision {
-    Collider* collider = nullptr;     // the other collider
-    Rigidbody* rigidbody = nullptr;   // its body, if any
-    GameObject* gameObject = nullptr; // the other collider's object
+    Collider* collider = nullptr;      // the other collider
+    Rigidbody* rigidbody = nullptr;    // its body, if any
+    GameObject* gameObject = nullptr;  // the other collider's object
     Transform* transform = nullptr;
     glm::vec3 relativeVelocity{0};
     glm::vec3 impulse{0};
@@ -52,7 +52,8 @@ struct Plane {
     glm::vec3 normal{0, 1, 0};
     float distance = 0;
     Plane() = default;
-    Plane(const glm::vec3& n, const glm::vec3& point) : normal(glm::normalize(n)), distance(-glm::dot(normal, point)) {}
+    Plane(const glm::vec3& n, const glm::vec3& point)
+        : normal(glm::normalize(n)), distance(-glm::dot(normal, point)) {}
     // Engine semantics: true with the distance along the ray when it hits in front; false with
     // enter = 0 when parallel, or with a negative enter when the plane is behind.
     bool Raycast(const Ray& ray, float& enter) const {

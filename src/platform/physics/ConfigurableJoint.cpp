@@ -8,7 +8,9 @@ namespace {
 // Equal limits lock the axis, lower > upper frees it.
 void Limits(ConfigurableJointMotion m, float lowDeg, float highDeg, float& lower, float& upper) {
     switch (m) {
-        case ConfigurableJointMotion::Locked: lower = upper = 0; break;
+        case ConfigurableJointMotion::Locked:
+            lower = upper = 0;
+            break;
         case ConfigurableJointMotion::Limited:
             lower = glm::radians(lowDeg);
             upper = glm::radians(highDeg);
@@ -28,6 +30,8 @@ void ConfigurableJoint::AngularLimits(glm::vec3& lower, glm::vec3& upper) const 
     Limits(az_, -limZ_, limZ_, lower.z, upper.z);
 }
 
-void ConfigurableJoint::Apply() { Rebuild(); }
+void ConfigurableJoint::Apply() {
+    Rebuild();
+}
 
 }  // namespace engine

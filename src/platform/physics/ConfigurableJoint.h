@@ -13,19 +13,40 @@ enum class ConfigurableJointMotion : std::int32_t { Locked = 0, Limited = 1, Fre
 class ConfigurableJoint : public Joint {
 public:
     ConfigurableJointMotion angularXMotion() const { return ax_; }
-    void angularXMotion(ConfigurableJointMotion m) { ax_ = m; Apply(); }
+    void angularXMotion(ConfigurableJointMotion m) {
+        ax_ = m;
+        Apply();
+    }
     ConfigurableJointMotion angularYMotion() const { return ay_; }
-    void angularYMotion(ConfigurableJointMotion m) { ay_ = m; Apply(); }
+    void angularYMotion(ConfigurableJointMotion m) {
+        ay_ = m;
+        Apply();
+    }
     ConfigurableJointMotion angularZMotion() const { return az_; }
-    void angularZMotion(ConfigurableJointMotion m) { az_ = m; Apply(); }
+    void angularZMotion(ConfigurableJointMotion m) {
+        az_ = m;
+        Apply();
+    }
     float lowAngularXLimit() const { return lowX_; }
-    void lowAngularXLimit(float deg) { lowX_ = deg; Apply(); }
+    void lowAngularXLimit(float deg) {
+        lowX_ = deg;
+        Apply();
+    }
     float highAngularXLimit() const { return highX_; }
-    void highAngularXLimit(float deg) { highX_ = deg; Apply(); }
+    void highAngularXLimit(float deg) {
+        highX_ = deg;
+        Apply();
+    }
     float angularYLimit() const { return limY_; }
-    void angularYLimit(float deg) { limY_ = deg; Apply(); }
+    void angularYLimit(float deg) {
+        limY_ = deg;
+        Apply();
+    }
     float angularZLimit() const { return limZ_; }
-    void angularZLimit(float deg) { limZ_ = deg; Apply(); }
+    void angularZLimit(float deg) {
+        limZ_ = deg;
+        Apply();
+    }
 
     void AngularLimits(glm::vec3& lower, glm::vec3& upper) const override;
 

@@ -17,7 +17,10 @@ public:
     const std::vector<glm::vec3>& vertices() const { return vertices_; }
     const std::vector<unsigned>& indices() const { return indices_; }
     bool convex() const { return convex_; }
-    void convex(bool c) { convex_ = c; ShapeChanged(); }
+    void convex(bool c) {
+        convex_ = c;
+        ShapeChanged();
+    }
 
     bool BuildShape(Backend& b, const glm::vec3& scale, bool onBody) const override;
 

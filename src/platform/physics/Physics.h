@@ -12,8 +12,8 @@ class Physics {
 public:
     static bool SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, RaycastHit& hit,
                            float maxDistance, std::uint32_t layerMask = ~0u);
-    static bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
-                        std::uint32_t layerMask = ~0u);
+    static bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
+                        float maxDistance, std::uint32_t layerMask = ~0u);
     static void IgnoreLayerCollision(int a, int b, bool ignore = true);
     static bool GetIgnoreLayerCollision(int a, int b);
 };

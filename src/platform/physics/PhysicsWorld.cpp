@@ -40,22 +40,32 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
     return (masks_[a] & (1u << b)) == 0;
 }
 
-bool PhysicsWorld::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, RaycastHit& hit,
-                              float maxDistance, std::uint32_t layerMask) const {
+bool PhysicsWorld::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
+                              RaycastHit& hit, float maxDistance, std::uint32_t layerMask) const {
     return impl_->SphereCast(origin, radius, direction, hit, maxDistance, layerMask);
 }
 
-bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
-                           std::uint32_t layerMask) const {
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
+                           float maxDistance, std::uint32_t layerMask) const {
     return impl_->Raycast(origin, direction, hit, maxDistance, layerMask);
 }
 
-void PhysicsWorld::SyncTransforms() { impl_->Prepare(); }
+void PhysicsWorld::SyncTransforms() {
+    impl_->Prepare();
+}
 
-void PhysicsWorld::FixedStep(float dt) { impl_->Step(dt); }
+void PhysicsWorld::FixedStep(float dt) {
+    impl_->Step(dt);
+}
 
-int PhysicsWorld::bodyCount() const { return impl_->bodyCount(); }
-int PhysicsWorld::jointCount() const { return impl_->jointCount(); }
-int PhysicsWorld::touchingPairCount() const { return impl_->touchingPairCount(); }
+int PhysicsWorld::bodyCount() const {
+    return impl_->bodyCount();
+}
+int PhysicsWorld::jointCount() const {
+    return impl_->jointCount();
+}
+int PhysicsWorld::touchingPairCount() const {
+    return impl_->touchingPairCount();
+}
 
 }  // namespace engine

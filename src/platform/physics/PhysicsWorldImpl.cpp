@@ -58,7 +58,9 @@ bool PoseDiffers(const btTransform& a, const btTransform& b) {
     return false;
 }
 
-btTransform Offset(const btVector3& v) { return btTransform(btQuaternion::getIdentity(), v); }
+btTransform Offset(const btVector3& v) {
+    return btTransform(btQuaternion::getIdentity(), v);
+}
 
 // Hands each live, not dying component of an active object to fn while the pair's
 // colliders still exist.
@@ -127,8 +129,12 @@ PhysicsWorld::Impl::~Impl() {
 
 // ---- layers and filters ----
 
-int PhysicsWorld::Impl::Group(int layer) const { return static_cast<int>(1u << (layer & 31)); }
-int PhysicsWorld::Impl::Mask(int layer) const { return static_cast<int>(owner.masks_[layer & 31]); }
+int PhysicsWorld::Impl::Group(int layer) const {
+    return static_cast<int>(1u << (layer & 31));
+}
+int PhysicsWorld::Impl::Mask(int layer) const {
+    return static_cast<int>(owner.masks_[layer & 31]);
+}
 int PhysicsWorld::Impl::BodyMask(Rigidbody& rb) const {
     if (!rb.detectCollisions() || rb.backend()->children.empty()) return 0;
     return Mask(rb.gameObject().layer());
@@ -171,6 +177,7 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
     auto empty = std::make_unique<btCompoundShape>(false, 0);
     b.body->setCollisionShape(empty.get());
     b.compound = std::move(empty);
+    b.direct = false;
     b.registered = false;
     b.shapeDirty = true;
     b.firstSync = true;
@@ -259,7 +266,9 @@ void PhysicsWorld::Impl::JointSettingsChanged(Joint& j) {
     if (j.backend()->constraint) ApplyJointSettings(j);
 }
 
-void PhysicsWorld::Impl::JointReset(Joint& j) { DropConstraint(j); }
+void PhysicsWorld::Impl::JointReset(Joint& j) {
+    DropConstraint(j);
+}
 
 void PhysicsWorld::Impl::WakeAll() {
     for (Rigidbody* rb : bodies)
@@ -280,8 +289,8 @@ void PhysicsWorld::Impl::ApplyBodyFlags(Rigidbody& rb) {
         body.setAngularVelocity(btVector3(0, 0, 0));
     } else {
         const float m = rb.mass() > 0 ? rb.mass() : 1e-7f;
-        body.setCollisionFlags(body.getCollisionFlags() &
-                               ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
+        body.setCollisionFlags(body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                                            btCollisionObject::CF_STATIC_OBJECT));
         body.setMassProps(m, b.unitInertia * m);
         const int state = body.getActivationState();
         if (state == DISABLE_DEACTIVATION || state == ISLAND_SLEEPING) body.forceActivationState(ACTIVE_TAG);
@@ -390,13 +399,15 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb) {
     btVector3 inertia(0, 0, 0);
     for (Collider* c : b.children) {
         auto& cb = *c->backend();
-        const float w = totalVolume > 0 ? cb.volume / totalVolume : 1.0f / static_cast<float>(b.children.size());
+        const float w =
+            totalVolume > 0 ? cb.volume / totalVolume : 1.0f / static_cast<float>(b.children.size());
         btVector3 li;
         cb.shape->calculateLocalInertia(1, li);
         const btMatrix3x3& r = cb.rel.getBasis();
         const btVector3 d = cb.rel.getOrigin() - com;
         for (int k = 0; k < 3; ++k) {
-            const float rot = r[k][0] * r[k][0] * li.x() + r[k][1] * r[k][1] * li.y() + r[k][2] * r[k][2] * li.z();
+            const float rot =
+                r[k][0] * r[k][0] * li.x() + r[k][1] * r[k][1] * li.y() + r[k][2] * r[k][2] * li.z();
             inertia[k] += w * (rot + d.length2() - d[k] * d[k]);
         }
     }
@@ -405,14 +416,25 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb) {
     b.unitInertia = inertia;
     b.com = com;
 
-    auto compound = std::make_unique<btCompoundShape>(b.children.size() > 8, static_cast<int>(b.children.size()));
+    auto compound =
+        std::make_unique<btCompoundShape>(b.children.size() > 8, static_cast<int>(b.children.size()));
     for (Collider* c : b.children) {
         auto& cb = *c->backend();
         cb.local = btTransform(cb.rel.getBasis(), cb.rel.getOrigin() - com);
         compound->addChildShape(cb.local, cb.shape.get());
     }
-    b.body->setCollisionShape(compound.get());
-    b.compound = std::move(compound);
+    // A lone collider at the centre of mass needs no compound (cheaper, and Bullet's compound
+    // pairs allocate as they come and go).
+    b.direct = b.children.size() == 1 &&
+               !PoseDiffers(b.children.front()->backend()->local, btTransform::getIdentity());
+    if (b.direct) {
+        b.children.front()->backend()->local = btTransform::getIdentity();
+        b.compound = std::make_unique<btCompoundShape>(false, 0);
+        b.body->setCollisionShape(b.children.front()->backend()->shape.get());
+    } else {
+        b.body->setCollisionShape(compound.get());
+        b.compound = std::move(compound);
+    }
     if (!b.children.empty()) {
         b.body->setFriction(b.children.front()->friction());
         b.body->setRestitution(b.children.front()->bounciness());
@@ -475,7 +497,8 @@ Rigidbody* PhysicsWorld::Impl::FindBody(const Collider& c) const {
 
 bool PhysicsWorld::Impl::EnsureShape(Collider& c, const glm::vec3& scale, bool onBody) {
     auto& cb = *c.backend();
-    if (cb.shape && !cb.shapeDirty && !ScaleDiffers(scale, cb.builtScale) && cb.builtOnBody == onBody) return true;
+    if (cb.shape && !cb.shapeDirty && !ScaleDiffers(scale, cb.builtScale) && cb.builtOnBody == onBody)
+        return true;
     cb.builtScale = scale;
     cb.builtOnBody = onBody;
     cb.shapeDirty = false;
@@ -558,9 +581,14 @@ void PhysicsWorld::Impl::Detach(Collider& c) {
         std::erase(b.solids, &c);
         std::erase(b.triggers, &c);
         if (std::find(b.children.begin(), b.children.end(), &c) != b.children.end()) {
-            // Never leave the compound pointing at a shape that may be freed; the body is
-            // rebuilt before the next step or query.
-            if (cb.shape) b.compound->removeChildShape(cb.shape.get());
+            // Never leave the body pointing at a shape that may be freed; the body is rebuilt
+            // before the next step or query.
+            if (b.direct) {
+                b.body->setCollisionShape(b.compound.get());
+                b.direct = false;
+            } else if (cb.shape) {
+                b.compound->removeChildShape(cb.shape.get());
+            }
             std::erase(b.children, &c);
         }
         b.shapeDirty = true;
@@ -628,7 +656,8 @@ void PhysicsWorld::Impl::TryCreateJoint(Joint& j) {
     const btTransform fa = Offset(-a->backend()->com) * jb.frameA;
     const btTransform fb = bc ? Offset(-bc->backend()->com) * jb.frameB : jb.frameB;
     btRigidBody& other = bc ? *bc->backend()->body : btTypedConstraint::getFixedBody();
-    jb.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(*a->backend()->body, other, fa, fb, RO_XYZ);
+    jb.constraint =
+        std::make_unique<btGeneric6DofSpring2Constraint>(*a->backend()->body, other, fa, fb, RO_XYZ);
     jb.constraint->setLinearLowerLimit(btVector3(0, 0, 0));
     jb.constraint->setLinearUpperLimit(btVector3(0, 0, 0));
     jb.constraint->setJointFeedback(&jb.feedback);
@@ -883,10 +912,10 @@ void PhysicsWorld::Impl::CollectPairs() {
                 r->bodyA = a->backend()->body;
                 r->bodyB = b->backend()->body;
                 r->trigger = a->isTrigger() || b->isTrigger();
-                const btVector3 va = a->backend()->body ? a->backend()->body->backend()->preSolveVelocity
-                                                        : btVector3(0, 0, 0);
-                const btVector3 vb = b->backend()->body ? b->backend()->body->backend()->preSolveVelocity
-                                                        : btVector3(0, 0, 0);
+                const btVector3 va =
+                    a->backend()->body ? a->backend()->body->backend()->preSolveVelocity : btVector3(0, 0, 0);
+                const btVector3 vb =
+                    b->backend()->body ? b->backend()->body->backend()->preSolveVelocity : btVector3(0, 0, 0);
                 r->relativeVelocity = ToGlm(vb - va);
             }
             // Bullet's normal points from body1 towards body0.
@@ -935,7 +964,8 @@ void PhysicsWorld::Impl::DiffAndDeliver() {
         } else {
             const PairRecord& p = prev[i];
             if (p.dead || !p.delivered || p.trigger != cur[j].trigger) {
-                if (!p.dead && p.delivered) events.push_back({static_cast<std::uint32_t>(i), false, p.trigger});
+                if (!p.dead && p.delivered)
+                    events.push_back({static_cast<std::uint32_t>(i), false, p.trigger});
                 events.push_back({static_cast<std::uint32_t>(j), true, cur[j].trigger});
             } else {
                 cur[j].delivered = true;

@@ -35,6 +35,23 @@ struct PairRecord {
     bool dead = false;       // a side was destroyed; its exit already went out
 };
 
+// The sequential-impulse solver with its working pools sized up front, so a busy step does
+// not grow them (and allocate) on the way.
+class PresizedSolver final : public btSequentialImpulseConstraintSolver {
+public:
+    PresizedSolver() {
+        m_tmpSolverBodyPool.reserve(256);
+        m_tmpSolverContactConstraintPool.reserve(1024);
+        m_tmpSolverNonContactConstraintPool.reserve(512);
+        m_tmpSolverContactFrictionConstraintPool.reserve(1024);
+        m_tmpSolverContactRollingFrictionConstraintPool.reserve(64);
+        m_orderTmpConstraintPool.reserve(1024);
+        m_orderNonContactConstraintPool.reserve(512);
+        m_orderFrictionConstraintPool.reserve(1024);
+        m_tmpConstraintSizesPool.reserve(256);
+    }
+};
+
 struct PendingEvent {
     std::uint32_t index;  // into the current pairs (enter) or the previous ones (exit)
     bool enter;
@@ -91,7 +108,7 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    bullet::PresizedSolver solver;
     btDiscreteDynamicsWorld world;
     bullet::PairFilter filter;
 

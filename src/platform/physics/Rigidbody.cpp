@@ -29,7 +29,9 @@ void Rigidbody::OnDisable() {
 
 void Rigidbody::OnDestroy() {}
 
-glm::vec3 Rigidbody::velocity() const { return ToGlm(backend_->body->getLinearVelocity()); }
+glm::vec3 Rigidbody::velocity() const {
+    return ToGlm(backend_->body->getLinearVelocity());
+}
 
 void Rigidbody::velocity(const glm::vec3& v) {
     btRigidBody& b = *backend_->body;
@@ -37,7 +39,9 @@ void Rigidbody::velocity(const glm::vec3& v) {
     if (!isKinematic_) b.activate(true);
 }
 
-glm::vec3 Rigidbody::angularVelocity() const { return ToGlm(backend_->body->getAngularVelocity()); }
+glm::vec3 Rigidbody::angularVelocity() const {
+    return ToGlm(backend_->body->getAngularVelocity());
+}
 
 void Rigidbody::angularVelocity(const glm::vec3& w) {
     btRigidBody& b = *backend_->body;
@@ -121,32 +125,51 @@ void Rigidbody::AddForce(const glm::vec3& f, ForceMode mode) {
     btRigidBody& b = *backend_->body;
     const btVector3 v = ToBt(f);
     switch (mode) {
-        case ForceMode::Force: backend_->force += v; break;
-        case ForceMode::Acceleration: backend_->accel += v; break;
-        case ForceMode::Impulse: b.setLinearVelocity(b.getLinearVelocity() + v * b.getLinearFactor() / mass_); break;
-        case ForceMode::VelocityChange: b.setLinearVelocity(b.getLinearVelocity() + v * b.getLinearFactor()); break;
+        case ForceMode::Force:
+            backend_->force += v;
+            break;
+        case ForceMode::Acceleration:
+            backend_->accel += v;
+            break;
+        case ForceMode::Impulse:
+            b.setLinearVelocity(b.getLinearVelocity() + v * b.getLinearFactor() / mass_);
+            break;
+        case ForceMode::VelocityChange:
+            b.setLinearVelocity(b.getLinearVelocity() + v * b.getLinearFactor());
+            break;
     }
     b.activate(true);
 }
 
-void Rigidbody::AddRelativeForce(const glm::vec3& f, ForceMode mode) { AddForce(rotation() * f, mode); }
+void Rigidbody::AddRelativeForce(const glm::vec3& f, ForceMode mode) {
+    AddForce(rotation() * f, mode);
+}
 
 void Rigidbody::AddTorque(const glm::vec3& t, ForceMode mode) {
     if (isKinematic_) return;
     btRigidBody& b = *backend_->body;
     const btVector3 v = ToBt(t);
     switch (mode) {
-        case ForceMode::Force: backend_->torque += v; break;
-        case ForceMode::Acceleration: backend_->angAccel += v; break;
-        case ForceMode::Impulse:
-            b.setAngularVelocity(b.getAngularVelocity() + (b.getInvInertiaTensorWorld() * v) * b.getAngularFactor());
+        case ForceMode::Force:
+            backend_->torque += v;
             break;
-        case ForceMode::VelocityChange: b.setAngularVelocity(b.getAngularVelocity() + v * b.getAngularFactor()); break;
+        case ForceMode::Acceleration:
+            backend_->angAccel += v;
+            break;
+        case ForceMode::Impulse:
+            b.setAngularVelocity(b.getAngularVelocity() +
+                                 (b.getInvInertiaTensorWorld() * v) * b.getAngularFactor());
+            break;
+        case ForceMode::VelocityChange:
+            b.setAngularVelocity(b.getAngularVelocity() + v * b.getAngularFactor());
+            break;
     }
     b.activate(true);
 }
 
-void Rigidbody::AddRelativeTorque(const glm::vec3& t, ForceMode mode) { AddTorque(rotation() * t, mode); }
+void Rigidbody::AddRelativeTorque(const glm::vec3& t, ForceMode mode) {
+    AddTorque(rotation() * t, mode);
+}
 
 void Rigidbody::AddForceAtPosition(const glm::vec3& f, const glm::vec3& worldPoint, ForceMode mode) {
     AddForce(f, mode);

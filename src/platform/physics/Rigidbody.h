@@ -75,7 +75,8 @@ public:
     void AddRelativeForce(const glm::vec3& f, ForceMode mode = ForceMode::Force);
     void AddTorque(const glm::vec3& t, ForceMode mode = ForceMode::Force);
     void AddRelativeTorque(const glm::vec3& t, ForceMode mode = ForceMode::Force);
-    void AddForceAtPosition(const glm::vec3& f, const glm::vec3& worldPoint, ForceMode mode = ForceMode::Force);
+    void AddForceAtPosition(const glm::vec3& f, const glm::vec3& worldPoint,
+                            ForceMode mode = ForceMode::Force);
 
     bool IsSleeping() const;
     void WakeUp();

@@ -7,9 +7,15 @@ namespace engine {
 class SphereCollider : public Collider {
 public:
     glm::vec3 center() const { return center_; }
-    void center(const glm::vec3& c) { center_ = c; ShapeChanged(); }
+    void center(const glm::vec3& c) {
+        center_ = c;
+        ShapeChanged();
+    }
     float radius() const { return radius_; }
-    void radius(float r) { radius_ = r; ShapeChanged(); }
+    void radius(float r) {
+        radius_ = r;
+        ShapeChanged();
+    }
 
     bool BuildShape(Backend& b, const glm::vec3& scale, bool onBody) const override;
     glm::vec3 ShapeCenter() const override { return center_; }

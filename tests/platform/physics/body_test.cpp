@@ -101,9 +101,11 @@ TEST_F(BodyTest, ForceModesChangeVelocityAsTheirUnitsSay) {
         EXPECT_NEAR(bodies[i]->velocity().x, cases[i].immediate, 1e-6f) << "case " << i;
     }
     Step();
-    for (int i = 0; i < 4; ++i) EXPECT_NEAR(bodies[i]->velocity().x, cases[i].afterStep, 1e-6f) << "case " << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(bodies[i]->velocity().x, cases[i].afterStep, 1e-6f) << "case " << i;
     Step();
-    for (int i = 0; i < 4; ++i) EXPECT_NEAR(bodies[i]->velocity().x, cases[i].afterStep, 1e-6f) << "case " << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(bodies[i]->velocity().x, cases[i].afterStep, 1e-6f) << "case " << i;
 }
 
 TEST_F(BodyTest, ForceAtAnOffsetPointAlsoTurnsTheBody) {

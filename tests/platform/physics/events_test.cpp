@@ -15,12 +15,18 @@ using Kinds = std::vector<std::string>;
 struct Logger : Component {
     std::shared_ptr<std::vector<std::string>> log;
     std::string name;
-    void OnTriggerEnter(Collider& o) override { log->push_back(name + " TriggerEnter " + o.gameObject().name()); }
-    void OnTriggerExit(Collider& o) override { log->push_back(name + " TriggerExit " + o.gameObject().name()); }
+    void OnTriggerEnter(Collider& o) override {
+        log->push_back(name + " TriggerEnter " + o.gameObject().name());
+    }
+    void OnTriggerExit(Collider& o) override {
+        log->push_back(name + " TriggerExit " + o.gameObject().name());
+    }
     void OnCollisionEnter(const Collision& c) override {
         log->push_back(name + " CollisionEnter " + c.gameObject->name());
     }
-    void OnCollisionExit(const Collision& c) override { log->push_back(name + " CollisionExit " + c.gameObject->name()); }
+    void OnCollisionExit(const Collision& c) override {
+        log->push_back(name + " CollisionExit " + c.gameObject->name());
+    }
 };
 
 TEST_F(EventTest, ABodyCrossingAStaticTriggerEntersThenExitsOnce) {
@@ -37,7 +43,8 @@ TEST_F(EventTest, ABodyCrossingAStaticTriggerEntersThenExitsOnce) {
         auto* zoneRec = zone->AddComponent<Recorder>();
 
         GameObject* ball = s.CreateGameObject("Ball");
-        ball->transform().position(mover == Mover::KinematicByTransform ? glm::vec3(-5, 5, 0) : glm::vec3(0, 9, 0));
+        ball->transform().position(mover == Mover::KinematicByTransform ? glm::vec3(-5, 5, 0)
+                                                                        : glm::vec3(0, 9, 0));
         ball->AddComponent<SphereCollider>()->isTrigger(mover == Mover::TriggerOnBody);
         auto* rb = ball->AddComponent<Rigidbody>();
         rb->isKinematic(mover == Mover::KinematicByTransform);
@@ -159,7 +166,8 @@ TEST_F(EventTest, LeavingTheSimulationEndsTouchingPairs) {
     a->gameObject().SetActive(true);
     Step();
     // Trigger events come before contact events.
-    EXPECT_EQ(*log, (Kinds{"Zone TriggerEnter A", "A TriggerEnter Zone", "B CollisionEnter A", "A CollisionEnter B"}));
+    EXPECT_EQ(*log, (Kinds{"Zone TriggerEnter A", "A TriggerEnter Zone", "B CollisionEnter A",
+                           "A CollisionEnter B"}));
     log->clear();
 
     // Destroyed: the survivors hear the exit; the destroyed side hears nothing.

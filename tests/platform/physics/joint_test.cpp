@@ -11,7 +11,8 @@ class JointTest : public PhysicsTest {
 protected:
     // A box body hanging from the world by a joint of type J at `anchor` (local).
     template <class J>
-    J* Hang(const std::string& name, const glm::vec3& pos, float mass, const glm::vec3& anchor = glm::vec3(0)) {
+    J* Hang(const std::string& name, const glm::vec3& pos, float mass,
+            const glm::vec3& anchor = glm::vec3(0)) {
         GameObject* go = Object(name, pos);
         go->AddComponent<BoxCollider>();
         go->AddComponent<Rigidbody>()->mass(mass);
@@ -75,12 +76,14 @@ TEST_F(JointTest, AStrongFixedJointKeepsTheCreationPose) {
     b->AddComponent<SphereCollider>()->radius(0.4f);
     b->AddComponent<Rigidbody>()->mass(5);
     b->AddComponent<FixedJoint>()->connectedBody(ra);
-    const glm::mat4 relative = glm::inverse(a->transform().localToWorldMatrix()) * b->transform().localToWorldMatrix();
+    const glm::mat4 relative =
+        glm::inverse(a->transform().localToWorldMatrix()) * b->transform().localToWorldMatrix();
     ra->angularVelocity({0, 0, 3});
 
     Step(150);  // falls, tumbles, settles on the ground
     EXPECT_LT(a->transform().position().y, 2);
-    const glm::mat4 now = glm::inverse(a->transform().localToWorldMatrix()) * b->transform().localToWorldMatrix();
+    const glm::mat4 now =
+        glm::inverse(a->transform().localToWorldMatrix()) * b->transform().localToWorldMatrix();
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 3; ++r) EXPECT_NEAR(now[c][r], relative[c][r], 0.02f) << c << "," << r;
 }
@@ -123,9 +126,12 @@ TEST_F(JointTest, ConfigurableAxesSwitchBetweenLockedLimitedAndFree) {
 TEST_F(JointTest, ARagdollHoldsItsTemplatePoseWhileFalling) {
     Ground();
     RagdollParts r = BuildRagdoll(scene, {0, 2, 0});
-    for (Joint* j : r.joints) static_cast<ConfigurableJoint*>(j)->angularXMotion(ConfigurableJointMotion::Locked);
-    for (Joint* j : r.joints) static_cast<ConfigurableJoint*>(j)->angularYMotion(ConfigurableJointMotion::Locked);
-    for (Joint* j : r.joints) static_cast<ConfigurableJoint*>(j)->angularZMotion(ConfigurableJointMotion::Locked);
+    for (Joint* j : r.joints)
+        static_cast<ConfigurableJoint*>(j)->angularXMotion(ConfigurableJointMotion::Locked);
+    for (Joint* j : r.joints)
+        static_cast<ConfigurableJoint*>(j)->angularYMotion(ConfigurableJointMotion::Locked);
+    for (Joint* j : r.joints)
+        static_cast<ConfigurableJoint*>(j)->angularZMotion(ConfigurableJointMotion::Locked);
     const glm::vec3 head = r.bodies[2]->transform().position() - r.bodies[0]->transform().position();
     Step(25);  // just before it reaches the ground
     EXPECT_EQ(world.jointCount(), 10);

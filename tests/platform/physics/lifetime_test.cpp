@@ -43,26 +43,50 @@ Rig BuildRig(Scene& s, bool active = true) {
 }
 
 TEST(LifetimeTest, DestroyingInAnyOrderLeavesAWorkingWorld) {
-    enum What { BodyObject, ChildPart, BodyComponent, ColliderOnBody, OtherBody, JointThenBody, Zone, NeverAwake };
-    for (What what : {BodyObject, ChildPart, BodyComponent, ColliderOnBody, OtherBody, JointThenBody, Zone, NeverAwake}) {
+    enum What {
+        BodyObject,
+        ChildPart,
+        BodyComponent,
+        ColliderOnBody,
+        OtherBody,
+        JointThenBody,
+        Zone,
+        NeverAwake
+    };
+    for (What what :
+         {BodyObject, ChildPart, BodyComponent, ColliderOnBody, OtherBody, JointThenBody, Zone, NeverAwake}) {
         SCOPED_TRACE(static_cast<int>(what));
         Scene s;
         PhysicsWorld& w = PhysicsWorld::Of(s);
         Rig rig = BuildRig(s, what != NeverAwake);
         for (int i = 0; i < 5; ++i) s.Frame(0.02f);
         switch (what) {
-            case BodyObject: s.Destroy(rig.body); break;
-            case ChildPart: s.Destroy(rig.part); break;
-            case BodyComponent: s.Destroy(rig.body->GetComponent<Rigidbody>()); break;
-            case ColliderOnBody: s.Destroy(rig.body->GetComponent<Collider>()); break;
-            case OtherBody: s.DestroyImmediate(rig.other); break;
+            case BodyObject:
+                s.Destroy(rig.body);
+                break;
+            case ChildPart:
+                s.Destroy(rig.part);
+                break;
+            case BodyComponent:
+                s.Destroy(rig.body->GetComponent<Rigidbody>());
+                break;
+            case ColliderOnBody:
+                s.Destroy(rig.body->GetComponent<Collider>());
+                break;
+            case OtherBody:
+                s.DestroyImmediate(rig.other);
+                break;
             case JointThenBody:
                 s.Destroy(rig.body->GetComponent<Joint>());
                 s.Frame(0.02f);
                 s.DestroyImmediate(rig.body);
                 break;
-            case Zone: s.DestroyImmediate(rig.zone); break;
-            case NeverAwake: s.Destroy(rig.body); break;
+            case Zone:
+                s.DestroyImmediate(rig.zone);
+                break;
+            case NeverAwake:
+                s.Destroy(rig.body);
+                break;
         }
         for (int i = 0; i < 20; ++i) s.Frame(0.02f);
         // What is left still simulates and queries: a dropped ball lands.

@@ -70,10 +70,10 @@ TEST(PlaneTest, RaycastReportsTheDistanceOrWhyNot) {
     };
     const Plane ground({0, 1, 0}, {0, 2, 0});
     const Case cases[] = {
-        {{0, 5, 0}, {0, -1, 0}, true, 3},                             // straight down
+        {{0, 5, 0}, {0, -1, 0}, true, 3},                                 // straight down
         {{1, 5, 0}, glm::normalize(glm::vec3(1, -1, 0)), true, 4.2426f},  // slanted
-        {{0, 5, 0}, {1, 0, 0}, false, 0},                             // parallel
-        {{0, 5, 0}, {0, 1, 0}, false, -3},                            // plane behind
+        {{0, 5, 0}, {1, 0, 0}, false, 0},                                 // parallel
+        {{0, 5, 0}, {0, 1, 0}, false, -3},                                // plane behind
     };
     for (const Case& c : cases) {
         float enter = 99;

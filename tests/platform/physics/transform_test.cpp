@@ -10,7 +10,9 @@ namespace {
 
 class TransformTest : public PhysicsTest {};
 
-float Distance(const glm::vec3& a, const glm::vec3& b) { return glm::length(a - b); }
+float Distance(const glm::vec3& a, const glm::vec3& b) {
+    return glm::length(a - b);
+}
 
 TEST_F(TransformTest, ReparentingKeepsTheWorldPose) {
     GameObject* holder = Object("Holder", {5, 1, -2});
@@ -77,7 +79,8 @@ TEST_F(TransformTest, MeshCollidersAreExactWhenStaticAndHullsOnBodies) {
     Rigidbody* ball = Ball("Ball", {0, 2, 0});
     GameObject* cube = Object("Cube", {3, 2, 0});
     std::vector<glm::vec3> corners;
-    for (int i = 0; i < 8; ++i) corners.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
+    for (int i = 0; i < 8; ++i)
+        corners.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
     cube->AddComponent<MeshCollider>()->SetMesh(corners, {});
     cube->AddComponent<Rigidbody>();
     Step(150);
