@@ -20,6 +20,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiAtlas.h"
 
 using namespace engine;
 
@@ -133,6 +134,21 @@ void BM_TextLayout(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(TextLayout::Build(text, ts, {400, 160}).glyphs().size());
 }
 BENCHMARK(BM_TextLayout)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Rasterising the distance fields of every Latin and Cyrillic capital and small letter of the
+// bold face (paid once per glyph, the first time it is drawn); the time is per glyph.
+void BM_GlyphFields(benchmark::State& state) {
+    std::u32string letters;
+    for (char32_t c = U'A'; c <= U'Z'; ++c) letters += {c, static_cast<char32_t>(c + 32)};
+    for (char32_t c = 0x410; c < 0x450; ++c) letters.push_back(c);
+    for (auto _ : state) {
+        Font font(std::string(LIFTOFF_FONT_DIR) + "/DejaVuSans-Bold.ttf");
+        for (char32_t c : letters) benchmark::DoNotOptimize(font.Region(font.GetGlyph(c)).w);
+        if (UiAtlas::Instance().full()) state.SkipWithError("atlas full");
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * letters.size()));
+}
+BENCHMARK(BM_GlyphFields)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

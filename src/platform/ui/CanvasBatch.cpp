@@ -15,7 +15,8 @@ void CanvasBatch::Build(CanvasTree& tree) {
             const CanvasTree::Node& n = tree.nodes()[static_cast<std::size_t>(i)];
             if (!n.graphic || n.alpha <= 0) continue;
             const glm::vec4 mult = n.graphic->tint() * glm::vec4(1, 1, 1, n.alpha);
-            if (mult.a <= 0) continue;
+            if (mult.a <= 0 || n.graphic->color().a <= 0)
+                continue;  // invisible (it may still catch the pointer)
             const UiMesh& mesh = n.graphic->Mesh(n.rect);
             if (mesh.empty()) continue;
             if (n.clipped && (n.clip.empty())) continue;

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "platform/core/Log.h"
+#include "platform/ui/TextLayout.h"
 
 #ifndef LIFTOFF_FONT_DIR
 #define LIFTOFF_FONT_DIR "/usr/share/fonts/truetype/dejavu"
@@ -101,6 +102,10 @@ float Font::Kerning(const Glyph& a, const Glyph& b) {
     const float k = static_cast<float>(stbtt_GetGlyphKernAdvance(&info_->font, a.index, b.index)) * emScale_;
     kerning_.emplace(key, k);
     return k;
+}
+
+void Font::Prewarm(std::string_view utf8) {
+    for (char32_t c : TextLayout::Decode(utf8)) Region(GetGlyph(c));
 }
 
 const AtlasRegion& Font::Region(const Glyph& cg) {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -49,6 +50,9 @@ public:
     // Rasterises the glyph's field into the atlas when it is not there yet; an empty region for
     // glyphs without outline or when the atlas is full.
     const AtlasRegion& Region(const Glyph& g);
+    // Rasterises the glyphs of a UTF-8 string now (a loading screen can take the cost, about a
+    // millisecond per glyph, instead of the first frame that shows them).
+    void Prewarm(std::string_view utf8);
 
     // The fields are made at this em size with this padding; values fall from 1 to 0 over
     // 2 * kRange texels across the edge.
