@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/AvatarTemplate.h"
+#include "content/Feedback.h"
 #include "content/Kit.h"
 #include "content/MapSegments.h"
 #include "content/RampZone.h"
@@ -172,7 +173,7 @@ void BuildGameScene(engine::Scene& scene, const GameConfig& config) {
         level->m_inventoryController = inventory;
 
         UIProc* hub = BuildUi(s);
-        s.CreateGameObject("Vibro")->AddComponent<VibroProc>();
+        ::content::BuildFeedback(s);
 
         engine::GameObject* run = s.CreateGameObject("GameManager");
         run->AddComponent<Data>();
