@@ -5,6 +5,8 @@
 #include <fstream>
 #include <memory>
 
+#include "app/DemoScene.h"
+#include "app/DesktopDriver.h"
 #include "app/HeadlessDriver.h"
 #include "app/Options.h"
 #include "app/Paths.h"
@@ -133,7 +135,30 @@ int App::Main(int argc, char** argv) {
         config.remoteSettings = o.remoteSettings;
         config.consent = o.consent;
         config.ads = o.ads;
-        content::BuildGameScene(scene, config);
+        // The window comes first, so that a missing display is reported before any work.
+        std::unique_ptr<DesktopDriver> desktop;
+        if (!o.headless) {
+            DesktopDriver::Settings ds;
+            ds.width = o.width;
+            ds.height = o.height;
+            ds.fullscreen = o.fullscreen;
+            ds.fpsCap = o.fpsCap;
+            ds.screenshotDir = paths.state + "/screenshots";
+            ds.hidden = !o.screenshotFile.empty();
+            desktop = std::make_unique<DesktopDriver>(scene, fakeClock, ds);
+            std::string err;
+            bool noDisplay = false;
+            if (!desktop->Open(err, noDisplay)) {
+                if (noDisplay) std::fprintf(stderr, "%s\n", DesktopDriver::kNoDisplayMessage);
+                else std::fprintf(stderr, "liftoff: %s\n", err.c_str());
+                desktop.reset();
+                rc = 1;
+            }
+        }
+        if (o.headless || desktop) {
+            if (o.demo) BuildDemoScene(scene);
+            else content::BuildGameScene(scene, config);
+        }
 
         if (o.headless) {
             HeadlessDriver::Settings s;
@@ -144,9 +169,14 @@ int App::Main(int argc, char** argv) {
             HeadlessDriver driver(scene, fakeClock, s);
             if (script) driver.SetScript(std::move(*script));
             driver.Run();
-        } else {
-            std::fprintf(stderr, "liftoff: this build has no window yet; run with --headless\n");
-            rc = 1;
+        } else if (desktop && !o.screenshotFile.empty()) {
+            std::string err;
+            if (!desktop->RenderScreenshot(o.screenshotAfter, script ? std::move(*script) : Script(), o.screenshotFile, err)) {
+                std::fprintf(stderr, "liftoff: screenshot failed: %s\n", err.c_str());
+                rc = 1;
+            }
+        } else if (desktop) {
+            desktop->Run();
         }
         scene.ApplicationQuit();
     }

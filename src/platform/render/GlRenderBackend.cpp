@@ -48,9 +48,10 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(std::string& error) {
 }
 
 bool GlRenderBackend::Init(std::string& error) {
-    static const char* kMeshKinds[] = {"#define LIT", "#define UNLIT", "#define GRADIENT", "#define SHADOW"};
-    GlProgram* progs[] = {&lit_, &unlit_, &gradient_, &shadow_};
-    for (int i = 0; i < 4; ++i)
+    static const char* kMeshKinds[] = {"#define LIT", "#define LIT\n#define SHADOWS", "#define UNLIT", "#define GRADIENT",
+                                       "#define SHADOW"};
+    GlProgram* progs[] = {&lit_, &litShadowed_, &unlit_, &gradient_, &shadow_};
+    for (int i = 0; i < 5; ++i)
         if (!progs[i]->Build(kMeshKinds[i], Shaders::kMeshVertex, Shaders::kMeshFragment, error)) return false;
     if (!background_.Build("", Shaders::kBackgroundVertex, Shaders::kBackgroundFragment, error)) return false;
     if (!text_.Build("", Shaders::kTextVertex, Shaders::kTextFragment, error)) return false;
@@ -238,7 +239,6 @@ void GlRenderBackend::SetFrameUniforms(GlProgram& p, const CameraView& v, const 
     glUniform1i(p.Uniform("uFogOn"), l.fog ? 1 : 0);
     glUniform3fv(p.Uniform("uFogColor"), 1, glm::value_ptr(l.fogColor));
     glUniform2f(p.Uniform("uFogRange"), l.fogStart, l.fogEnd);
-    glUniform1i(p.Uniform("uShadowOn"), shadowOn ? 1 : 0);
     glUniform1i(p.Uniform("uShadowMap"), 1);
     if (shadowOn) {
         glUniformMatrix4fv(p.Uniform("uLightVP"), 1, GL_FALSE, glm::value_ptr(v.shadow.lightViewProj));
@@ -365,6 +365,26 @@ void GlRenderBackend::DrawTexts(const CameraView& v, const FrameLighting& l, Ren
     glBindVertexArray(0);
 }
 
+bool GlRenderBackend::HasDepth(GLint fbo) {
+    GLint type = GL_NONE, bits = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(fbo));
+    const GLenum attachment = fbo == 0 ? GL_DEPTH : GL_DEPTH_ATTACHMENT;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    if (type != GL_NONE)
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    return bits >= 16;
+}
+
+bool GlRenderBackend::CoversFramebuffer(const RenderQueue& queue, int w, int h) {
+    // The first camera clears everything when its viewport is the whole framebuffer.
+    if (queue.views().empty()) return false;
+    const CameraView& v = queue.views().front();
+    const bool clears = v.clearFlags == CameraClearFlags::Skybox || v.clearFlags == CameraClearFlags::SolidColor;
+    return clears && v.viewport == glm::ivec4(0, 0, w, h);
+}
+
 void GlRenderBackend::Draw(const RenderQueue& queue, int w, int h, RenderStats& stats) {
     if (w <= 0 || h <= 0) return;
     ReleaseRetired();
@@ -373,7 +393,11 @@ void GlRenderBackend::Draw(const RenderQueue& queue, int w, int h, RenderStats& 
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &outRead);
 
     const int samples = ValidSamples(QualitySettings::antiAliasing, maxSamples_);
-    EnsureSceneBuffer(w, h, samples);
+    // Without anti-aliasing, draw straight into the caller's framebuffer when it has a depth
+    // buffer: no copy at the end, and its depth is there for the UI.
+    const bool direct = samples == 0 && HasDepth(outDraw);
+    if (!direct) EnsureSceneBuffer(w, h, samples);
+    const GLuint drawFbo = direct ? static_cast<GLuint>(outDraw) : sceneFbo_;
     stats.msaaSamples = samples;
     float aniso = 1;
     if (hasAniso_) {
@@ -385,13 +409,15 @@ void GlRenderBackend::Draw(const RenderQueue& queue, int w, int h, RenderStats& 
     const FrameLighting& l = queue.lighting();
     stats.fog = l.fog;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
     glViewport(0, 0, w, h);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!CoversFramebuffer(queue, w, h)) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     glDepthFunc(GL_LEQUAL);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // meshes are clockwise seen from the front (see Mesh); the view keeps screen winding
@@ -404,7 +430,7 @@ void GlRenderBackend::Draw(const RenderQueue& queue, int w, int h, RenderStats& 
         const bool shadowOn = v.shadow.enabled && !v.shadow.casters.empty();
         if (shadowOn) DrawShadowMap(v, l, stats);
 
-        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
         glViewport(v.viewport.x, v.viewport.y, v.viewport.z, v.viewport.w);
         glScissor(v.viewport.x, v.viewport.y, v.viewport.z, v.viewport.w);
         glEnable(GL_SCISSOR_TEST);
@@ -415,8 +441,22 @@ void GlRenderBackend::Draw(const RenderQueue& queue, int w, int h, RenderStats& 
         } else if (v.clearFlags == CameraClearFlags::Depth) {
             glClear(GL_DEPTH_BUFFER_BIT);
         }
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowOn ? shadowTex_ : 0);
+        glActiveTexture(GL_TEXTURE0);
+        GlProgram& lit = shadowOn ? litShadowed_ : lit_;
+        SetFrameUniforms(lit, v, l, shadowOn);
+        SetFrameUniforms(unlit_, v, l, false);
+        SetFrameUniforms(gradient_, v, l, false);
+        DrawItems(v.opaque, &lit, &unlit_, &gradient_, stats);
+
         if (v.gradient) {
-            glDisable(GL_DEPTH_TEST);
+            // After the opaque pass, at the far plane: only the pixels nothing covered are filled.
+            glEnable(GL_DEPTH_TEST);
+            glDisable(GL_CULL_FACE);
             glDepthMask(GL_FALSE);
             glDisable(GL_BLEND);
             background_.Use();
@@ -428,24 +468,13 @@ void GlRenderBackend::Draw(const RenderQueue& queue, int w, int h, RenderStats& 
             glDepthMask(GL_TRUE);
         }
 
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_CULL_FACE);
-        glDisable(GL_BLEND);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, shadowOn ? shadowTex_ : 0);
-        glActiveTexture(GL_TEXTURE0);
-        SetFrameUniforms(lit_, v, l, shadowOn);
-        SetFrameUniforms(unlit_, v, l, false);
-        SetFrameUniforms(gradient_, v, l, false);
-        DrawItems(v.opaque, &lit_, &unlit_, &gradient_, stats);
 
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         DrawTexts(v, l, stats);
         if (!v.transparent.empty()) {
-            lit_.Use();
-            DrawItems(v.transparent, &lit_, &unlit_, &gradient_, stats);
+            DrawItems(v.transparent, &lit, &unlit_, &gradient_, stats);
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
@@ -453,16 +482,18 @@ void GlRenderBackend::Draw(const RenderQueue& queue, int w, int h, RenderStats& 
     glDisable(GL_SCISSOR_TEST);
 
     // Resolve into the caller's framebuffer.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(outDraw));
+    if (!direct) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     // Depth too, so that UI drawn through a camera can be covered by nearer 3D objects. A
     // target whose depth format differs refuses it; then it is not tried again.
-    if (depthBlit_) {
+    if (depthBlit_ && resolveDepth_) {
         while (glGetError() != GL_NO_ERROR) {
         }
         glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
         if (glGetError() != GL_NO_ERROR) depthBlit_ = false;
+    }
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(outRead));
 

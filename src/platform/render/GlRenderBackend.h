@@ -25,6 +25,8 @@ public:
     void Draw(const RenderQueue& queue, int fbWidth, int fbHeight, RenderStats& stats) override;
     bool ReadPixels(int x, int y, int width, int height, std::vector<std::uint8_t>& rgba) override;
     bool isOpenGL() const override { return true; }
+    // Also copy the scene buffer's depth into the target (for UI drawn through a camera).
+    void resolveDepth(bool on) override { resolveDepth_ = on; }
 
 private:
     GlRenderBackend() = default;
@@ -39,6 +41,8 @@ private:
     GpuMesh& Upload(const Mesh& mesh);
     void ReleaseRetired();
     void EnsureSceneBuffer(int w, int h, int samples);
+    static bool HasDepth(GLint fbo);
+    static bool CoversFramebuffer(const RenderQueue& queue, int w, int h);
     void EnsureShadowMap(int size);
     void UpdateAtlas(float anisotropy);
     void SetFrameUniforms(GlProgram& p, const CameraView& v, const FrameLighting& l, bool shadowOn);
@@ -48,7 +52,7 @@ private:
     void DrawShadowMap(const CameraView& v, const FrameLighting& l, RenderStats& stats);
     void DrawTexts(const CameraView& v, const FrameLighting& l, RenderStats& stats);
 
-    GlProgram lit_, unlit_, gradient_, shadow_, background_, text_;
+    GlProgram lit_, litShadowed_, unlit_, gradient_, shadow_, background_, text_;
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;
     GLuint instanceVbo_ = 0;
     std::size_t instanceCapacity_ = 0;
@@ -59,6 +63,7 @@ private:
     int sceneW_ = 0, sceneH_ = 0, sceneSamples_ = -1;
     int maxSamples_ = 0;
     bool depthBlit_ = true;
+    bool resolveDepth_ = false;
 
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;

@@ -9,13 +9,18 @@ namespace engine {
 
 std::unique_ptr<GlWindow> GlWindow::Open(const Options& o, std::string& error, Failure& failure) {
     failure = Failure::None;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (o.requireDisplay && !asked && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        error = "no display";
+        failure = Failure::NoDisplay;
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no video: ") + SDL_GetError();
         failure = Failure::NoDisplay;
         return nullptr;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
     const bool virtualDriver = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
     if (o.requireDisplay && virtualDriver && !(asked && std::strcmp(asked, driver) == 0)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

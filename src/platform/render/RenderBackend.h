@@ -17,6 +17,8 @@ public:
     // read.
     virtual bool ReadPixels(int x, int y, int width, int height, std::vector<std::uint8_t>& rgba) = 0;
     virtual bool isOpenGL() const = 0;
+    // Whether the depth of the 3D pass must reach the target too (for UI drawn through a camera).
+    virtual void resolveDepth(bool) {}
 };
 
 }  // namespace engine

@@ -106,6 +106,33 @@ ShadowView FitShadow(const CameraView& v, const Camera& cam, float aspect, const
     return s;
 }
 
+// Opaque items in batches of one mesh and shader; batches and the instances inside them run
+// near to far, so the depth test rejects hidden pixels before they are shaded. A ground
+// plane's centre is far away, so it comes last and only fills what is left.
+void SortOpaque(std::vector<DrawItem>& items) {
+    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        if (a.shader != b.shader) return a.shader < b.shader;
+        return a.distance < b.distance;
+    });
+    struct Batch {
+        std::size_t begin, end;
+        float nearest;
+    };
+    std::vector<Batch> batches;
+    for (std::size_t i = 0; i < items.size();) {
+        std::size_t j = i + 1;
+        while (j < items.size() && items[j].mesh == items[i].mesh && items[j].shader == items[i].shader) ++j;
+        batches.push_back({i, j, items[i].distance});
+        i = j;
+    }
+    std::stable_sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
+    std::vector<DrawItem> out;
+    out.reserve(items.size());
+    for (const auto& b : batches) out.insert(out.end(), items.begin() + static_cast<std::ptrdiff_t>(b.begin), items.begin() + static_cast<std::ptrdiff_t>(b.end));
+    items.swap(out);
+}
+
 }  // namespace
 
 void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
@@ -227,10 +254,7 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
             else v.opaque.push_back(item);
             anyReceiver = anyReceiver || (item.receiveShadows && !c.transparent);
         }
-        std::stable_sort(v.opaque.begin(), v.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-            if (a.shader != b.shader) return a.shader < b.shader;
-            return a.mesh < b.mesh;
-        });
+        SortOpaque(v.opaque);
         std::stable_sort(v.transparent.begin(), v.transparent.end(),
                          [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
 

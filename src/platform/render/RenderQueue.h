@@ -52,7 +52,7 @@ struct CameraView {
     glm::vec4 clearColor{0};
     bool gradient = false;   // draw the background gradient
     glm::vec4 gradientTop{1}, gradientBottom{1};
-    std::vector<DrawItem> opaque;       // sorted by shader, then mesh
+    std::vector<DrawItem> opaque;       // batches of one mesh and shader, near to far
     std::vector<DrawItem> transparent;  // far to near
     std::vector<TextItem> texts;        // far to near
     ShadowView shadow;

@@ -12,6 +12,7 @@ struct State {
     std::unique_ptr<RenderBackend> backend = std::make_unique<NullRenderBackend>();
     RenderQueue queue;
     RenderStats stats;
+    bool resolveDepth = false;
 };
 State& S() {
     static State s;
@@ -37,11 +38,17 @@ bool Renderer::UseOpenGL(std::string* error) {
         if (error) *error = err;
         return false;
     }
+    b->resolveDepth(S().resolveDepth);
     S().backend = std::move(b);
     return true;
 }
 
 void Renderer::UseNull() { S().backend = std::make_unique<NullRenderBackend>(); }
+
+void Renderer::resolveDepth(bool on) {
+    S().resolveDepth = on;
+    S().backend->resolveDepth(on);
+}
 
 bool Renderer::usingOpenGL() { return S().backend->isOpenGL(); }
 

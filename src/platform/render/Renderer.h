@@ -29,6 +29,10 @@ public:
     // RGBA8 pixels of the bound framebuffer, rows from the top; false on the null backend.
     static bool ReadPixels(int x, int y, int width, int height, std::vector<std::uint8_t>& rgba);
 
+    // Keep the depth of the 3D pass in the target framebuffer (it always is without
+    // anti-aliasing; with it, this costs a copy per frame). For UI drawn through a camera.
+    static void resolveDepth(bool on);
+
     static const RenderStats& stats();
     // The plan of the last frame (cameras, visible items, shadow casters).
     static const RenderQueue& lastQueue();

@@ -52,7 +52,7 @@ void main() {
     vEmission = iEmission.rgb;
 #endif
     vReceive = iEmission.a;
-#ifdef LIT
+#ifdef SHADOWS
     vShadow = uLightVP * vec4(world + n * uNormalBias, 1.0);
 #else
     vShadow = vec4(0.0);
@@ -78,7 +78,6 @@ uniform vec3 uAmbGround;
 uniform int uFogOn;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
-uniform int uShadowOn;
 uniform int uShadowSoft;
 uniform float uShadowStrength;
 uniform float uShadowTexel;    // 1 / map size
@@ -115,7 +114,9 @@ void main() {
     if (!gl_FrontFacing) n = -n;
     float ndl = max(dot(n, -uLightDir), 0.0);
     float lit = ndl;
-    if (uShadowOn == 1 && vReceive > 0.5 && ndl > 0.0) lit *= 1.0 - uShadowStrength * (1.0 - Shadow(dist));
+#ifdef SHADOWS
+    if (vReceive > 0.5 && ndl > 0.0) lit *= 1.0 - uShadowStrength * (1.0 - Shadow(dist));
+#endif
     vec3 amb = n.y >= 0.0 ? mix(uAmbEquator, uAmbSky, n.y) : mix(uAmbEquator, uAmbGround, -n.y);
     c = vColor.rgb * (amb + uLightColor * lit) + vEmission;
 #else

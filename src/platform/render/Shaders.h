@@ -4,7 +4,8 @@ namespace engine {
 
 // GLSL 3.30 sources of the renderer's programs. The mesh programs share one vertex stage
 // (instanced: model matrix, normal matrix, colour and emission per instance) and differ by a
-// define at the top: LIT, UNLIT, GRADIENT or SHADOW.
+// define at the top: LIT (with SHADOWS for the shadow-receiving variant), UNLIT, GRADIENT or
+// SHADOW (the depth-only shadow-map pass).
 struct Shaders {
     static const char* const kMeshVertex;
     static const char* const kMeshFragment;

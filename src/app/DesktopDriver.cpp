@@ -1,0 +1,248 @@
+#include "app/DesktopDriver.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+
+#include "platform/core/Application.h"
+#include "platform/core/FakeClock.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GlWindow.h"
+#include "platform/render/RenderTarget.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screenshot.h"
+#if __has_include("platform/ui/CanvasRenderer.h")
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasRenderer.h"
+#define LIFTOFF_HAS_UI 1
+#endif
+
+namespace liftoff {
+namespace {
+volatile std::sig_atomic_t g_stop = 0;
+extern "C" void OnDesktopStopSignal(int) { g_stop = 1; }
+
+// The longest real frame the scene is given (a stall, a dragged window).
+constexpr double kMaxFrame = 0.25;
+
+void DrawUi(engine::Scene& scene, int w, int h) {
+#ifdef LIFTOFF_HAS_UI
+    engine::CanvasRenderer::RenderAll(scene, w, h);
+#else
+    (void)scene, (void)w, (void)h;
+#endif
+}
+}  // namespace
+
+DesktopDriver::DesktopDriver(engine::Scene& scene, engine::FakeClock& clock, Settings settings)
+    : scene_(scene), clock_(clock), settings_(std::move(settings)) {}
+
+DesktopDriver::~DesktopDriver() {
+    if (window_) {
+#ifdef LIFTOFF_HAS_UI
+        engine::CanvasRenderer::planeDepth = nullptr;
+        engine::CanvasRenderer::ReleaseGL();
+#endif
+        engine::Renderer::UseNull();
+    }
+}
+
+bool DesktopDriver::Open(std::string& error, bool& noDisplay) {
+    engine::GlWindow::Options o;
+    o.width = settings_.width;
+    o.height = settings_.height;
+    o.fullscreen = settings_.fullscreen && !settings_.hidden;
+    o.visible = !settings_.hidden;
+    o.requireDisplay = !settings_.hidden;
+    engine::GlWindow::Failure failure;
+    window_ = engine::GlWindow::Open(o, error, failure);
+    noDisplay = failure == engine::GlWindow::Failure::NoDisplay;
+    if (!window_) return false;
+    if (!engine::Renderer::UseOpenGL(&error)) {
+        window_.reset();
+        return false;
+    }
+    window_->SetVsync(true);
+    // The UI lays out for the screen size from its first Awake on.
+    engine::Input::screenSize(settings_.hidden ? glm::vec2(settings_.width, settings_.height)
+                                               : glm::vec2(window_->drawableSize()));
+#ifdef LIFTOFF_HAS_UI
+    // A canvas drawn through a camera sits at its plane distance in front of the main camera:
+    // tell the UI the depth of that plane, so nearer 3D objects cover it.
+    engine::Renderer::resolveDepth(true);
+    engine::CanvasRenderer::planeDepth = [](const engine::Canvas& canvas, float& depth) {
+        const engine::Camera* cam = engine::Camera::main();
+        if (!cam) return false;
+        const glm::vec4 clip = cam->projectionMatrix() * glm::vec4(0, 0, -canvas.planeDistance(), 1);
+        if (clip.w <= 0) return false;
+        depth = std::clamp(clip.z / clip.w * 0.5f + 0.5f, 0.0f, 1.0f);
+        return true;
+    };
+#endif
+    return true;
+}
+
+glm::vec2 DesktopDriver::ToDrawable(float x, float y) const {
+    const glm::ivec2 win = window_->windowSize(), fb = window_->drawableSize();
+    const float sx = win.x > 0 ? static_cast<float>(fb.x) / static_cast<float>(win.x) : 1.0f;
+    const float sy = win.y > 0 ? static_cast<float>(fb.y) / static_cast<float>(win.y) : 1.0f;
+    return {x * sx, y * sy};
+}
+
+void DesktopDriver::PollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: quit_ = true; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    const bool focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+                    if (focused != engine::Application::isFocused) {
+                        engine::Application::isFocused = focused;
+                        scene_.QueueApplicationPause(!focused);
+                    }
+                } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                    quit_ = true;
+                }
+                break;
+            case SDL_KEYDOWN: {
+                const SDL_Keycode k = e.key.keysym.sym;
+                const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+                if (e.key.repeat) break;
+                if (k == SDLK_F11 || (alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER))) {
+                    window_->SetFullscreen(!window_->fullscreen());
+                } else if (k == SDLK_F12) {
+                    screenshotRequested_ = true;
+                } else if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) {
+                    engine::Input::PushKey(engine::Key::Back);
+                }
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                engine::Input::PushPointer(e.type == SDL_MOUSEBUTTONDOWN,
+                                           ToDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                engine::Input::MovePointer(ToDrawable(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                break;
+            case SDL_MOUSEWHEEL:
+                if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+                engine::Input::Scroll(static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: {
+                const glm::ivec2 fb = window_->drawableSize();
+                const glm::vec2 p(e.tfinger.x * static_cast<float>(fb.x), e.tfinger.y * static_cast<float>(fb.y));
+                const auto id = static_cast<long long>(e.tfinger.fingerId);
+                if (e.type == SDL_FINGERDOWN) {
+                    if (fingerId_ != -1) break;  // only the first finger is the pointer
+                    fingerId_ = id;
+                    engine::Input::PushPointer(true, p);
+                } else if (id == fingerId_) {
+                    if (e.type == SDL_FINGERUP) {
+                        fingerId_ = -1;
+                        engine::Input::PushPointer(false, p);
+                    } else {
+                        engine::Input::MovePointer(p);
+                    }
+                }
+                break;
+            }
+            default: break;
+        }
+    }
+}
+
+void DesktopDriver::DrawFrame(int w, int h) {
+    engine::RenderTarget::BindDefault();
+    engine::Renderer::Render(scene_, w, h);
+    DrawUi(scene_, w, h);
+}
+
+void DesktopDriver::SaveNumberedScreenshot(int w, int h) {
+    engine::Bitmap img;
+    std::string err;
+    const std::string path = engine::Screenshot::NextNumberedPath(settings_.screenshotDir);
+    if (!engine::Screenshot::Capture(w, h, img) || !engine::Screenshot::WritePng(path, img, err)) {
+        engine::Log::Warning("screenshot failed: " + (err.empty() ? std::string("cannot read the frame") : err));
+        return;
+    }
+    engine::Log::Info("screenshot saved: " + path);
+}
+
+void DesktopDriver::Run() {
+    g_stop = 0;
+    auto oldTerm = std::signal(SIGTERM, OnDesktopStopSignal);
+    auto oldInt = std::signal(SIGINT, OnDesktopStopSignal);
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double minFrame = settings_.fpsCap > 0 ? 1.0 / settings_.fpsCap : 0.0;
+    while (!quit_ && !g_stop && !engine::Application::quitRequested()) {
+        const Uint64 frameStart = SDL_GetPerformanceCounter();
+        PollEvents();
+        if (quit_ || g_stop) break;
+        const double dt = std::clamp(static_cast<double>(frameStart - last) / freq, 0.0, kMaxFrame);
+        last = frameStart;
+
+        const glm::ivec2 fb = window_->drawableSize();
+        engine::Input::screenSize(glm::vec2(fb));
+        engine::Input::Dispatch();
+        scene_.Frame(static_cast<float>(dt));
+        clock_.Advance(dt);
+        if (engine::Application::quitRequested()) break;
+
+        DrawFrame(fb.x, fb.y);
+        if (screenshotRequested_) {
+            screenshotRequested_ = false;
+            SaveNumberedScreenshot(fb.x, fb.y);
+        }
+        window_->Swap();
+
+        // Frame cap on top of vsync (or instead of it, where the driver ignores vsync).
+        for (;;) {
+            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq;
+            const double left = minFrame - spent;
+            if (left <= 0) break;
+            if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000));
+        }
+    }
+    std::signal(SIGTERM, oldTerm);
+    std::signal(SIGINT, oldInt);
+}
+
+bool DesktopDriver::RenderScreenshot(double seconds, Script script, const std::string& path, std::string& error) {
+    HeadlessDriver::Settings s;
+    s.fps = 60;
+    s.maxSeconds = seconds;
+    s.screenWidth = static_cast<float>(settings_.width);
+    s.screenHeight = static_cast<float>(settings_.height);
+    HeadlessDriver driver(scene_, clock_, s);
+    driver.SetScript(std::move(script));
+    driver.Run();
+
+    const int w = settings_.width, h = settings_.height;
+    engine::Input::screenSize({static_cast<float>(w), static_cast<float>(h)});
+    auto target = engine::RenderTarget::Create(w, h, error);
+    if (!target) return false;
+    target->Bind();
+    engine::Renderer::Render(scene_, w, h);
+    DrawUi(scene_, w, h);
+    engine::Bitmap img;
+    if (!engine::Screenshot::Capture(w, h, img)) {
+        error = "cannot read the rendered frame";
+        return false;
+    }
+    engine::RenderTarget::BindDefault();
+    return engine::Screenshot::WritePng(path, img, error);
+}
+
+}  // namespace liftoff

@@ -1,0 +1,63 @@
+#pragma once
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+
+#include "app/HeadlessDriver.h"
+
+namespace engine {
+class Scene;
+class FakeClock;
+class GlWindow;
+}  // namespace engine
+
+namespace liftoff {
+
+// Runs the game in a window: SDL2 events in, one scene frame per display frame in real time,
+// the 3D pass, the UI on top, swap. Also renders the `--screenshot` picture after simulated
+// frames.
+class DesktopDriver {
+public:
+    struct Settings {
+        int width = 540;
+        int height = 960;
+        bool fullscreen = false;
+        int fpsCap = 60;
+        std::string screenshotDir;  // F12 pictures
+        bool hidden = false;        // for --screenshot: no window on screen, any video driver
+    };
+    static constexpr const char* kNoDisplayMessage =
+        "liftoff: no display found; run with --headless (or use scripts/play, which falls back to it)";
+
+    DesktopDriver(engine::Scene& scene, engine::FakeClock& clock, Settings settings);
+    ~DesktopDriver();
+    DesktopDriver(const DesktopDriver&) = delete;
+    DesktopDriver& operator=(const DesktopDriver&) = delete;
+
+    // Opens the window and switches the renderer to OpenGL. On failure `error` says why and
+    // `noDisplay` tells whether there was no display at all.
+    bool Open(std::string& error, bool& noDisplay);
+
+    // The interactive loop: until the window is closed, the game quits, or SIGTERM/SIGINT.
+    void Run();
+
+    // Runs `seconds` of simulated frames at 1/60 s (with the script, if any) through the
+    // headless driver, then draws one frame at the window's size and writes it as PNG.
+    bool RenderScreenshot(double seconds, Script script, const std::string& path, std::string& error);
+
+private:
+    void PollEvents();
+    void DrawFrame(int fbWidth, int fbHeight);
+    void SaveNumberedScreenshot(int fbWidth, int fbHeight);
+    glm::vec2 ToDrawable(float x, float y) const;
+
+    engine::Scene& scene_;
+    engine::FakeClock& clock_;
+    Settings settings_;
+    std::unique_ptr<engine::GlWindow> window_;
+    bool quit_ = false;
+    bool screenshotRequested_ = false;
+    long long fingerId_ = -1;  // the finger acting as the pointer
+};
+
+}  // namespace liftoff
