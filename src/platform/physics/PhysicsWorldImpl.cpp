@@ -45,6 +45,28 @@ void ShapePose(const Collider& c, btTransform& pose, glm::vec3& scale) {
     scale = t.lossyScale();
 }
 
+// Pose of a collider's shape in its body's unscaled frame, from the local transforms between
+// them (so it does not pick up rounding from large world coordinates), and its world scale.
+void RelativeShapePose(const Collider& c, const Transform& body, btTransform& rel, glm::vec3& scale) {
+    glm::mat4 m(1);
+    glm::quat q(1, 0, 0, 0);
+    const Transform* t = &c.transform();
+    for (; t && t != &body; t = t->parent()) {
+        m = t->localMatrix() * m;
+        q = t->localRotation() * q;
+    }
+    if (!t) {  // not below its body: fall back to world poses
+        btTransform pose;
+        ShapePose(c, pose, scale);
+        rel = bullet::PoseOf(body).inverse() * pose;
+        return;
+    }
+    const glm::vec3 s = body.lossyScale();
+    const glm::vec3 centre = s * glm::vec3(m * glm::vec4(c.ShapeCenter(), 1));
+    rel = btTransform(ToBt(glm::normalize(q)), ToBt(centre));
+    scale = c.transform().lossyScale();
+}
+
 bool ScaleDiffers(const glm::vec3& a, const glm::vec3& b) {
     const glm::vec3 d = glm::abs(a - b);
     const float tol = 1e-5f * std::max(1.0f, std::max(std::abs(a.x), std::max(std::abs(a.y), std::abs(a.z))));
@@ -366,7 +388,6 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb) {
 
     const Transform& t = rb.transform();
     const btTransform objPose = bullet::PoseOf(t);
-    const btTransform invObj = objPose.inverse();
 
     std::sort(b.solids.begin(), b.solids.end(),
               [](Collider* x, Collider* y) { return x->backend()->serial < y->backend()->serial; });
@@ -374,12 +395,12 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb) {
     float totalVolume = 0;
     btVector3 weighted(0, 0, 0);
     for (Collider* c : b.solids) {
-        btTransform pose;
+        btTransform rel;
         glm::vec3 scale;
-        ShapePose(*c, pose, scale);
+        RelativeShapePose(*c, t, rel, scale);
         if (!EnsureShape(*c, scale, true)) continue;
         auto& cb = *c->backend();
-        cb.rel = invObj * pose;
+        cb.rel = rel;
         cb.chainHash = bullet::ChainHash(c->transform());
         b.children.push_back(c);
         totalVolume += cb.volume;
@@ -449,13 +470,13 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb) {
     b.firstSync = false;
 
     for (Collider* c : b.triggers) {
-        btTransform pose;
+        btTransform rel;
         glm::vec3 scale;
-        ShapePose(*c, pose, scale);
+        RelativeShapePose(*c, t, rel, scale);
         auto& cb = *c->backend();
         cb.chainHash = bullet::ChainHash(c->transform());
         if (!EnsureShape(*c, scale, true)) continue;
-        cb.rel = invObj * pose;
+        cb.rel = rel;
         cb.local = btTransform(cb.rel.getBasis(), cb.rel.getOrigin() - com);
     }
     b.shapeDirty = false;
@@ -762,14 +783,34 @@ void PhysicsWorld::Impl::SyncColliders() {
                 Attach(*c, body);
                 continue;
             }
-            btTransform pose;
-            glm::vec3 scale;
-            ShapePose(*c, pose, scale);
             if (body) {
                 auto& b = *body->backend();
-                const btTransform rel = bullet::PoseOf(body->transform()).inverse() * pose;
-                if (PoseDiffers(rel, cb.rel) || ScaleDiffers(scale, cb.builtScale)) b.shapeDirty = true;
+                btTransform rel;
+                glm::vec3 scale;
+                RelativeShapePose(*c, body->transform(), rel, scale);
+                if (ScaleDiffers(scale, cb.builtScale)) {
+                    b.shapeDirty = true;
+                } else if (PoseDiffers(rel, cb.rel) && !b.shapeDirty) {
+                    // Moved within its body (an animated part): move it in place; the centre of
+                    // mass stays until the body is rebuilt for another reason.
+                    const btTransform local(rel.getBasis(), rel.getOrigin() - b.com);
+                    const auto it = std::find(b.children.begin(), b.children.end(), c);
+                    if (c->isTrigger()) {
+                        cb.rel = rel;
+                        cb.local = local;
+                    } else if (it != b.children.end() && !b.direct) {
+                        cb.rel = rel;
+                        cb.local = local;
+                        b.compound->updateChildTransform(static_cast<int>(it - b.children.begin()), local);
+                        world.updateSingleAabb(b.body.get());
+                    } else {
+                        b.shapeDirty = true;  // a lone collider leaving the centre needs a compound
+                    }
+                }
             } else if (cb.inWorld) {
+                btTransform pose;
+                glm::vec3 scale;
+                ShapePose(*c, pose, scale);
                 if (ScaleDiffers(scale, cb.builtScale)) {
                     PlaceStatic(*c);
                 } else {

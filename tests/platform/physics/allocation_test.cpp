@@ -82,6 +82,22 @@ TEST(AllocationTest, ARagdollStepAllocatesNothingOnceRunning) {
     g_counting = false;
     EXPECT_EQ(g_allocations.load(), 0) << "allocations in 200 frames";
     EXPECT_EQ(world.bodyCount(), 11);
+
+    // Kinematic and carried along far from the origin by its root, as while riding.
+    for (Rigidbody* rb : doll.bodies) rb->isKinematic(true);
+    Transform& root = *doll.bodies[0]->transform().parent();
+    root.position({3000, 50, 2000});
+    scene.Frame(0.02f);
+    g_allocations = 0;
+    g_counting = true;
+    for (int i = 0; i < 200; ++i) {
+        root.Translate({0.3f, 0, 0.5f}, Space::World);
+        root.Rotate({0, 1, 0});
+        scene.Frame(0.02f);
+    }
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0) << "allocations in 200 frames of a carried kinematic ragdoll";
+    EXPECT_LT(glm::length(doll.bodies[2]->position() - doll.bodies[2]->transform().position()), 1e-2f);
 }
 
 }  // namespace

@@ -156,6 +156,21 @@ TEST_F(BodyTest, KinematicMovePositionReachesTheTargetInOneStep) {
     EXPECT_NEAR(std::abs(glm::dot(rb->transform().rotation(), Transform::Euler({0, 90, 0}))), 1, 1e-5f);
 }
 
+TEST_F(BodyTest, AKinematicBodyMovedByItsTransformPushesDynamicOnes) {
+    GameObject* paddle = StaticBox("Paddle", {-2, 0, 0}, {1, 2, 2});
+    auto* kinematic = paddle->AddComponent<Rigidbody>();
+    kinematic->isKinematic(true);
+    Rigidbody* ball = Ball("Ball", {0, 0, 0});
+    ball->useGravity(false);
+    for (int i = 0; i < 40; ++i) {
+        paddle->transform().Translate({0.05f, 0, 0}, Space::World);  // 2.5 m/s
+        Step();
+    }
+    EXPECT_NEAR(paddle->transform().position().x, 0, 1e-4f);  // not moved by the contact
+    EXPECT_GT(ball->velocity().x, 2.0f);
+    EXPECT_GT(ball->position().x, 1.0f);
+}
+
 TEST_F(BodyTest, FreezesHoldTheirAxes) {
     Rigidbody* noFall = Ball("noFall", {0, 50, 0});
     noFall->constraints(RigidbodyConstraints::FreezePositionY);

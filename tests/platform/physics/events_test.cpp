@@ -112,6 +112,21 @@ TEST_F(EventTest, KinematicBodiesReportNoContactsWithStaticOnes) {
     EXPECT_EQ(groundRec->Kinds(), (Kinds{"CollisionEnter:Ball"}));
 }
 
+TEST_F(EventTest, ATriggerMadeSolidSwitchesFromTriggerToContactEvents) {
+    auto* groundRec = Ground()->AddComponent<Recorder>();
+    Rigidbody* rb = Ball("Ball", {0, 0.4f, 0});
+    auto* sphere = rb->GetComponent<SphereCollider>();
+    sphere->isTrigger(true);
+    rb->useGravity(false);
+    Step();
+    EXPECT_EQ(groundRec->Kinds(), (Kinds{"TriggerEnter:Ball"}));
+    sphere->isTrigger(false);
+    rb->useGravity(true);
+    Step(50);
+    EXPECT_EQ(groundRec->Kinds(), (Kinds{"TriggerEnter:Ball", "TriggerExit:Ball", "CollisionEnter:Ball"}));
+    EXPECT_NEAR(rb->position().y, 0.5f, 0.02f);  // pushed out and resting
+}
+
 TEST_F(EventTest, IgnoredLayerPairsPassThroughEachOther) {
     GameObject* ground = Ground();
     ground->layer(9);
@@ -136,6 +151,9 @@ TEST_F(EventTest, IgnoredLayerPairsPassThroughEachOther) {
     late->gameObject().layer(8);
     Step(100);
     EXPECT_NEAR(late->position().y, 0.5f, 0.05f);
+    late->detectCollisions(false);
+    Step(30);
+    EXPECT_LT(late->position().y, 0);
 }
 
 TEST_F(EventTest, LeavingTheSimulationEndsTouchingPairs) {

@@ -49,6 +49,16 @@ TEST_F(QueryTest, RaycastNamesThePartOfACompoundBody) {
     }
     RaycastHit miss;
     EXPECT_FALSE(world.Raycast({0, 10, 0}, {0, -1, 0}, miss, 20));  // between the parts
+
+    // A part moved within its body (as an animated limb would be) is found where it went.
+    for (int i = 1; i <= 3; ++i) {
+        right->transform().localPosition({2, 0, static_cast<float>(i)});
+        Step();
+        RaycastHit hit;
+        ASSERT_TRUE(world.Raycast({2, 10, static_cast<float>(i)}, {0, -1, 0}, hit, 20)) << i;
+        EXPECT_EQ(hit.collider, right->GetComponent<Collider>());
+        EXPECT_FALSE(world.Raycast({2, 10, i - 1.0f}, {0, -1, 0}, miss, 20)) << i;
+    }
 }
 
 TEST_F(QueryTest, StaticHelpersUseTheCurrentScene) {

@@ -72,6 +72,18 @@ TEST_F(TransformTest, CollidersBelowABodyJoinItWithOffsetAndScale) {
     EXPECT_EQ(extra->GetComponent<Collider>()->attachedRigidbody(), rb);
 }
 
+TEST_F(TransformTest, ShapeChangesTakeEffectAtTheNextStep) {
+    auto* floor = Ground()->GetComponent<BoxCollider>();
+    Rigidbody* ball = Ball("Ball", {0, 0.5f, 0});
+    Step(20);
+    floor->size({100, 3, 100});  // top now at 1
+    Step(50);
+    EXPECT_NEAR(ball->position().y, 1.5f, 0.02f);
+    ball->GetComponent<SphereCollider>()->radius(1);
+    Step(50);
+    EXPECT_NEAR(ball->position().y, 2.0f, 0.02f);
+}
+
 TEST_F(TransformTest, MeshCollidersAreExactWhenStaticAndHullsOnBodies) {
     GameObject* floor = Object("Floor", {0, 0, 0});
     floor->AddComponent<MeshCollider>()->SetMesh({{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}},
