@@ -21,6 +21,9 @@ namespace {
 // Contact points closer than this count as touching.
 constexpr float kTouchSlop = 0.005f;
 constexpr float kMaxQueryDistance = 1e5f;
+// A kinematic body moved further than this in one step is placed, not swept: it pushes
+// nothing with the speed such a jump would mean.
+constexpr float kTeleportDistance = 5.0f;
 
 btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
     return (a->getFriction() + b->getFriction()) * 0.5f;
@@ -174,8 +177,16 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
     b.firstSync = true;
     b.chainHash = 0;
     bodies.push_back(&rb);
-    attachDirty = true;
     orderDirty = true;
+    // Colliders below it may now belong to it.
+    MarkForResolve(rb.transform());
+}
+
+void PhysicsWorld::Impl::MarkForResolve(const Transform& t) {
+    for (const auto& comp : t.gameObject().components())
+        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->backend()->registered)
+            c->backend()->needsResolve = true;
+    for (int i = 0; i < t.childCount(); ++i) MarkForResolve(*t.GetChild(i));
 }
 
 void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
@@ -488,8 +499,11 @@ void PhysicsWorld::Impl::Teleport(Rigidbody& rb, const btTransform& objectPose) 
     auto& b = *rb.backend();
     const btTransform comWorld = objectPose * Offset(b.com);
     if (rb.isKinematic()) {
+        const bool jump = (comWorld.getOrigin() - b.body->getWorldTransform().getOrigin()).length2() >
+                          kTeleportDistance * kTeleportDistance;
         b.body->setWorldTransform(comWorld);
-        if (b.firstSync) b.body->setInterpolationWorldTransform(comWorld);
+        // Otherwise Bullet derives the body's velocity from the move at the next step.
+        if (b.firstSync || jump) b.body->setInterpolationWorldTransform(comWorld);
     } else {
         b.body->setCenterOfMassTransform(comWorld);
         b.body->activate(true);
@@ -662,10 +676,10 @@ void PhysicsWorld::Impl::ApplyJointSettings(Joint& j) {
 void PhysicsWorld::Impl::TryCreateJoint(Joint& j) {
     auto& jb = *j.backend();
     if (jb.constraint || j.broken()) return;
-    Rigidbody* a = j.GetComponent<Rigidbody>();
-    if (!a || !a->backend()->inWorld) return;
     Rigidbody* bc = j.connectedBody();
     if (!bc && jb.hadConnected) return;  // the connected body is gone: the joint holds nothing
+    Rigidbody* a = j.GetComponent<Rigidbody>();
+    if (!a || !a->backend()->inWorld) return;
     if (bc && (bc == a || !bc->backend()->inWorld)) return;
     if (!jb.framesValid) {
         const btTransform poseA = bullet::PoseOf(a->transform());
@@ -844,10 +858,6 @@ void PhysicsWorld::Impl::SyncBodyTriggers() {
 
 void PhysicsWorld::Impl::Prepare() {
     if (refilterAll) ReAddAll();
-    if (attachDirty) {
-        attachDirty = false;
-        for (Collider* c : colliders) c->backend()->needsResolve = true;
-    }
     for (std::size_t i = 0; i < colliders.size(); ++i)
         if (colliders[i]->backend()->needsResolve) Resolve(*colliders[i]);
     SyncBodies();

@@ -118,7 +118,6 @@ struct PhysicsWorld::Impl {
     std::vector<bullet::PairRecord> prev, cur;
     std::vector<bullet::PendingEvent> events;
     std::uint32_t nextSerial = 1;
-    bool attachDirty = false;
     bool orderDirty = false;
     bool refilterAll = false;
 
@@ -127,6 +126,7 @@ private:
     int Mask(int layer) const;
     int BodyMask(Rigidbody& rb) const;
     Rigidbody* FindBody(const Collider& c) const;
+    void MarkForResolve(const Transform& t);
     void Resolve(Collider& c);
     void Attach(Collider& c, Rigidbody* owner);
     void Detach(Collider& c);

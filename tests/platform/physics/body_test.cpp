@@ -169,6 +169,14 @@ TEST_F(BodyTest, AKinematicBodyMovedByItsTransformPushesDynamicOnes) {
     EXPECT_NEAR(paddle->transform().position().x, 0, 1e-4f);  // not moved by the contact
     EXPECT_GT(ball->velocity().x, 2.0f);
     EXPECT_GT(ball->position().x, 1.0f);
+
+    // A jump of many metres is a placement: whatever it lands on is not launched.
+    Rigidbody* other = Ball("Other", {20, 0, 0});
+    other->useGravity(false);
+    Step();
+    paddle->transform().position({19.2f, 0, 0});
+    Step(5);
+    EXPECT_LT(glm::length(other->velocity()), 5.0f);
 }
 
 TEST_F(BodyTest, FreezesHoldTheirAxes) {
