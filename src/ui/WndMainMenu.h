@@ -1,10 +1,115 @@
 #pragma once
-#include "platform/core/Component.h"
+#include <string>
 
-// The main menu (filled by the main-menu subsystem).
-class WndMainMenu : public engine::Component {
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+#include "ui/Window.h"
+
+namespace engine {
+class Button;
+class CanvasGroup;
+class Image;
+class RectTransform;
+class Text;
+}  // namespace engine
+class BtnX2Diamonds;
+class EffectProc;
+class InventoryController;
+class wndSettings;
+namespace Davizuz::Merge::UI {
+class WndMerge;
+}
+
+// The screen between runs: balances and best distance, the four upgrade buttons, and the
+// entrances to settings, store, new skins, hats, achievements, the double-diamonds offer and
+// the merge workshop. Affordable upgrades bounce when it opens, the workshop button pulses while
+// a bike part is affordable, and "new" markers blink on the achievements and store buttons.
+class WndMainMenu : public Window {
 public:
-    void onClickMergeHide(bool now);
-    void ShowUpgradeButtons(bool isShow);
+    wndSettings* m_settings = nullptr;
+    engine::Ref<engine::GameObject> m_btnHat;
+    BtnX2Diamonds* m_btnX2Diamonds = nullptr;
+    engine::Ref<engine::GameObject> m_btnShop, m_btnShopNew;
+    engine::Ref<engine::GameObject> m_imgNewItem;
+    engine::Ref<engine::Image> m_imgShopItem;
+    engine::Ref<engine::GameObject> m_btnAchievement;
+    engine::Ref<engine::GameObject> m_txtNewAchievement;
+    engine::Ref<engine::GameObject> m_imgCup;  // its animator wiggles the cup
+    Davizuz::Merge::UI::WndMerge* m_merge = nullptr;
+    engine::Ref<engine::GameObject> m_mergeNotice;
+    engine::Ref<engine::GameObject> m_mergeButton;
+    engine::Ref<engine::Text> m_coinsText, m_diamondsText, m_recordText;
+    engine::Ref<engine::Text> m_firstJumpDistanceText, m_forwardVelocityText, m_cashText, m_parachuteText;
+    engine::Ref<engine::Text> m_txtFirstJumpDistancePrice, m_txtForwardVelocityPrice, m_txtCashPrice,
+        m_txtParashutePrice;
+    engine::Ref<engine::Button> m_buttonStart, m_buttonJetPack, m_buttonOffline, m_buttonParachute;
+    engine::Ref<engine::CanvasGroup> m_groupStart, m_groupJetPack, m_groupCash, m_groupParachute;
+    engine::Ref<engine::GameObject> m_imgFirstJumpCoin, m_imgForwardVelocityCoin, m_imgCashCoin,
+        m_imgParachuteCoin;
+    engine::Ref<engine::GameObject> m_imgFirstJumpVideo, m_imgForwardVelocityVideo, m_imgCashVideo,
+        m_imgParachuteVideo;
+    engine::Ref<engine::RectTransform> m_topMenu, m_bottomMenu;
+    engine::Ref<engine::GameObject> m_middleMenu;
+
+    float m_lastNoticeTime = -1;
+    std::string m_videoAds = "rewarded_video";
+    int m_shopSpriteIndex = 0;
+
+    void Init(InventoryController* inventoryController);
+    void onShowWnd() override;
+    void onHideWnd() override;
     void UpdateData(bool isWndShow);
+    void onClickSettings();
+    void onClickMergeShow();
+    void onClickMergeHide(bool now);
+    void UpdateNotice(bool off);
+    void UpdateMergeNotice();
+    void CheckShowButton();
+    void ShowUpgradeButtons(bool isShow);
+    void OnClickClear();
+
+    // Upgrade buttons: coins, or a rewarded video when the button offers one.
+    void OnClickFirstJumpUpgrade();
+    void OnClickForwardVelocityUpgrade();
+    void OnClickCashUpgrade();
+    void OnClickParachuteUpgrade();
+    // One level up (after payment).
+    void UpgradeFirstJump();
+    void UpgradeForwardVelovity();
+    void UpgradeCash();
+    void UpgradeParachute();
+    // "FLY OVER 2000m TO ENABLE PARACHUTE" for an unlock distance of 2000.
+    static std::string ParachuteLockedText(float distance);
+    // Sets up one upgrade button: fade, coin or video marker, price label.
+    void CheckButton(float upgradePrice, engine::CanvasGroup* canvasGroup, engine::GameObject* imgCoin,
+                     engine::GameObject* imgVideo, engine::Text* bntText, bool isWndShow,
+                     const std::string& param);
+
+    // The bounce of an affordable button, and the "pressed" variant after an upgrade.
+    static void Anim(engine::Button* button, float delay);
+    static void AnimIn(engine::Button* button, float delay);
+
+    // Text of a best distance: whole metres (halves away from zero) and "m".
+    static std::string RecordText(float distance);
+
+protected:
+    void Start() override;
+
+private:
+    void CheckAchievement();
+    // The press of one upgrade button: video when its video marker shows, else coins.
+    void Buy(int price, engine::GameObject* imgVideo, const char* placement, void (WndMainMenu::*upgrade)());
+    void LevelStep(engine::Button* button);
+    void SetCupAnimation(bool play);
+    bool MergeAffordable() const;
+    engine::Routine StoreButtonRoutine();
+    engine::Routine MergeButtonPulse();
+    EffectProc* MergeButtonFx();
+    EffectProc* DownFx();
+
+    EffectProc* _mergeButtonFx = nullptr;
+    EffectProc* _downFx = nullptr;
+    engine::RoutineId _mergeButtonAnimation = 0;
+    engine::RoutineId _storeButtonRoutine = 0;
 };

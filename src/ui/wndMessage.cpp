@@ -1,4 +1,12 @@
 #include "ui/wndMessage.h"
 
-// The window framework fills showing the box with its text.
-void wndMessage::Show(const std::string&) {}
+#include "platform/ui/Text.h"
+
+void wndMessage::Show(const std::string& message) {
+    Window::Show(true);
+    if (m_text) m_text->text(message);
+}
+
+void wndMessage::onClickOK() {
+    Hide();
+}

@@ -1,10 +1,19 @@
 #pragma once
 #include <string>
 
-#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "ui/Window.h"
 
-// The message box (filled by the window framework).
-class wndMessage : public engine::Component {
+namespace engine {
+class Text;
+}
+
+// The message box: a fixed text for the player and an OK button.
+class wndMessage : public Window {
 public:
+    engine::Ref<engine::Text> m_text;
+
+    using Window::Show;
     void Show(const std::string& message);
+    void onClickOK();
 };

@@ -1,0 +1,91 @@
+#include "content/ui/BuildUI.h"
+
+#include "content/GameContent.h"
+#include "content/ui/Layouts.h"
+#include "content/ui/RunDisplay.h"
+#include "content/ui/ScreenFit.h"
+#include "content/ui/UiKit.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/services/DeviceInfo.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
+#include "ui/FollowPosUI.h"
+#include "platform/ui/Text.h"
+#include "ui/GameUI.h"
+#include "ui/WndOfflineMoney.h"
+#include "ui/WndRateUS.h"
+#include "ui/wndMessage.h"
+#include "ui/UIProc.h"
+#include "ui/WndMainMenu.h"
+#include "ui/wndSettings.h"
+
+namespace liftoff::content {
+
+namespace {
+constexpr const char* kConsoleTemplate = "DebugConsole";
+}
+
+UIProc* BuildUI(engine::Scene& s, const GameConfig& config) {
+    engine::Scene::BuildScope build(s);
+    if (!s.FindObjectOfType<engine::EventSystem>(true)) s.CreateGameObject("EventSystem")->AddComponent<engine::EventSystem>();
+
+    engine::GameObject* root = s.CreateGameObject("Canvas");
+    auto* canvas = root->AddComponent<engine::Canvas>();
+    canvas->referenceResolution(uikit::kReference);
+    root->AddComponent<ScreenFit>();
+    engine::Transform* c = &root->transform();
+
+    // Children draw in order: the run display at the bottom, the loading window on top.
+    GameUI* gameUI = BuildRunDisplay(s, c);
+    WndMainMenu* menu = uilayout::BuildMainMenu(s, c, nullptr);
+    auto* shop = uilayout::BuildShop(s, c);
+    auto* newSkins = uilayout::BuildShopNewSkins(s, c);
+    auto* achievements = uilayout::BuildAchievements(s, c);
+    auto* gameOver = uilayout::BuildGameOver(s, c);
+    auto* gameWin = uilayout::BuildGameWin(s, c);
+    auto* skinOffer = uilayout::BuildSkinOffer(s, c);
+    auto* itemOffer = uilayout::BuildItemOffer(s, c);
+    auto* offline = uilayout::BuildOfflineMoney(s, c);
+    auto* rateUs = uilayout::BuildRateUs(s, c);
+    wndSettings* settings = uilayout::BuildSettings(s, c);
+    menu->m_settings = settings;
+    engine::GameObject* pause = uilayout::BuildPauseMenu(s, c);
+    auto* message = uilayout::BuildMessage(s, c);
+    Window* loading = uilayout::BuildLoading(s, c);
+    // The windows that start hidden (the hub's start-up brings the rest to a known state).
+    for (Window* w : std::initializer_list<Window*>{offline, rateUs, settings, message})
+        w->gameObject().SetActive(false);
+
+    // The run display's diamond panel rests on the menu's diamond counter.
+    if (gameUI && gameUI->m_diamonds && menu->m_diamondsText)
+        if (auto* follow = gameUI->m_diamonds->GetComponent<FollowPosUI>())
+            follow->_target =
+                menu->m_diamondsText->transform().parent()->gameObject().GetComponent<engine::RectTransform>();
+
+    if (!s.FindTemplate(kConsoleTemplate)) s.RegisterTemplate({kConsoleTemplate, uilayout::BuildDebugConsole});
+
+    auto* hub = root->AddComponent<UIProc>();
+    hub->m_gameUI = gameUI;
+    hub->m_OutTo = s.FindTemplate(kConsoleTemplate);
+    hub->m_wndLoading = loading;
+    hub->m_mainMenu = menu;
+    hub->m_wndGameOver = gameOver;
+    hub->m_wndGameWin = gameWin;
+    hub->m_wndRateUS = rateUs;
+    hub->m_msg = message;
+    hub->m_pauseMenu = pause;
+    hub->m_offlineMoney = offline;
+    hub->m_wndShop = shop;
+    hub->m_wndShopNewSkins = newSkins;
+    hub->m_wndSkinOffer = skinOffer;
+    hub->m_wndAdditionalItemOffer = itemOffer;
+    hub->m_wndAchievements = achievements;
+
+    if (config.dev || engine::DeviceInfo::isDevelopmentBuild()) uilayout::BuildDevOverlay(s, c);
+
+    return hub;
+}
+
+}  // namespace liftoff::content

@@ -1,0 +1,159 @@
+#include "ui/WndGameOver.h"
+
+#include <string>
+
+#include "fx/EffectProc.h"
+#include "fx/FxOpacity.h"
+#include "fx/FxPlaySound.h"
+#include "fx/FxScale.h"
+#include "fx/FxScaleLoop.h"
+#include "fx/FxScore.h"
+#include "platform/core/GameObject.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "profile/Stats.h"
+#include "services/ADs.h"
+#include "services/YaMetrica.h"
+#include "ui/UIProc.h"
+#include "ui/WndAchievements.h"
+#include "ui/WndAdditionalItemOffer.h"
+#include "ui/WndMainMenu.h"
+#include "ui/WndSkinOffer.h"
+
+namespace {
+constexpr const char* kSkipped = "x2_skipped";
+
+EffectProc* Cleared(engine::GameObject* go) {
+    EffectProc* fx = EffectProc::GetProc(go);
+    if (fx) fx->ClearEffects();
+    return fx;
+}
+}  // namespace
+
+int WndGameOver::CoinsFor(int distance) {
+    return (distance < 6 ? 5 : distance) * 2;
+}
+
+void WndGameOver::Init(WndAdditionalItemOffer* additionalOffer) {
+    _additionalOffer = additionalOffer;
+}
+
+void WndGameOver::PopLabel() {
+    if (!m_newRecord) return;
+    m_newRecord->gameObject().SetActive(true);
+    EffectProc* fx = Cleared(&m_newRecord->gameObject());
+    fx->Add<FxOpacity>(0.0f, 0.0f, 0.0f);
+    fx->Add<Effect>(0.6f);
+    fx->Add<FxOpacity>(0.0f, 1.0f, 0.1f, true);
+    fx->Add<FxScale>(0.0f, 1.3f, 0.36f);
+    fx->Add<FxScale>(1.3f, 0.95f, 0.2f);
+    fx->Add<FxScaleLoop>(0.95f, 1.0f, 1.0f);
+}
+
+void WndGameOver::Show(int distance, bool record) {
+    Window::Show(true);
+    if (m_txtScores) m_txtScores->text("");
+    if (m_newRecord) {
+        m_newRecord->transform().localScale(glm::vec3(0));
+        m_newRecord->gameObject().SetActive(false);
+    }
+    if (m_cup) m_cup->SetActive(false);
+
+    if (m_txtScores) {
+        EffectProc* fx = EffectProc::GetProc(&m_txtScores->gameObject());
+        fx->Add<Effect>(1.8f);
+        fx->Add<FxScore>(0, distance, "{0}m.", 0.3f);
+    }
+    if (m_txtBest) m_txtBest->text(WndMainMenu::RecordText(Stats::MaxFlyDistance()) + ".");
+
+    UIProc* hub = UIProc::Instance;
+    WndAchievements* achievements = hub ? hub->m_wndAchievements : nullptr;
+    if (achievements && achievements->IsHaveNewAchievement()) {
+        if (m_newRecord) m_newRecord->text("TASK COMPLETED");
+        if (m_cup) {
+            m_cup->SetActive(true);
+            m_cup->transform().localScale(glm::vec3(0));
+            EffectProc* fx = Cleared(m_cup.get());
+            fx->Add<Effect>(1.5f);
+            fx->Add<FxScale>(0.0f, 1.0f, 0.2f, true);
+            fx->Add<FxScaleLoop>(1.0f, 0.6f, 3.0f);
+        }
+        PopLabel();
+    } else if (record) {
+        if (m_newRecord) m_newRecord->text("NEW BEST");
+        PopLabel();
+    }
+
+    if (m_polaroid) {
+        EffectProc* fx = Cleared(m_polaroid.get());
+        fx->Add<FxOpacity>(0.0f, 0.0f, 0.0f);
+        fx->Add<Effect>(0.5f);
+        fx->Add<FxOpacity>(0.0f, 1.0f, 0.3f, true);
+        fx->Add<FxScale>(3.0f, 0.95f, 0.3f);
+        fx->Add<FxScale>(0.95f, 1.0f, 0.06f);
+    }
+    if (m_polaroidBG) {
+        EffectProc* fx = Cleared(m_polaroidBG.get());
+        fx->Add<FxOpacity>(0.0f, 0.0f, 0.0f);
+        fx->Add<Effect>(0.7f);
+        fx->Add<FxOpacity>(0.0f, 1.0f, 0.3f);
+    }
+
+    if (m_btnMoneyX2) {
+        m_btnMoneyX2->transform().localScale(glm::vec3(0));
+        EffectProc* fx = Cleared(m_btnMoneyX2.get());
+        fx->Add<Effect>(1.0f);
+        fx->Add<FxPlaySound>("4pok", 0.1f, true);
+        fx->Add<FxScale>(4.0f, 0.95f, 0.18f);
+        fx->Add<FxScaleLoop>(0.95f, 1.04f, 4.0f);
+    }
+    if (m_btnMoney) {
+        m_btnMoney->transform().localScale(glm::vec3(0));
+        EffectProc* fx = Cleared(m_btnMoney.get());
+        fx->Add<Effect>(1.4f);
+        fx->Add<FxPlaySound>("4pok", 0.1f, true);
+        fx->Add<FxScale>(4.0f, 0.95f, 0.18f);
+        fx->Add<FxScale>(0.95f, 1.0f, 0.06f);
+    }
+
+    m_moneyFactor = Stats::ParamIncInt(kSkipped, 1) > 5 ? 3 : 2;
+
+    m_coins = CoinsFor(distance);
+    if (m_txtCoins) m_txtCoins->text(std::to_string(m_coins));
+    if (m_txtCoinsX2) m_txtCoinsX2->text(std::to_string(m_coins * m_moneyFactor));
+    if (m_txtX) m_txtX->text("X" + std::to_string(m_moneyFactor));
+
+    if (m_btnMoneyX2)
+        if (auto* b = m_btnMoneyX2->GetComponentInChildren<engine::Button>(true))
+            b->interactable(ADs::HasRewardedVideo());
+}
+
+void WndGameOver::onClickCoinsGet() {
+    Stats::coins(Stats::coins() + m_coins);
+    UIProc* hub = UIProc::Instance;
+    if (WndSkinOffer::CanUnlock() && hub && hub->m_wndSkinOffer) {
+        hub->m_wndSkinOffer->Show(true);
+        Hide();
+    } else if (_additionalOffer && _additionalOffer->CanUnlock()) {
+        _additionalOffer->Show(true);
+        Hide();
+    } else if (hub) {
+        hub->onClickRestart();
+        hub->ShowRateUS(false);
+        if (hub->m_mainMenu) hub->m_mainMenu->Show(true);
+    }
+}
+
+void WndGameOver::onClickCoinsGetX2() {
+    engine::Ref<WndGameOver> self(this);
+    ADs::ShowRewardedVideo([self](int) {
+        if (!self) return;
+        YaMetrica::SendEvent("video_ads_watch", "ad_type", std::string("rewarded"), "placement",
+                             std::string("x2_gameover"));
+        Stats::coins(Stats::coins() + self->m_coins * self->m_moneyFactor);
+        Stats::SetParam(kSkipped, 0);
+        engine::PlayerPrefs::Save();
+        if (UIProc::Instance) UIProc::Instance->onClickRestart();
+    });
+}

@@ -1,0 +1,28 @@
+#pragma once
+#include "platform/core/Ref.h"
+#include "ui/Window.h"
+
+namespace engine {
+class Button;
+class Text;
+}  // namespace engine
+
+// The offline earnings window: the coins earned while away, taken plainly or multiplied for a
+// rewarded video. While no video is ready an hourglass waits and the video button is off; it
+// turns on and pulses as soon as one loads.
+class WndOfflineMoney : public Window {
+public:
+    engine::Ref<engine::Text> m_MoneyText, m_X2MoneyText, m_xText;
+    engine::Ref<engine::Button> m_btnMoney, m_btnMoneyX2;
+    engine::Ref<engine::GameObject> m_imgWait;
+    int m_money = 0;
+    int m_moneyFactor = 2;
+
+    using Window::Show;
+    void Show(int money);
+    void onClickGetMoneys();
+    void onClickGetMoneysX2();
+    void CheckX2();
+    void AnimX2();
+    void onHideWnd() override;
+};

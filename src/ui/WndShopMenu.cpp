@@ -1,0 +1,6 @@
+#include "ui/WndShopMenu.h"
+
+// The skin shop work fills the affordability test; until then the store offers nothing.
+bool WndShopMenu::IsHaveUnlocked() const {
+    return false;
+}

@@ -1,0 +1,2 @@
+#include "ui/WndShopNewSkins.h"
+
