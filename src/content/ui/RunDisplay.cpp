@@ -39,7 +39,9 @@ GameObject* UiNode(engine::Scene& s, const std::string& name, engine::Transform*
     return go;
 }
 
-RectTransform& Rect(GameObject* go) { return *RectTransform::Of(*go); }
+RectTransform& Rect(GameObject* go) {
+    return *RectTransform::Of(*go);
+}
 
 Text* Label(GameObject* go, const std::string& text, float size, const vec4& color, const vec4& outline,
             float outlineWidth) {
@@ -58,7 +60,8 @@ Text* Label(GameObject* go, const std::string& text, float size, const vec4& col
     return t;
 }
 
-Image* Picture(GameObject* go, const char* sprite, const vec4& color, Image::Type type = Image::Type::Simple) {
+Image* Picture(GameObject* go, const char* sprite, const vec4& color,
+               Image::Type type = Image::Type::Simple) {
     auto* img = go->AddComponent<Image>();
     img->sprite(sprite);
     img->color(color);
@@ -99,8 +102,9 @@ AnimationClip::Track PoseTrack(std::string bone, std::vector<AnimationClip::Key>
 }
 
 // A jump label: big outlined words that pop in (own animator), switched off by its runner.
-GameObject* JumpLabel(engine::Scene& s, engine::Transform* parent, const std::string& name, const std::string& text,
-                      const vec4& color, const vec4& outline, float size, float tilt) {
+GameObject* JumpLabel(engine::Scene& s, engine::Transform* parent, const std::string& name,
+                      const std::string& text, const vec4& color, const vec4& outline, float size,
+                      float tilt) {
     GameObject* go = UiNode(s, name, parent);
     Rect(go).Place(vec2(0.5f), vec2(0, 360), vec2(1000, 220));
     go->transform().localRotation(glm::angleAxis(glm::radians(tilt), vec3(0, 0, 1)));
@@ -110,8 +114,8 @@ GameObject* JumpLabel(engine::Scene& s, engine::Transform* parent, const std::st
     AnimationClip clip;
     clip.name = "GrowIn";
     clip.length = 0.32f;
-    clip.tracks.push_back(ScaleTrack("", {ScaleKey(0, 0), ScaleKey(0.12f, 1.25f), ScaleKey(0.22f, 0.94f),
-                                          ScaleKey(0.32f, 1)}));
+    clip.tracks.push_back(
+        ScaleTrack("", {ScaleKey(0, 0), ScaleKey(0.12f, 1.25f), ScaleKey(0.22f, 0.94f), ScaleKey(0.32f, 1)}));
     grow->AddState("GrowIn", std::move(clip), false);
     go->SetActive(false);
     return go;
@@ -119,8 +123,8 @@ GameObject* JumpLabel(engine::Scene& s, engine::Transform* parent, const std::st
 
 // A tutorial finger with its caption; the hand is animated by an animator the overlay steps
 // on real time (so the animator itself stays switched off).
-GameObject* Finger(engine::Scene& s, engine::Transform* parent, const std::string& name, const std::string& caption,
-                   bool hold) {
+GameObject* Finger(engine::Scene& s, engine::Transform* parent, const std::string& name,
+                   const std::string& caption, bool hold) {
     GameObject* go = UiNode(s, name, parent);
     Rect(go).Place(vec2(0.5f), vec2(0, -380), vec2(700, 560));
 
@@ -142,17 +146,20 @@ GameObject* Finger(engine::Scene& s, engine::Transform* parent, const std::strin
         // Press and keep holding; the ring breathes while the finger stays down.
         clip.name = "Hold";
         clip.length = 1.2f;
-        clip.tracks.push_back(PoseTrack("Hand", {PoseKey(0, vec2(0, 40), 1), PoseKey(0.25f, vec2(0, 10), 0.88f, -6),
-                                                 PoseKey(1.0f, vec2(0, 10), 0.88f, -6), PoseKey(1.2f, vec2(0, 40), 1)}));
-        clip.tracks.push_back(ScaleTrack("Ring", {ScaleKey(0, 0.5f), ScaleKey(0.25f, 0.9f), ScaleKey(0.6f, 1.2f),
-                                                  ScaleKey(1.0f, 0.9f), ScaleKey(1.2f, 0.5f)}));
+        clip.tracks.push_back(
+            PoseTrack("Hand", {PoseKey(0, vec2(0, 40), 1), PoseKey(0.25f, vec2(0, 10), 0.88f, -6),
+                               PoseKey(1.0f, vec2(0, 10), 0.88f, -6), PoseKey(1.2f, vec2(0, 40), 1)}));
+        clip.tracks.push_back(
+            ScaleTrack("Ring", {ScaleKey(0, 0.5f), ScaleKey(0.25f, 0.9f), ScaleKey(0.6f, 1.2f),
+                                ScaleKey(1.0f, 0.9f), ScaleKey(1.2f, 0.5f)}));
     } else {
         // A quick tap: down, bounce back, rest.
         clip.name = "Tap";
         clip.length = 0.9f;
-        clip.tracks.push_back(PoseTrack("Hand", {PoseKey(0, vec2(0, 40), 1), PoseKey(0.15f, vec2(0, 5), 0.86f, -8),
-                                                 PoseKey(0.3f, vec2(0, 48), 1.04f), PoseKey(0.45f, vec2(0, 40), 1),
-                                                 PoseKey(0.9f, vec2(0, 40), 1)}));
+        clip.tracks.push_back(
+            PoseTrack("Hand", {PoseKey(0, vec2(0, 40), 1), PoseKey(0.15f, vec2(0, 5), 0.86f, -8),
+                               PoseKey(0.3f, vec2(0, 48), 1.04f), PoseKey(0.45f, vec2(0, 40), 1),
+                               PoseKey(0.9f, vec2(0, 40), 1)}));
         clip.tracks.push_back(ScaleTrack("Ring", {ScaleKey(0, 0), ScaleKey(0.15f, 0.3f), ScaleKey(0.5f, 1.3f),
                                                   ScaleKey(0.55f, 0), ScaleKey(0.9f, 0)}));
     }
@@ -216,11 +223,12 @@ GameUI* BuildRunDisplay(engine::Scene& scene, engine::Transform* canvas) {
     bar->SetActive(false);
     ui->m_fuelBar = bar;
 
-    ui->m_fxGood = JumpLabel(scene, r, "Good", "GOOD JUMP!", vec4(0.55f, 1, 0.35f, 1), vec4(0.05f, 0.3f, 0.1f, 1),
-                             120, 4);
+    ui->m_fxGood = JumpLabel(scene, r, "Good", "GOOD JUMP!", vec4(0.55f, 1, 0.35f, 1),
+                             vec4(0.05f, 0.3f, 0.1f, 1), 120, 4);
     ui->m_fxPerfect = JumpLabel(scene, r, "Perfect", "PERFECT JUMP!", vec4(1, 0.84f, 0.16f, 1),
                                 vec4(0.55f, 0.16f, 0.02f, 1), 130, -4);
-    ui->m_fxFail = JumpLabel(scene, r, "Fail", "FAIL!", vec4(1, 0.32f, 0.26f, 1), vec4(0.35f, 0.03f, 0.05f, 1), 130, 0);
+    ui->m_fxFail =
+        JumpLabel(scene, r, "Fail", "FAIL!", vec4(1, 0.32f, 0.26f, 1), vec4(0.35f, 0.03f, 0.05f, 1), 130, 0);
 
     ui->m_finger1 = Finger(scene, r, "Finger1", "TAP TO JUMP!", false);
     ui->m_finger2 = Finger(scene, r, "Finger2", "HOLD TO FLY!", true);
