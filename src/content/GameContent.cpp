@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/AvatarTemplate.h"
+#include "content/Chest.h"
 #include "content/Feedback.h"
 #include "content/Kit.h"
 #include "content/MapSegments.h"
@@ -75,7 +76,8 @@ void BuildCatalogue(engine::Scene& s, AssetsContainer& assets, LevelController& 
             Register(s, "DeathWall" + std::to_string(i),
                      [i](engine::Scene& sc) { return ::content::BuildDeathWall(sc, i); }));
     assets.m_skateTramplin = Register(s, "SkateRamp", ::content::BuildSkateRamp);
-    assets.m_chest = Register(s, "Chest", ::content::BuildChest);
+    Register(s, ::content::kFlyingDiamondTemplate, ::content::BuildFlyingDiamond);
+    assets.m_chest = Register(s, "Chest", ::content::BuildTreasureChest);
     assets.m_fx.dropSmoke = Register(s, "DropSmoke", ::content::BuildDust);
     assets.m_fx.splash = Register(s, "Splash", ::content::BuildSplash);
     assets.m_fx.confetti = Register(s, "Confetti", ::content::BuildConfetti);

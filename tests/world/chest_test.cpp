@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/Chest.h"
+#include "fx/TimerCall.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/prefs/MemoryPreferenceStore.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/TextMesh.h"
+#include "profile/Stats.h"
+#include "world/AssetsContainer.h"
+#include "world/ChestController.h"
+
+namespace {
+
+struct ChestFixture : ::testing::Test {
+    engine::MemoryPreferenceStore store;
+    engine::Scene scene;
+    ChestController* chest = nullptr;
+    std::vector<std::string> errors;
+    int sink = 0;
+
+    void SetUp() override {
+        engine::PlayerPrefs::Install(&store);
+        Stats::ResetInstance();
+        sink = engine::Log::AddSink([this](engine::Log::Level l, std::string_view line) {
+            if (l == engine::Log::Level::Error) errors.emplace_back(line);
+        });
+        engine::PhysicsWorld::Of(scene);
+        scene.RegisterTemplate({content::kFlyingDiamondTemplate, content::BuildFlyingDiamond});
+        scene.RegisterTemplate({"Chest", content::BuildTreasureChest});
+        scene.Build([&](engine::Scene& s) {
+            s.CreateGameObject("TimerCall")->AddComponent<TimerCall>();
+            s.CreateGameObject("Assets")->AddComponent<AssetsContainer>();
+        });
+        engine::GameObject* go = scene.Instantiate("Chest", glm::vec3(0, 0, 10), glm::quat(1, 0, 0, 0));
+        chest = go->GetComponent<ChestController>();
+    }
+    void TearDown() override {
+        engine::Log::RemoveSink(sink);
+        engine::PlayerPrefs::Install(nullptr);
+    }
+    void Run(float seconds) {
+        const int frames = static_cast<int>(seconds * 60 + 0.5f);
+        for (int i = 0; i < frames; ++i) scene.Frame(1 / 60.f);
+    }
+    int Alive() const {
+        int n = 0;
+        for (auto& r : chest->m_spawnedDiamonds) n += r ? 1 : 0;
+        return n;
+    }
+    std::string Label() const { return chest->m_txtDiamonds->GetComponent<engine::TextMesh>()->text(); }
+};
+
+TEST_F(ChestFixture, DiamondsBurstOneByOneThenFlyAndVanish) {
+    Stats::Diamonds(Stats::Diamonds() + 10);
+    chest->ShowDiamond(10, nullptr, 10);
+    EXPECT_EQ(Label(), "+ 10");
+    EXPECT_TRUE(chest->m_diamond->activeSelf());
+    EXPECT_FALSE(chest->m_hatRoot->activeSelf());
+    Run(0.45f);
+    EXPECT_EQ(Alive(), 0);  // nothing before 0.5 s
+    Run(0.2f);
+    EXPECT_GT(Alive(), 0);
+    EXPECT_LT(Alive(), 10);  // 0.04 s apart
+    Run(0.4f);
+    ASSERT_EQ(Alive(), 10);
+    // Bursting upwards under physics.
+    auto* body = chest->m_spawnedDiamonds[0]->GetComponent<engine::Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    Run(0.9f);  // past 1.85 s: physics lets go
+    EXPECT_EQ(chest->m_spawnedDiamonds[0]->GetComponent<engine::Rigidbody>(), nullptr);
+    Run(1.5f);
+    EXPECT_EQ(Alive(), 0);  // each flight lasts i * 0.05 + 0.83 s
+}
+
+TEST_F(ChestFixture, HatChestShowsTheHatOrLogsTheMissingConfig) {
+    chest->ShowHat(3);  // the catalogue in this scene has no hats
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "MISSING HAT CONFIG");
+    EXPECT_FALSE(chest->m_diamond->activeSelf());
+    EXPECT_EQ(Label(), "");
+
+    scene.RegisterTemplate({"TestHat", [](engine::Scene& s) { return s.CreateGameObject("TestHat"); }});
+    AssetsContainer::Instance->m_hatSkins.push_back({scene.FindTemplate("TestHat"), "hat"});
+    chest->ShowHat(0);
+    EXPECT_EQ(chest->m_hatRoot->transform().childCount(), 1);
+    chest->ShowHat(0);  // the previous hat goes at the end of the frame
+    Run(0.02f);
+    EXPECT_EQ(chest->m_hatRoot->transform().childCount(), 1);
+}
+
+TEST_F(ChestFixture, AnEmptyChestHasNothingToFly) {
+    chest->ShowDiamond(0, nullptr, 0);
+    Run(3.5f);
+    EXPECT_TRUE(chest->m_spawnedDiamonds.empty());
+    EXPECT_EQ(Label(), "+ 0");
+}
+
+}  // namespace
