@@ -37,7 +37,7 @@ struct Pose {
     vec3 neck{0, 1.54f, -0.02f};
     vec3 shoulder{0.21f, 1.46f, -0.06f}, elbow{0.24f, 1.24f, 0.17f}, hand{0.24f, 1.14f, 0.42f};
     vec3 hip{0.1f, 0.98f, -0.18f}, knee{0.14f, 0.82f, 0.24f}, foot{0.14f, 0.4f, 0.12f};
-    vec3 jetpack{0, 1.3f, -0.38f};
+    vec3 jetpack{0, 1.52f, -0.3f};
 };
 constexpr float kWheelRadius = 0.33f;
 constexpr float kWheelBase = 0.55f;
@@ -268,16 +268,16 @@ GameObject* BuildAvatar(engine::Scene& s) {
     player->m_skins = skins;
     player->m_PlayerRigidbody = riding;
 
-    // What the riding body slides on: a capsule along the bike, on a layer of its own so that
-    // nothing of the avatar touches it and no contact of it reaches the contact dispatch.
+    // What the riding body rolls on: a sphere under each wheel, on a layer of its own so that
+    // nothing of the avatar touches them and no contact of theirs reaches the contact dispatch.
     GameObject* base = kit::NodeAt(s, "RideBase", rt, vec3(0));
-    {
-        auto* cap = base->AddComponent<engine::CapsuleCollider>();
-        cap->direction(2);
-        cap->radius(0.25f);
-        cap->height(1.6f);
-        cap->center(vec3(0, 0.25f, 0));
-        cap->friction(0);
+    for (float z : {-kWheelBase, kWheelBase}) {
+        GameObject* wheel =
+            kit::Node(s, z < 0 ? "RearContact" : "FrontContact", &base->transform(), vec3(0, 0, z));
+        auto* sphere = wheel->AddComponent<engine::SphereCollider>();
+        sphere->radius(0.25f);
+        sphere->center(vec3(0, 0.25f, 0));
+        sphere->friction(0);
     }
 
     // The bike, with its own body (carried while riding, thrown at the detach).

@@ -136,7 +136,7 @@ GameObject* Segment(engine::Scene& s, const std::string& name, Theme theme, floa
     auto* box = ground->AddComponent<engine::BoxCollider>();
     box->center(vec3(0, -1, length * 0.5f));
     box->size(vec3(tuning::kMapWidth, 2, length + 0.5f));
-    box->friction(0.8f);
+    box->friction(0.4f);
     GameObject* scenery = kit::Node(s, "Scenery", &root->transform());
     looks::Show(*scenery, SceneryLook("map." + name, theme, length, seed));
     return root;

@@ -1,5 +1,6 @@
 #include "content/RampZone.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/MeshCollider.h"
 #include "run/RoadStateTrigger.h"
 #include "run/StartZoneJumpFactor.h"
 
@@ -70,18 +70,25 @@ std::shared_ptr<engine::Mesh> StripeLook(int index, float from, float to, const 
 GameObject* BuildJumpZone(engine::Scene& s) {
     GameObject* zone = s.CreateGameObject("JumpZone");
 
-    // The ramp: a wedge the riding body slides up, ground for a short landing.
+    // The ramp: a slab the riding body rolls up, ground for a short landing. One convex box
+    // gives one clean contact normal along the whole slope.
     GameObject* ramp = kit::Node(s, "Ramp", &zone->transform());
     ramp->tag("Ground");
+    looks::Show(*ramp, RampLook());
     {
-        const float z0 = tuning::kRampStart, z1 = tuning::kRampStart + tuning::kRampLength;
-        const float h = tuning::kRampHeight, w = kRampWidth * 0.5f;
-        std::vector<vec3> v = {{-w, 0, z0}, {w, 0, z0}, {-w, h, z1}, {w, h, z1}, {-w, 0, z1}, {w, 0, z1}};
-        // Slope, the two sides and the back face.
-        std::vector<unsigned> idx = {0, 2, 1, 1, 2, 3, 0, 4, 2, 1, 3, 5, 4, 5, 2, 2, 5, 3};
-        auto* mesh = ramp->AddComponent<engine::MeshCollider>();
-        mesh->SetMesh(std::move(v), std::move(idx));
-        looks::Show(*ramp, RampLook());
+        const float slope = std::atan2(tuning::kRampHeight, tuning::kRampLength);
+        const float lead = 0.4f;  // the slab starts under the road, so the wheels meet it at y = 0
+        const float topLength = (tuning::kRampLength + lead) / std::cos(slope);
+        const vec3 normal(0, std::cos(slope), -std::sin(slope));
+        const float midZ = tuning::kRampStart + (tuning::kRampLength - lead) * 0.5f;
+        const vec3 midTop(
+            0, RampY(tuning::kRampStart + tuning::kRampLength * 0.5f) - lead * 0.5f * std::tan(slope), midZ);
+        GameObject* slab = kit::Node(s, "Slab", &ramp->transform(), midTop - normal * 0.5f,
+                                     glm::angleAxis(-slope, vec3(1, 0, 0)));
+        slab->tag("Ground");
+        auto* box = slab->AddComponent<engine::BoxCollider>();
+        box->size(vec3(kRampWidth, 1, topLength));
+        box->friction(0);
     }
 
     const glm::vec4 zoneColors[] = {c::kYellow, c::kGreen, c::kOrange};

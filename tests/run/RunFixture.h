@@ -1,0 +1,130 @@
+#pragma once
+// A headless game on a fake clock and an in-memory profile, stepped frame by frame.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "content/GameContent.h"
+#include "platform/core/Application.h"
+#include "platform/core/FakeClock.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/prefs/MemoryPreferenceStore.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/services/RemoteSettings.h"
+#include "profile/Stats.h"
+#include "run/Data.h"
+#include "run/Game.h"
+#include "run/GameManager.h"
+#include "run/PlayerController.h"
+#include "ui/WndMerge.h"
+
+namespace runtest {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class RunFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::PlayerPrefs::Install(&prefs);
+        engine::RemoteSettings::Install(&remote);
+        clock = std::make_unique<engine::FakeClock>(engine::DateTime(2026, 3, 10, 12, 0, 0), 5000);
+        engine::Clock::Install(clock.get());
+        engine::Log::SetStderr(false);
+        sink_ = engine::Log::AddSink(
+            [this](engine::Log::Level, std::string_view line) { logs.emplace_back(line); });
+        engine::Time::Reset();
+        engine::Input::Reset();
+        engine::Application::ResetQuit();
+        engine::Random::InitState(7);
+        WndMerge::_state = false;
+        Data::s_isButtonPressed = false;
+        Data::s_isGrounded = false;
+        Data::s_isGameOver = false;
+        Data::s_firstJumpFactor = 0;
+    }
+    void TearDown() override {
+        if (scene) scene->ApplicationQuit();
+        scene.reset();
+        Stats::ResetInstance();
+        engine::Log::RemoveSink(sink_);
+        engine::Log::SetStderr(true);
+        engine::Clock::Install(nullptr);
+        engine::RemoteSettings::Install(nullptr);
+        engine::PlayerPrefs::Install(nullptr);
+        engine::Time::Reset();
+        engine::Input::Reset();
+    }
+
+    // The whole game scene, as the binary builds it.
+    void BuildGame(bool autoplay = false, bool tutorialPassed = true) {
+        if (tutorialPassed) Stats::IsTutorialPassed(2);
+        scene = std::make_unique<engine::Scene>();
+        liftoff::content::GameConfig config;
+        config.headless = true;
+        config.autoplay = autoplay;
+        liftoff::content::BuildGameScene(*scene, config);
+    }
+    // An empty scene for hand-made fixtures.
+    engine::Scene& EmptyScene() {
+        scene = std::make_unique<engine::Scene>();
+        return *scene;
+    }
+
+    void Frame() {
+        engine::Input::Dispatch();
+        scene->Frame(kFrame);
+        clock->Advance(kFrame);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+    // Steps until `done` holds or `seconds` of frames have run; true when it held.
+    bool RunUntil(const std::function<bool()>& done, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
+            if (done()) return true;
+            Frame();
+        }
+        return done();
+    }
+    // A finger on the run's touch surface, delivered at the next frame.
+    void Touch(bool down) { engine::Input::PushPointer(down, {270, 480}); }
+    void Tap() {
+        Touch(true);
+        Frame();
+        Touch(false);
+        Frame();
+    }
+
+    bool Logged(std::string_view line) const {
+        for (auto& l : logs)
+            if (l == line) return true;
+        return false;
+    }
+    int CountLogged(std::string_view line) const {
+        int n = 0;
+        for (auto& l : logs) n += l == line;
+        return n;
+    }
+
+    PlayerController& Avatar() { return *PlayerController::Instance; }
+    GameManager& Manager() { return *GameManager::Instance; }
+
+    engine::MemoryPreferenceStore prefs;
+    engine::RemoteSettings remote;
+    std::unique_ptr<engine::FakeClock> clock;
+    std::unique_ptr<engine::Scene> scene;
+    std::vector<std::string> logs;
+
+private:
+    int sink_ = 0;
+};
+
+}  // namespace runtest
