@@ -7,14 +7,14 @@
 #include "profile/Stats.h"
 #include "services/ADs.h"
 #include "services/CoreConfig.h"
-#include "ui/OutTo.h"
+#include "ui/UIProc.h"
 
 namespace {
 
 using engine::AdMediation;
 
 void DebugOut(const std::string& text) {
-    OutTo::Out(0, text);
+    UIProc::DebugOut(text);
 }
 
 void OnInitialized(const AdMediation::SdkConfiguration& config) {

@@ -3,14 +3,14 @@
 #include <string>
 
 #include "platform/services/AnalyticsSinkSocial.h"
-#include "ui/OutTo.h"
+#include "ui/UIProc.h"
 
 namespace {
 const char* BoolText(bool b) {
     return b ? "True" : "False";
 }
 void DebugOut(const std::string& text) {
-    OutTo::Out(0, text);
+    UIProc::DebugOut(text);
 }
 }  // namespace
 

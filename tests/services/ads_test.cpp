@@ -253,3 +253,52 @@ TEST_F(AdsTest, CommandsOpenTheDebuggerAndDriveLoadsAndShows) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> DebugLines(const ServicesScene& s, int channel) {
+    std::vector<std::string> out;
+    for (auto& j : s.Traced("debug"))
+        if (j["channel"] == channel) out.push_back(j["text"].get<std::string>());
+    return out;
+}
+
+TEST_F(AdsTest, EverySdkEventWritesItsDebugLine) {
+    {
+        ServicesScene s(dir, "fill=1,fail=0,load=1,video=1,house=0", "", true, true);
+        FireBaseMan::Instance().Init();
+        Start(s);
+        ASSERT_TRUE(ADs::ShowRewardedVideo([](int) {}));
+        s.Step(3);
+        ASSERT_TRUE(ADs::ShowRewardedVideo([](int) {}));  // the next one is loaded by now
+        s.Step(0.1);
+        engine::ScriptHooks::Ad(false);
+        s.Step(0.1);
+        const std::string u = CoreConfig::RewardedAdUnitId;
+        EXPECT_THAT(
+            DebugLines(s, 0),
+            ElementsAre(
+                "INIT AD SDK COMPLETED >> [SdkConfiguration countryCode: US, hasUserConsent: true, userId: ]",
+                "REW Loaded " + u, "REW SHOWN " + u, "REW " + u + " > Reward: 1 reward",
+                "onRewardedCompleted", "REW Closed " + u, "onRewardedClosed", "REW Loaded " + u,
+                "REW SHOWN " + u, "REW Closed " + u));
+        const auto purchase = DebugLines(s, 33);
+        ASSERT_EQ(purchase.size(), 12u);  // six per paid impression
+        EXPECT_THAT(purchase[0], ::testing::StartsWith("PP [value="));
+        EXPECT_THAT(purchase[1], ::testing::StartsWith("PP_0 0.0"));
+        EXPECT_EQ(purchase[2], "PP_1 USD");
+        EXPECT_EQ(purchase[3], "PP_2 " + u);
+        EXPECT_EQ(purchase[4], "PP_3 demo_network");
+        EXPECT_EQ(purchase[5], "PP_4 US");
+        EXPECT_THAT(DebugLines(s, 22), ElementsAre("OK Available"));
+    }
+    const std::string u = CoreConfig::RewardedAdUnitId;
+    ServicesScene failing(servicestest::FreshDir("adsfail"), "fill=0,fail=0,load=1", "", true, true);
+    ADs::Init(ADType::Rewarded, true, nullptr);
+    failing.Step(3.5);
+    EXPECT_THAT(DebugLines(failing, 0), ElementsAre(::testing::StartsWith("INIT AD SDK COMPLETED >> "),
+                                                    "REW FAILED ! " + u + " >err: 204", "CHECK FAILED LOAD"));
+    std::filesystem::remove_all(failing.dir);
+}
+
+}  // namespace

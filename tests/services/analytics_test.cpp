@@ -115,7 +115,7 @@ TEST_F(AnalyticsTest, TheDependencyCheckReportsItsStatus) {
         if (level == engine::Log::Level::Error) errors.emplace_back(line);
     });
     {
-        ServicesScene s(dir, "test");
+        ServicesScene s(dir, "test", "", true, true);
         FireBaseMan::Instance().Init();
         s.Step(0.5);
         EXPECT_TRUE(engine::AnalyticsSinkCloud::Instance().available());
@@ -126,6 +126,10 @@ TEST_F(AnalyticsTest, TheDependencyCheckReportsItsStatus) {
         FireBaseMan::Instance().SendEventPurchase("u", "n", "US", 0.5, "USD");  // dropped: not available
         EXPECT_THAT(errors, ElementsAre("Could not resolve all Firebase dependencies: UnavailableMissing"));
         EXPECT_THAT(Calls(s, "cloud"), ElementsAre("cloud dependency_check", "cloud dependency_check"));
+        std::vector<std::string> channel22;
+        for (auto& j : s.Traced("debug"))
+            if (j["channel"] == 22) channel22.push_back(j["text"].get<std::string>());
+        EXPECT_THAT(channel22, ElementsAre("OK Available", "FAIL UnavailableMissing"));
     }
     engine::Log::RemoveSink(sinkId);
 }
