@@ -101,11 +101,7 @@ void DesktopDriver::PollEvents() {
             case SDL_QUIT: quit_ = true; break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                    const bool focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-                    if (focused != engine::Application::isFocused) {
-                        engine::Application::isFocused = focused;
-                        scene_.QueueApplicationPause(!focused);
-                    }
+                    engine::Application::isFocused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
                 } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                     quit_ = true;
                 }
@@ -160,6 +156,11 @@ void DesktopDriver::PollEvents() {
             default: break;
         }
     }
+    // One pause or resume per real change; a focus lost and regained within a frame is none.
+    if (engine::Application::isFocused != reportedFocus_) {
+        reportedFocus_ = engine::Application::isFocused;
+        scene_.QueueApplicationPause(!reportedFocus_);
+    }
 }
 
 void DesktopDriver::DrawFrame(int w, int h) {
@@ -186,6 +187,8 @@ void DesktopDriver::Run() {
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     const double minFrame = settings_.fpsCap > 0 ? 1.0 / settings_.fpsCap : 0.0;
+    const Uint64 started = last;
+    long long frames = 0;
     while (!quit_ && !g_stop && !engine::Application::quitRequested()) {
         const Uint64 frameStart = SDL_GetPerformanceCounter();
         PollEvents();
@@ -206,6 +209,7 @@ void DesktopDriver::Run() {
             SaveNumberedScreenshot(fb.x, fb.y);
         }
         window_->Swap();
+        ++frames;
 
         // Frame cap on top of vsync (or instead of it, where the driver ignores vsync).
         for (;;) {
@@ -217,6 +221,11 @@ void DesktopDriver::Run() {
     }
     std::signal(SIGTERM, oldTerm);
     std::signal(SIGINT, oldInt);
+    const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - started) / freq;
+    char line[96];
+    std::snprintf(line, sizeof line, "window: %lld frames in %.1f s (%.1f per second)", frames, seconds,
+                  seconds > 0 ? static_cast<double>(frames) / seconds : 0.0);
+    engine::Log::Info(line);
 }
 
 bool DesktopDriver::RenderScreenshot(double seconds, Script script, const std::string& path, std::string& error) {

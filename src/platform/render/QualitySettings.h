@@ -21,11 +21,12 @@ enum class ShadowResolution : std::int32_t { Low = 0, Medium = 1, High = 2, Very
 // Each quality level sets all of them; the fields may be changed one by one afterwards.
 class QualitySettings {
 public:
-    static inline int antiAliasing = 2;
+    // The default level ("Medium"): no anti-aliasing, hard shadows to 30 units, fog.
+    static inline int antiAliasing = 0;
     static inline AnisotropicFiltering anisotropicFiltering = AnisotropicFiltering::Enable;
-    static inline ShadowQuality shadows = ShadowQuality::All;
+    static inline ShadowQuality shadows = ShadowQuality::HardOnly;
     static inline ShadowResolution shadowResolution = ShadowResolution::Medium;
-    static inline float shadowDistance = 40;
+    static inline float shadowDistance = 30;
     static inline bool fog = true;
 
     static const std::vector<std::string>& names();
@@ -39,7 +40,7 @@ public:
     static int shadowMapSize();
     // Back to the default level.
     static void Reset();
-    static constexpr int kDefaultLevel = 3;
+    static constexpr int kDefaultLevel = 2;
 
 private:
     static inline int level_ = kDefaultLevel;

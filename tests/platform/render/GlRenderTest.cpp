@@ -2,6 +2,7 @@
 #include <stb/stb_image.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #define GLM_ENABLE_EXPERIMENTAL
 #include <glm/gtx/string_cast.hpp>
@@ -258,6 +259,21 @@ TEST_F(GlRenderTest, AntiAliasingSettingChangesTheSceneBufferAndSmoothsEdges) {
     EXPECT_GT(smooth, 20);
 }
 
+TEST_F(GlRenderTest, AnisotropicFilteringSettingReachesTheTextures) {
+    MakeCamera();
+    QualitySettings::anisotropicFiltering = AnisotropicFiltering::ForceEnable;
+    Draw();
+    const float forced = Renderer::stats().anisotropy;
+    if (forced <= 1) GTEST_SKIP() << "the driver has no anisotropic filtering";
+    QualitySettings::anisotropicFiltering = AnisotropicFiltering::Enable;
+    Draw();
+    EXPECT_GT(Renderer::stats().anisotropy, 1);
+    EXPECT_LE(Renderer::stats().anisotropy, forced);
+    QualitySettings::anisotropicFiltering = AnisotropicFiltering::Disable;
+    Draw();
+    EXPECT_EQ(Renderer::stats().anisotropy, 1);
+}
+
 TEST_F(GlRenderTest, ViewportsAndDepthOrderComposeCameras) {
     Camera* left = MakeCamera();
     left->rect({0, 0, 0.5f, 1});
@@ -317,4 +333,19 @@ TEST_F(GlRenderTest, ScreenshotWritesAReadablePng) {
     EXPECT_EQ(Screenshot::NextNumberedPath(std::filesystem::path(path).parent_path().string()),
               (std::filesystem::path(path).parent_path() / "liftoff-0001.png").string());
     std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+}
+
+TEST(GlWindowTest, AVisibleWindowWithoutADisplayReportsNoDisplay) {
+    // Saved and restored around the call: the window must not fall back to a virtual driver.
+    const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* n : names)
+        if (const char* v = std::getenv(n)) saved.emplace_back(n, v);
+    for (const char* n : names) unsetenv(n);
+    std::string err;
+    GlWindow::Failure failure = GlWindow::Failure::None;
+    auto w = GlWindow::Open(GlWindow::Options{}, err, failure);
+    for (const auto& [n, v] : saved) setenv(n.c_str(), v.c_str(), 1);
+    EXPECT_EQ(w, nullptr);
+    EXPECT_EQ(failure, GlWindow::Failure::NoDisplay);
 }

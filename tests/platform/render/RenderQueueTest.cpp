@@ -150,6 +150,7 @@ TEST_F(RenderQueueTest, ShadowPassFollowsLightAndQualitySettings) {
     };
     for (const auto& c : cases) {
         QualitySettings::Reset();
+        QualitySettings::shadows = ShadowQuality::All;
         light->shadows(LightShadows::Soft);
         light->enabled(true);
         c.setup();
