@@ -117,6 +117,7 @@ private:
     bool destroyed_ = false;       // destroyed: the token has expired
     bool pendingDestroy_ = false;  // marked for the end of the frame
     bool everActive_ = false;
+    bool inBuild_ = false;  // created or given a component inside an open build scope
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     std::shared_ptr<const void> life_;

@@ -67,7 +67,10 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
     } else {
         roots_.push_back(&go->transform_);
     }
-    if (buildDepth_ > 0) pendingBuild_.push_back(go);
+    if (buildDepth_ > 0) {
+        go->inBuild_ = true;
+        pendingBuild_.push_back({go, go->life_});
+    }
     return go;
 }
 
@@ -78,22 +81,28 @@ void Scene::Build(const std::function<void(Scene&)>& recipe) {
 
 void Scene::EndBuild() {
     if (--buildDepth_ > 0) return;
-    // Awake every object built in the scope, in creation order.
-    std::vector<Held> built;
-    built.reserve(pendingBuild_.size());
-    for (GameObject* go : pendingBuild_) built.push_back({go, go->life_});
-    pendingBuild_.clear();
-    for (const Held& h : built) {
-        if (!h.alive() || h.go->destroyed_ || !h.go->activeInHierarchy()) continue;
-        GameObject* go = h.go;
+    // Awake every object built in the scope, in creation order. The tokens were taken when
+    // the objects joined the scope, so one destroyed at once meanwhile is simply skipped.
+    std::vector<PendingObject> built;
+    built.swap(pendingBuild_);
+    for (const PendingObject& p : built)
+        if (!p.life.expired()) p.go->inBuild_ = false;
+    for (const PendingObject& p : built) {
+        if (p.life.expired() || p.go->destroyed_ || !p.go->activeInHierarchy()) continue;
+        GameObject* go = p.go;
         go->everActive_ = true;
         for (std::size_t i = 0; i < go->components_.size(); ++i) {
             Component* c = go->components_[i].get();
-            if (c->destroyed_ || c->awoken_) continue;
-            c->awoken_ = true;
-            c->Awake();
-            if (!h.alive() || go->destroyed_ || !go->activeInHierarchy()) break;
+            if (c->destroyed_) continue;
+            if (!c->awoken_) {
+                c->awoken_ = true;
+                c->Awake();
+                if (p.life.expired() || go->destroyed_ || !go->activeInHierarchy()) break;
+            }
+            // Also brings back components of an existing object that was switched off and on
+            // inside the scope.
             UpdateEnabledState(c);
+            if (p.life.expired()) break;
         }
     }
 }
@@ -102,7 +111,10 @@ void Scene::ComponentAttached(Component* c) {
     RegisterComponent(c);
     GameObject& go = c->gameObject();
     if (buildDepth_ > 0) {
-        if (std::find(pendingBuild_.begin(), pendingBuild_.end(), &go) == pendingBuild_.end()) pendingBuild_.push_back(&go);
+        if (!go.inBuild_) {
+            go.inBuild_ = true;
+            pendingBuild_.push_back({&go, go.life_});
+        }
         return;
     }
     if (go.activeInHierarchy()) {
@@ -139,7 +151,6 @@ void Scene::UpdateEnabledState(Component* c) {
 }
 
 void Scene::ActivationChanged(GameObject& go) {
-    if (buildDepth_ > 0 && std::find(pendingBuild_.begin(), pendingBuild_.end(), &go) != pendingBuild_.end()) return;
     const Transform* p = go.transform_.parent();
     ApplyActivation(go, p ? p->gameObject().activeInHierarchy() : true);
 }
@@ -149,14 +160,16 @@ void Scene::ApplyActivation(GameObject& go, bool parentActive) {
     // Hooks below may add components, flip the activation again or destroy the object at once.
     const std::weak_ptr<const void> life = go.life_;
     const bool active = parentActive && go.activeSelf_;
-    const bool pendingAwake = buildDepth_ > 0 &&
-                              std::find(pendingBuild_.begin(), pendingBuild_.end(), &go) != pendingBuild_.end();
-    if (active && !pendingAwake) {
-        go.everActive_ = true;
+    // Inside a build scope, new components wait for the scope's end to wake; components that
+    // are already awake follow the activation at once.
+    const bool pendingAwake = buildDepth_ > 0 && go.inBuild_;
+    if (active) {
+        if (!pendingAwake) go.everActive_ = true;
         for (std::size_t i = 0; i < go.components_.size(); ++i) {
             Component* c = go.components_[i].get();
             if (c->destroyed_) continue;
             if (!c->awoken_) {
+                if (pendingAwake) continue;
                 c->awoken_ = true;
                 c->Awake();
                 if (life.expired()) return;
@@ -165,7 +178,7 @@ void Scene::ApplyActivation(GameObject& go, bool parentActive) {
             UpdateEnabledState(c);
             if (life.expired()) return;
         }
-    } else if (!active) {
+    } else {
         for (std::size_t i = 0; i < go.components_.size(); ++i) {
             Component* c = go.components_[i].get();
             if (c->destroyed_) continue;

@@ -164,7 +164,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Transform*> roots_;
     std::vector<Component*> components_;  // creation order; null once destroyed
-    std::vector<GameObject*> pendingBuild_;
+    std::vector<PendingObject> pendingBuild_;  // awaiting the end of the build scope
     std::vector<InvokeEntry> invokes_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     std::vector<DelayedDestroy> delayedDestroys_;

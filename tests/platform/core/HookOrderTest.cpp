@@ -229,3 +229,50 @@ TEST(HookOrder, PauseAtEndOfFrameAndQuitToEveryComponent) {
     EXPECT_EQ(j.Count("a.Quit"), 1);
     EXPECT_EQ(j.Count("b.Quit"), 1);
 }
+
+TEST(HookOrder, ActivationInsideABuildAppliesToObjectsThatAreAlreadyAwake) {
+    struct Case {
+        const char* name;
+        std::vector<bool> flips;  // SetActive calls on the existing object inside the build
+        Lines aLines, bLines;     // hooks of its old component a and of the new component b
+    };
+    const Case cases[] = {
+        {"switched off", {false}, {"a.OnDisable"}, {}},
+        {"off and on again", {false, true}, {"a.OnDisable", "a.OnEnable"}, {"b.Awake", "b.OnEnable"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Journal j;
+        j.recordSteps = false;
+        Scene scene;
+        GameObject* x = scene.CreateGameObject("X");
+        auto* a = x->AddComponent<Probe>(j, "a");
+        scene.Frame(kFrame);
+        j.Clear();
+        j.recordSteps = true;
+        scene.Build([&](Scene& s) {
+            x->AddComponent<Probe>(j, "b");
+            s.CreateGameObject("New", &x->transform())->AddComponent<Probe>(j, "n");
+            for (bool on : c.flips) x->SetActive(on);
+        });
+        EXPECT_EQ(j.With("a."), c.aLines);
+        EXPECT_EQ(j.With("b."), c.bLines);
+        const int before = a->updates;
+        scene.Frame(kFrame);
+        EXPECT_EQ(a->updates, before + (x->activeSelf() ? 1 : 0)) << "updates follow the activation";
+    }
+}
+
+TEST(HookOrder, ObjectDestroyedInsideItsBuildNeverWakes) {
+    Journal j;
+    j.recordSteps = false;
+    Scene scene;
+    scene.Build([&](Scene& s) {
+        GameObject* gone = s.CreateGameObject("Gone");
+        gone->AddComponent<Probe>(j, "g");
+        s.CreateGameObject("Kept")->AddComponent<Probe>(j, "k");
+        s.DestroyImmediate(gone);
+    });
+    EXPECT_EQ(j.lines, (Lines{"k.Awake", "k.OnEnable"}));
+    EXPECT_EQ(scene.objectCount(), 1u);
+}
