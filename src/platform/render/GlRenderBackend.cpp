@@ -98,6 +98,7 @@ GlRenderBackend::~GlRenderBackend() {
 GlRenderBackend::GpuMesh& GlRenderBackend::Upload(const Mesh& mesh) {
     GpuMesh& g = meshes_[mesh.id()];
     if (g.vao && g.version == mesh.version()) return g;
+    mesh.MarkUploaded();
     if (!g.vao) {
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);

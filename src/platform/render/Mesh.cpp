@@ -16,7 +16,9 @@ std::vector<std::uint64_t>& Retired() {
 }  // namespace
 
 Mesh::Mesh() : id_(g_nextId++) {}
-Mesh::~Mesh() { Retired().push_back(id_); }
+Mesh::~Mesh() {
+    if (uploaded_) Retired().push_back(id_);
+}
 Mesh::Mesh(const Mesh& o)
     : name(o.name),
       vertices(o.vertices),

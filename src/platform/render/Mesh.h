@@ -53,11 +53,14 @@ public:
     // Signed volume of a closed mesh (positive when its triangles face outwards).
     float Volume() const;
 
-    // Ids of meshes destroyed since the last call (the GPU cache frees their buffers).
+    // Ids of meshes with a GPU copy destroyed since the last call (the GPU cache frees their
+    // buffers). The backend marks a mesh when it uploads it.
     static std::vector<std::uint64_t> TakeRetired();
+    void MarkUploaded() const { uploaded_ = true; }
 
 private:
     std::uint64_t id_;
+    mutable bool uploaded_ = false;
     std::uint64_t version_ = 1;
     Bounds bounds_;
 };

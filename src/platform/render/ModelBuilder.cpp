@@ -6,11 +6,22 @@
 
 namespace engine {
 
+namespace {
+glm::mat4 Compose(const glm::vec3& position, const glm::vec3& eulerDegrees, const glm::vec3& scale) {
+    return glm::translate(glm::mat4(1), position) * glm::mat4_cast(Transform::Euler(eulerDegrees)) *
+           glm::scale(glm::mat4(1), scale);
+}
+}  // namespace
+
 ModelBuilder& ModelBuilder::Add(const Mesh& part, const glm::vec3& position, const glm::vec3& eulerDegrees,
                                 const glm::vec3& scale, const glm::vec4& color) {
-    glm::mat4 m = glm::translate(glm::mat4(1), position) * glm::mat4_cast(Transform::Euler(eulerDegrees)) *
-                  glm::scale(glm::mat4(1), scale);
-    return Add(part, m, color);
+    return Add(part, Compose(position, eulerDegrees, scale), color);
+}
+
+ModelBuilder& ModelBuilder::Add(std::shared_ptr<const Mesh> part, const glm::vec3& position,
+                                const glm::vec3& eulerDegrees, const glm::vec3& scale, const glm::vec4& color) {
+    parts_.push_back({std::move(part), Compose(position, eulerDegrees, scale), color});
+    return *this;
 }
 
 ModelBuilder& ModelBuilder::Add(const Mesh& part, const glm::mat4& local, const glm::vec4& color) {

@@ -16,11 +16,10 @@ public:
     ModelBuilder& Add(const Mesh& part, const glm::vec3& position, const glm::vec3& eulerDegrees = glm::vec3(0),
                       const glm::vec3& scale = glm::vec3(1), const glm::vec4& color = glm::vec4(1));
     ModelBuilder& Add(const Mesh& part, const glm::mat4& local, const glm::vec4& color = glm::vec4(1));
-    ModelBuilder& Add(const std::shared_ptr<Mesh>& part, const glm::vec3& position,
+    // A shared part is kept by reference until Build (no copy).
+    ModelBuilder& Add(std::shared_ptr<const Mesh> part, const glm::vec3& position,
                       const glm::vec3& eulerDegrees = glm::vec3(0), const glm::vec3& scale = glm::vec3(1),
-                      const glm::vec4& color = glm::vec4(1)) {
-        return Add(*part, position, eulerDegrees, scale, color);
-    }
+                      const glm::vec4& color = glm::vec4(1));
     int partCount() const { return static_cast<int>(parts_.size()); }
 
     // Flat re-faces the whole model; Smooth keeps each part's own normals.

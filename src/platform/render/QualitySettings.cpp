@@ -57,6 +57,10 @@ int QualitySettings::shadowMapSize() {
     return 1024;
 }
 
+float QualitySettings::effectiveShadowDistance() {
+    return shadowDistance > 0 ? shadowDistance : kPresets[level_].shadowDistance;
+}
+
 void QualitySettings::Reset() { SetQualityLevel(kDefaultLevel); }
 
 }  // namespace engine

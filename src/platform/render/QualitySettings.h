@@ -15,8 +15,8 @@ enum class ShadowResolution : std::int32_t { Low = 0, Medium = 1, High = 2, Very
 //   anisotropicFiltering of the renderer's textures (Enable: 4x, ForceEnable: 16x or the GPU's
 //                       maximum)
 //   shadows             Disable: no shadow pass at all; HardOnly: soft lights cast hard shadows
-//   shadowDistance      shadows are drawn up to this distance from the camera; 0 or less turns
-//                       the shadow pass off
+//   shadowDistance      shadows are drawn up to this distance from the camera; 0 or less means
+//                       the current level's own distance
 //   fog                 whether RenderSettings::fog may be drawn
 // Each quality level sets all of them; the fields may be changed one by one afterwards.
 class QualitySettings {
@@ -38,6 +38,8 @@ public:
 
     // Shadow map texels per side for the current resolution.
     static int shadowMapSize();
+    // The distance shadows reach: shadowDistance, or the level's own when that is 0 or less.
+    static float effectiveShadowDistance();
     // Back to the default level.
     static void Reset();
     static constexpr int kDefaultLevel = 2;

@@ -171,7 +171,7 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
         lighting_.bendSize = bend->verticalBendSize() * WorldBend::kStrength;
     }
     const bool shadowsWanted = light && light->shadows() != LightShadows::None &&
-                               QualitySettings::shadows != ShadowQuality::Disable && QualitySettings::shadowDistance > 0;
+                               QualitySettings::shadows != ShadowQuality::Disable;
 
     // Renderers of this scene, once: pose, bent sphere, material data.
     struct Candidate {
@@ -285,7 +285,8 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
                          [](const TextItem& a, const TextItem& b) { return a.distance > b.distance; });
 
         if (shadowsWanted && anyReceiver) {
-            v.shadow = FitShadow(v, *cam, aspect, *light, QualitySettings::shadowDistance, QualitySettings::shadowMapSize());
+            v.shadow = FitShadow(v, *cam, aspect, *light, QualitySettings::effectiveShadowDistance(),
+                                 QualitySettings::shadowMapSize());
             // Casters: anything inside the light's box, seen by this camera's layers.
             const Planes box = FrustumPlanes(v.shadow.lightViewProj);
             for (const Candidate& c : cands) {

@@ -144,7 +144,7 @@ TEST_F(RenderQueueTest, ShadowPassFollowsLightAndQualitySettings) {
     const Case cases[] = {
         {"default quality", [] {}, true},
         {"quality without shadows", [] { QualitySettings::shadows = ShadowQuality::Disable; }, false},
-        {"shadow distance 0", [] { QualitySettings::shadowDistance = 0; }, false},
+        {"shadow distance 0: the level's own", [] { QualitySettings::shadowDistance = 0; }, true},
         {"light without shadows", [light] { light->shadows(LightShadows::None); }, false},
         {"light disabled", [light] { light->enabled(false); }, false},
     };
@@ -159,6 +159,8 @@ TEST_F(RenderQueueTest, ShadowPassFollowsLightAndQualitySettings) {
         EXPECT_EQ(s.enabled, c.shadows) << c.what;
         if (!c.shadows) continue;
         EXPECT_EQ(s.size, QualitySettings::shadowMapSize()) << c.what;
+        EXPECT_EQ(s.distance, QualitySettings::effectiveShadowDistance()) << c.what;
+        EXPECT_GT(s.distance, 0) << c.what;
         EXPECT_TRUE(Has(s.casters, caster));
         EXPECT_FALSE(Has(s.casters, hidden));
         EXPECT_TRUE(Has(s.casters, unlit));  // unlit things still cast
