@@ -207,3 +207,19 @@ TEST(Binary, FilesGoToTheXdgDirectoriesOrTheProfileDir) {
         EXPECT_TRUE(fs::is_directory(dir / "xdg-config" / "liftoff"));
     }
 }
+
+TEST(Binary, UnusablePathsFailWithAMessage) {
+    TempDir dir;
+    WriteFile(dir / "a-file", "not a directory");
+    const Result profile =
+        RunIn(dir, {"--headless", "--max-seconds", "0.1", "--profile-dir", (dir / "a-file").string()});
+    EXPECT_EQ(profile.exitCode, 1);
+    EXPECT_NE(profile.err.find("cannot create"), std::string::npos) << profile.err;
+    EXPECT_EQ(ReadFile(dir / "a-file"), "not a directory") << "the file is left alone";
+
+    const Result trace =
+        RunIn(dir, {"--headless", "--max-seconds", "0.1", "--profile-dir", (dir / "p").string(), "--trace",
+                    (dir / "no-such-dir" / "t.jsonl").string()});
+    EXPECT_EQ(trace.exitCode, 1);
+    EXPECT_NE(trace.err.find("cannot write trace"), std::string::npos) << trace.err;
+}
