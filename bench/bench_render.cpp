@@ -68,26 +68,35 @@ void BuildScene(Scene& scene, bool shared) {
 
     auto ground = scene.CreateGameObject("Ground");
     ground->transform().position({0, 0, 100});
-    ground->AddComponent<MeshRenderer>(MeshBuilder::Plane(160, 300, 16, 60), Material::Create(ShaderKind::Lit, {0.49f, 0.83f, 0.36f, 1}))
+    ground
+        ->AddComponent<MeshRenderer>(MeshBuilder::Plane(160, 300, 16, 60),
+                                     Material::Create(ShaderKind::Lit, {0.49f, 0.83f, 0.36f, 1}))
         ->castShadows(false);
     auto road = scene.CreateGameObject("Road");
     road->transform().position({0, 0.02f, 100});
-    road->AddComponent<MeshRenderer>(MeshBuilder::Plane(8, 300, 1, 60), Material::Create(ShaderKind::Lit, {0.34f, 0.36f, 0.48f, 1}))
+    road->AddComponent<MeshRenderer>(MeshBuilder::Plane(8, 300, 1, 60),
+                                     Material::Create(ShaderKind::Lit, {0.34f, 0.36f, 0.48f, 1}))
         ->castShadows(false);
 
     auto make = [](int k) {
         switch (k % 6) {
-            case 0: return MeshBuilder::RoundedBox({1.6f, 1.6f, 1.6f}, 0.3f, 2);
-            case 1: return MeshBuilder::Icosphere(0.9f, 1);
-            case 2: return MeshBuilder::Cone(0.9f, 2, 10, Shading::Flat);
-            case 3: return MeshBuilder::Torus(0.8f, 0.3f, 16, 8, Shading::Flat);
-            case 4: return MeshBuilder::Cylinder(0.7f, 1.8f, 10, Shading::Flat);
-            default: return MeshBuilder::Sphere(0.9f, 14, 10);
+            case 0:
+                return MeshBuilder::RoundedBox({1.6f, 1.6f, 1.6f}, 0.3f, 2);
+            case 1:
+                return MeshBuilder::Icosphere(0.9f, 1);
+            case 2:
+                return MeshBuilder::Cone(0.9f, 2, 10, Shading::Flat);
+            case 3:
+                return MeshBuilder::Torus(0.8f, 0.3f, 16, 8, Shading::Flat);
+            case 4:
+                return MeshBuilder::Cylinder(0.7f, 1.8f, 10, Shading::Flat);
+            default:
+                return MeshBuilder::Sphere(0.9f, 14, 10);
         }
     };
     std::vector<std::shared_ptr<Mesh>> meshes;
     for (int k = 0; k < 6; ++k) meshes.push_back(make(k));
-    const glm::vec4 palette[] = {{1, 0.37f, 0.36f, 1}, {1, 0.79f, 0.24f, 1}, {0.24f, 0.76f, 0.83f, 1},
+    const glm::vec4 palette[] = {{1, 0.37f, 0.36f, 1},    {1, 0.79f, 0.24f, 1}, {0.24f, 0.76f, 0.83f, 1},
                                  {0.61f, 0.36f, 0.9f, 1}, {1, 0.55f, 0.26f, 1}, {0, 0.77f, 0.55f, 1}};
     for (int i = 0; i < kMeshes; ++i) {
         const int row = i / 6, col = i % 6;

@@ -171,7 +171,8 @@ int App::Main(int argc, char** argv) {
             driver.Run();
         } else if (desktop && !o.screenshotFile.empty()) {
             std::string err;
-            if (!desktop->RenderScreenshot(o.screenshotAfter, script ? std::move(*script) : Script(), o.screenshotFile, err)) {
+            Script shotScript = script ? std::move(*script) : Script();
+            if (!desktop->RenderScreenshot(o.screenshotAfter, std::move(shotScript), o.screenshotFile, err)) {
                 std::fprintf(stderr, "liftoff: screenshot failed: %s\n", err.c_str());
                 rc = 1;
             }

@@ -17,7 +17,8 @@ void DemoMotion::Update() {
     const float dt = engine::Time::deltaTime;
     if (spin != glm::vec3(0)) transform().Rotate(spin * dt);
     glm::vec3 p = transform().localPosition();
-    if (bobHeight != 0) p.y = start_.y + bobHeight * std::sin((engine::Time::time * bobSpeed + phase_) * 6.2831853f);
+    if (bobHeight != 0)
+        p.y = start_.y + bobHeight * std::sin((engine::Time::time * bobSpeed + phase_) * 6.2831853f);
     if (driveSpeed != 0) {
         p.z += driveSpeed * dt;
         if (driveLoop > 0 && p.z > start_.z + driveLoop) p.z -= driveLoop;

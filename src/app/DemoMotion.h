@@ -14,12 +14,12 @@ namespace liftoff {
 // down the road in a loop while keeping the world bend's pivot ahead of it (as the run does).
 class DemoMotion : public engine::Component {
 public:
-    glm::vec3 spin{0};        // degrees per second about the local axes
-    float bobHeight = 0;      // world units
-    float bobSpeed = 1;       // cycles per second
-    float driveSpeed = 0;     // units per second along +z
-    float driveLoop = 0;      // jumps back by this much after driving it
-    float bendAhead = 25;     // pivot distance ahead of this object
+    glm::vec3 spin{0};     // degrees per second about the local axes
+    float bobHeight = 0;   // world units
+    float bobSpeed = 1;    // cycles per second
+    float driveSpeed = 0;  // units per second along +z
+    float driveLoop = 0;   // jumps back by this much after driving it
+    float bendAhead = 25;  // pivot distance ahead of this object
     float bendSize = -0.4f;
     engine::Ref<engine::WorldBend> bend;
 

@@ -45,8 +45,9 @@ const glm::vec4 kPalette[] = {Hex(0xFF5E5B), Hex(0xFFC93C), Hex(0x3EC1D3), Hex(0
                               Hex(0xFF8C42), Hex(0x00C48C), Hex(0xF15BB5), Hex(0x4D7CFE)};
 
 engine::GameObject* Place(engine::Scene& scene, const std::string& name, engine::Transform* parent,
-                          std::shared_ptr<engine::Mesh> mesh, std::shared_ptr<Material> material, const glm::vec3& pos,
-                          const glm::vec3& euler = glm::vec3(0), const glm::vec3& scale = glm::vec3(1)) {
+                          std::shared_ptr<engine::Mesh> mesh, std::shared_ptr<Material> material,
+                          const glm::vec3& pos, const glm::vec3& euler = glm::vec3(0),
+                          const glm::vec3& scale = glm::vec3(1)) {
     auto* go = scene.CreateGameObject(name, parent);
     go->transform().localPosition(pos);
     go->transform().localEulerAngles(euler);
@@ -76,20 +77,25 @@ std::shared_ptr<engine::Mesh> Rider() {
         .Add(wheel, {0, 0.55f, -0.75f}, {0, 0, 90}, {1, 1, 1}, tyre)
         .Add(hub, {0, 0.55f, 0.75f}, {0, 0, 90}, {1, 1, 1}, chrome)
         .Add(hub, {0, 0.55f, -0.75f}, {0, 0, 90}, {1, 1, 1}, chrome)
-        .Add(MeshBuilder::RoundedBox({0.34f, 0.36f, 1.5f}, 0.12f, 2), {0, 0.95f, 0}, {-8, 0, 0}, {1, 1, 1}, frame)
+        .Add(MeshBuilder::RoundedBox({0.34f, 0.36f, 1.5f}, 0.12f, 2), {0, 0.95f, 0}, {-8, 0, 0}, {1, 1, 1},
+             frame)
         .Add(MeshBuilder::RoundedBox({0.5f, 0.14f, 0.55f}, 0.06f, 1), {0, 1.2f, -0.25f}, {}, {1, 1, 1}, tyre)
         .Add(MeshBuilder::Cylinder(0.05f, 0.9f, 6), {0, 1.25f, 0.6f}, {-20, 0, 0}, {1, 1, 1}, chrome)
         .Add(MeshBuilder::Capsule(0.05f, 0.9f, 6, 1), {0, 1.7f, 0.75f}, {0, 0, 90}, {1, 1, 1}, tyre)
-        .Add(MeshBuilder::RoundedBox({0.55f, 0.75f, 0.38f}, 0.14f, 2), {0, 1.75f, -0.1f}, {25, 0, 0}, {1, 1, 1}, suit)
+        .Add(MeshBuilder::RoundedBox({0.55f, 0.75f, 0.38f}, 0.14f, 2), {0, 1.75f, -0.1f}, {25, 0, 0},
+             {1, 1, 1}, suit)
         .Add(MeshBuilder::Capsule(0.1f, 0.8f, 8, 2), {-0.3f, 1.75f, 0.3f}, {65, 0, 0}, {1, 1, 1}, suit)
         .Add(MeshBuilder::Capsule(0.1f, 0.8f, 8, 2), {0.3f, 1.75f, 0.3f}, {65, 0, 0}, {1, 1, 1}, suit)
         .Add(MeshBuilder::Capsule(0.12f, 0.9f, 8, 2), {-0.22f, 1.05f, 0.05f}, {-35, 0, 0}, {1, 1, 1}, tyre)
         .Add(MeshBuilder::Capsule(0.12f, 0.9f, 8, 2), {0.22f, 1.05f, 0.05f}, {-35, 0, 0}, {1, 1, 1}, tyre)
         .Add(MeshBuilder::Sphere(0.2f, 10, 8), {0, 2.2f, 0.12f}, {}, {1, 1, 1}, skin)
         .Add(MeshBuilder::Sphere(0.27f, 12, 8), {0, 2.3f, 0.08f}, {}, {1, 0.9f, 1.05f}, helmet)
-        .Add(MeshBuilder::RoundedBox({0.42f, 0.62f, 0.26f}, 0.1f, 2), {0, 1.9f, -0.42f}, {20, 0, 0}, {1, 1, 1}, Hex(0x9B5DE5))
-        .Add(MeshBuilder::Cone(0.13f, 0.3f, 8, Shading::Flat), {-0.13f, 1.5f, -0.62f}, {180, 0, 0}, {1, 1, 1}, chrome)
-        .Add(MeshBuilder::Cone(0.13f, 0.3f, 8, Shading::Flat), {0.13f, 1.5f, -0.62f}, {180, 0, 0}, {1, 1, 1}, chrome)
+        .Add(MeshBuilder::RoundedBox({0.42f, 0.62f, 0.26f}, 0.1f, 2), {0, 1.9f, -0.42f}, {20, 0, 0},
+             {1, 1, 1}, Hex(0x9B5DE5))
+        .Add(MeshBuilder::Cone(0.13f, 0.3f, 8, Shading::Flat), {-0.13f, 1.5f, -0.62f}, {180, 0, 0}, {1, 1, 1},
+             chrome)
+        .Add(MeshBuilder::Cone(0.13f, 0.3f, 8, Shading::Flat), {0.13f, 1.5f, -0.62f}, {180, 0, 0}, {1, 1, 1},
+             chrome)
         .Build();
 }
 
@@ -182,7 +188,8 @@ void BuildDemoScene(engine::Scene& scene) {
     }
     for (int i = 0; i < 140; ++i) {
         const float z = -60 + static_cast<float>(i) * 4;
-        for (float x : {-4.3f, 4.3f}) Place(scene, "Curb", &world->transform(), curb, i % 2 ? white : red, {x, 0.09f, z});
+        for (float x : {-4.3f, 4.3f})
+            Place(scene, "Curb", &world->transform(), curb, i % 2 ? white : red, {x, 0.09f, z});
     }
 
     // Rows of shapes along both sides.
@@ -233,23 +240,27 @@ void BuildDemoScene(engine::Scene& scene) {
     for (int i = 0; i < 40; ++i) {
         const float side = i % 2 ? 1.0f : -1.0f;
         const float s = rnd.Range(0.5f, 1.4f);
-        Place(scene, "Rock", &nature->transform(), rock, rockMat, {side * rnd.Range(12, 40), s * 0.3f, rnd.Range(-40, 440)},
+        Place(scene, "Rock", &nature->transform(), rock, rockMat,
+              {side * rnd.Range(12, 40), s * 0.3f, rnd.Range(-40, 440)},
               {rnd.Range(0, 360), rnd.Range(0, 360), 0}, {s * 1.4f, s, s * 1.2f});
     }
 
     // A ramp with rails, coins in an arc over it.
     auto* ramp = scene.CreateGameObject("Ramp", &world->transform());
     ramp->transform().localPosition({0, 0, 70});
-    auto rampMesh = engine::ModelBuilder()
-                        .Add(MeshBuilder::Wedge(6, 2.6f, 9), {0, 1.3f, 0}, {}, {1, 1, 1}, Hex(0xFF8C42))
-                        .Add(MeshBuilder::Wedge(0.5f, 2.8f, 9.2f), {-3.1f, 1.4f, 0}, {}, {1, 1, 1}, Hex(0xFFFFFF))
-                        .Add(MeshBuilder::Wedge(0.5f, 2.8f, 9.2f), {3.1f, 1.4f, 0}, {}, {1, 1, 1}, Hex(0xFFFFFF))
-                        .Add(MeshBuilder::Box({6.6f, 0.3f, 0.6f}), {0, 2.75f, 4.3f}, {}, {1, 1, 1}, Hex(0xFFC93C))
-                        .Build();
+    auto rampMesh =
+        engine::ModelBuilder()
+            .Add(MeshBuilder::Wedge(6, 2.6f, 9), {0, 1.3f, 0}, {}, {1, 1, 1}, Hex(0xFF8C42))
+            .Add(MeshBuilder::Wedge(0.5f, 2.8f, 9.2f), {-3.1f, 1.4f, 0}, {}, {1, 1, 1}, Hex(0xFFFFFF))
+            .Add(MeshBuilder::Wedge(0.5f, 2.8f, 9.2f), {3.1f, 1.4f, 0}, {}, {1, 1, 1}, Hex(0xFFFFFF))
+            .Add(MeshBuilder::Box({6.6f, 0.3f, 0.6f}), {0, 2.75f, 4.3f}, {}, {1, 1, 1}, Hex(0xFFC93C))
+            .Build();
     Place(scene, "RampBody", &ramp->transform(), rampMesh, lit, {0, 0, 0});
     auto coin = engine::ModelBuilder()
-                    .Add(MeshBuilder::Cylinder(0.7f, 0.18f, 18, Shading::Flat), {0, 0, 0}, {90, 0, 0}, {1, 1, 1}, Hex(0xFFD23F))
-                    .Add(MeshBuilder::Cylinder(0.45f, 0.24f, 18, Shading::Flat), {0, 0, 0}, {90, 0, 0}, {1, 1, 1}, Hex(0xFFB000))
+                    .Add(MeshBuilder::Cylinder(0.7f, 0.18f, 18, Shading::Flat), {0, 0, 0}, {90, 0, 0},
+                         {1, 1, 1}, Hex(0xFFD23F))
+                    .Add(MeshBuilder::Cylinder(0.45f, 0.24f, 18, Shading::Flat), {0, 0, 0}, {90, 0, 0},
+                         {1, 1, 1}, Hex(0xFFB000))
                     .Build();
     auto coinMat = Material::Create(ShaderKind::Lit);
     coinMat->EnableEmission(Hex(0x3A2A00));
@@ -267,8 +278,8 @@ void BuildDemoScene(engine::Scene& scene) {
     auto gateMat = Material::Create(ShaderKind::Lit, Hex(0x4D7CFE));
     Place(scene, "PillarL", &gate->transform(), pillar, gateMat, {-6.2f, 4, 0});
     Place(scene, "PillarR", &gate->transform(), pillar, gateMat, {6.2f, 4, 0});
-    Place(scene, "Banner", &gate->transform(), MeshBuilder::RoundedBox({13.4f, 2.6f, 0.6f}, 0.25f, 2), gateMat,
-          {0, 7.6f, 0});
+    Place(scene, "Banner", &gate->transform(), MeshBuilder::RoundedBox({13.4f, 2.6f, 0.6f}, 0.25f, 2),
+          gateMat, {0, 7.6f, 0});
     auto* title = scene.CreateGameObject("Title", &gate->transform());
     title->transform().localPosition({0, 7.65f, -0.34f});
     auto* text = title->AddComponent<engine::TextMesh>("LIFTOFF");
@@ -292,8 +303,8 @@ void BuildDemoScene(engine::Scene& scene) {
     for (int i = 0; i < 16; ++i) {
         const float side = i % 2 ? 1.0f : -1.0f;
         auto* c = Place(scene, "Cloud", &sky->transform(), cloud, cloudMat,
-                        {side * rnd.Range(12, 55), rnd.Range(16, 30), rnd.Range(0, 420)}, {0, rnd.Range(0, 360), 0},
-                        glm::vec3(rnd.Range(0.9f, 1.6f)));
+                        {side * rnd.Range(12, 55), rnd.Range(16, 30), rnd.Range(0, 420)},
+                        {0, rnd.Range(0, 360), 0}, glm::vec3(rnd.Range(0.9f, 1.6f)));
         c->GetComponent<engine::MeshRenderer>()->castShadows(false);
         c->AddComponent<DemoMotion>()->bobHeight = 0.6f;
     }

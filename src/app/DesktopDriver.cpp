@@ -25,7 +25,9 @@
 namespace liftoff {
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
-extern "C" void OnDesktopStopSignal(int) { g_stop = 1; }
+extern "C" void OnDesktopStopSignal(int) {
+    g_stop = 1;
+}
 
 // The longest real frame the scene is given (a stall, a dragged window).
 constexpr double kMaxFrame = 0.25;
@@ -98,9 +100,12 @@ void DesktopDriver::PollEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: quit_ = true; break;
+            case SDL_QUIT:
+                quit_ = true;
+                break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                    e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                     engine::Application::isFocused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
                 } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                     quit_ = true;
@@ -122,22 +127,26 @@ void DesktopDriver::PollEvents() {
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                engine::Input::PushPointer(e.type == SDL_MOUSEBUTTONDOWN,
-                                           ToDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                engine::Input::PushPointer(
+                    e.type == SDL_MOUSEBUTTONDOWN,
+                    ToDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                engine::Input::MovePointer(ToDrawable(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                engine::Input::MovePointer(
+                    ToDrawable(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
                 break;
             case SDL_MOUSEWHEEL:
                 if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
-                engine::Input::Scroll(static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y));
+                engine::Input::Scroll(
+                    static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y));
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERUP:
             case SDL_FINGERMOTION: {
                 const glm::ivec2 fb = window_->drawableSize();
-                const glm::vec2 p(e.tfinger.x * static_cast<float>(fb.x), e.tfinger.y * static_cast<float>(fb.y));
+                const glm::vec2 p(e.tfinger.x * static_cast<float>(fb.x),
+                                  e.tfinger.y * static_cast<float>(fb.y));
                 const auto id = static_cast<long long>(e.tfinger.fingerId);
                 if (e.type == SDL_FINGERDOWN) {
                     if (fingerId_ != -1) break;  // only the first finger is the pointer
@@ -153,7 +162,8 @@ void DesktopDriver::PollEvents() {
                 }
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
     // One pause or resume per real change; a focus lost and regained within a frame is none.
@@ -174,7 +184,8 @@ void DesktopDriver::SaveNumberedScreenshot(int w, int h) {
     std::string err;
     const std::string path = engine::Screenshot::NextNumberedPath(settings_.screenshotDir);
     if (!engine::Screenshot::Capture(w, h, img) || !engine::Screenshot::WritePng(path, img, err)) {
-        engine::Log::Warning("screenshot failed: " + (err.empty() ? std::string("cannot read the frame") : err));
+        engine::Log::Warning("screenshot failed: " +
+                             (err.empty() ? std::string("cannot read the frame") : err));
         return;
     }
     engine::Log::Info("screenshot saved: " + path);
@@ -228,7 +239,8 @@ void DesktopDriver::Run() {
     engine::Log::Info(line);
 }
 
-bool DesktopDriver::RenderScreenshot(double seconds, Script script, const std::string& path, std::string& error) {
+bool DesktopDriver::RenderScreenshot(double seconds, Script script, const std::string& path,
+                                     std::string& error) {
     HeadlessDriver::Settings s;
     s.fps = 60;
     s.maxSeconds = seconds;

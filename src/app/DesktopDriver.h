@@ -57,7 +57,7 @@ private:
     std::unique_ptr<engine::GlWindow> window_;
     bool quit_ = false;
     bool screenshotRequested_ = false;
-    long long fingerId_ = -1;   // the finger acting as the pointer
+    long long fingerId_ = -1;    // the finger acting as the pointer
     bool reportedFocus_ = true;  // focus as last told to the scene
 };
 

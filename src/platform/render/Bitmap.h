@@ -14,7 +14,8 @@ struct Bitmap {
     bool empty() const { return width <= 0 || height <= 0 || rgba.empty(); }
     // Pixel at (x, y), y from the top, as 0..1 colour.
     glm::vec4 At(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+        const std::size_t i =
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
         return glm::vec4(rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]) / 255.0f;
     }
     // Mean colour of a rectangle (clipped to the image).

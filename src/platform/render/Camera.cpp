@@ -9,10 +9,16 @@
 
 namespace engine {
 
-Camera::Camera() { InstanceList<Camera>::Add(this); }
-Camera::~Camera() { InstanceList<Camera>::Remove(this); }
+Camera::Camera() {
+    InstanceList<Camera>::Add(this);
+}
+Camera::~Camera() {
+    InstanceList<Camera>::Remove(this);
+}
 
-const std::vector<Camera*>& Camera::All() { return InstanceList<Camera>::items(); }
+const std::vector<Camera*>& Camera::All() {
+    return InstanceList<Camera>::items();
+}
 
 std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> out;
@@ -36,8 +42,12 @@ glm::vec2 Camera::screenSize() {
     return {s.x > 0 ? s.x : 1.0f, s.y > 0 ? s.y : 1.0f};
 }
 
-float Camera::pixelWidth() const { return screenSize().x * rect_.width; }
-float Camera::pixelHeight() const { return screenSize().y * rect_.height; }
+float Camera::pixelWidth() const {
+    return screenSize().x * rect_.width;
+}
+float Camera::pixelHeight() const {
+    return screenSize().y * rect_.height;
+}
 float Camera::aspect() const {
     const float h = pixelHeight();
     return h > 0 ? pixelWidth() / h : 1.0f;
@@ -49,7 +59,9 @@ glm::mat4 Camera::worldToCameraMatrix() const {
     return glm::scale(glm::mat4(1), glm::vec3(1, 1, -1)) * glm::inverse(world);
 }
 
-glm::mat4 Camera::projectionMatrix() const { return projectionMatrix(aspect()); }
+glm::mat4 Camera::projectionMatrix() const {
+    return projectionMatrix(aspect());
+}
 
 glm::mat4 Camera::projectionMatrix(float a) const {
     const float n = near_ > 1e-4f ? near_ : 1e-4f;

@@ -10,7 +10,9 @@
 
 namespace engine {
 namespace {
-stbtt_fontinfo* Info(std::vector<unsigned char>& storage) { return reinterpret_cast<stbtt_fontinfo*>(storage.data()); }
+stbtt_fontinfo* Info(std::vector<unsigned char>& storage) {
+    return reinterpret_cast<stbtt_fontinfo*>(storage.data());
+}
 }  // namespace
 
 FontAtlas& FontAtlas::Instance() {
@@ -23,7 +25,8 @@ FontAtlas::FontAtlas() : pixels_(static_cast<std::size_t>(kWidth) * kHeight, 0) 
     std::ifstream in(path, std::ios::binary);
     if (in) font_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     info_.resize(sizeof(stbtt_fontinfo));
-    if (font_.empty() || !stbtt_InitFont(Info(info_), font_.data(), stbtt_GetFontOffsetForIndex(font_.data(), 0))) {
+    if (font_.empty() ||
+        !stbtt_InitFont(Info(info_), font_.data(), stbtt_GetFontOffsetForIndex(font_.data(), 0))) {
         error_ = "cannot load the font " + path + "; 3D text will not be drawn";
         Log::Warning(error_);
         font_.clear();
@@ -58,8 +61,8 @@ bool FontAtlas::Rasterise(std::uint32_t cp, Glyph& g) {
     int w = 0, h = 0, xoff = 0, yoff = 0;
     const unsigned char onEdge = 128;
     const float distScale = 128.0f / kPadding;
-    unsigned char* sdf = stbtt_GetCodepointSDF(info, scale_, static_cast<int>(cp), kPadding, onEdge, distScale, &w, &h,
-                                               &xoff, &yoff);
+    unsigned char* sdf = stbtt_GetCodepointSDF(info, scale_, static_cast<int>(cp), kPadding, onEdge,
+                                               distScale, &w, &h, &xoff, &yoff);
     if (!sdf) return true;  // a blank glyph (space)
     if (shelfX_ + w + 1 > kWidth) {
         shelfX_ = 1;
@@ -90,7 +93,8 @@ bool FontAtlas::Rasterise(std::uint32_t cp, Glyph& g) {
 float FontAtlas::Kerning(std::uint32_t a, std::uint32_t b) const {
     if (!loaded()) return 0;
     auto* self = const_cast<FontAtlas*>(this);
-    return static_cast<float>(stbtt_GetCodepointKernAdvance(Info(self->info_), static_cast<int>(a), static_cast<int>(b))) *
+    return static_cast<float>(
+               stbtt_GetCodepointKernAdvance(Info(self->info_), static_cast<int>(a), static_cast<int>(b))) *
            scale_ / kPixelHeight;
 }
 
@@ -102,16 +106,34 @@ std::vector<std::uint32_t> FontAtlas::DecodeUtf8(std::string_view s) {
         const auto c = static_cast<unsigned char>(s[i]);
         int len = 0;
         std::uint32_t cp = 0;
-        if (c < 0x80) { cp = c; len = 1; }
-        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; len = 2; }
-        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; len = 3; }
-        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; len = 4; }
-        else { out.push_back(0xFFFD); ++i; continue; }
-        if (i + static_cast<std::size_t>(len) > s.size()) { out.push_back(0xFFFD); break; }
+        if (c < 0x80) {
+            cp = c;
+            len = 1;
+        } else if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            len = 2;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            len = 3;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            len = 4;
+        } else {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        if (i + static_cast<std::size_t>(len) > s.size()) {
+            out.push_back(0xFFFD);
+            break;
+        }
         bool ok = true;
         for (int k = 1; k < len; ++k) {
             const auto cc = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-            if ((cc & 0xC0) != 0x80) { ok = false; break; }
+            if ((cc & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
             cp = (cp << 6) | (cc & 0x3F);
         }
         static constexpr std::uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};

@@ -28,7 +28,8 @@ GlProgram::~GlProgram() {
     if (id_) glDeleteProgram(id_);
 }
 
-bool GlProgram::Build(std::string_view defines, const char* vertex, const char* fragment, std::string& error) {
+bool GlProgram::Build(std::string_view defines, const char* vertex, const char* fragment,
+                      std::string& error) {
     const std::string header = "#version 330 core\n" + std::string(defines) + "\n";
     GLuint vs = Compile(GL_VERTEX_SHADER, header, vertex, error);
     if (!vs) return false;

@@ -27,9 +27,13 @@ constexpr GLsizei kVertexStride = 7 * sizeof(float);  // position 3, normal 3, c
 void SetInstancePointers(GLuint vbo, std::size_t firstInstance) {
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     const std::size_t base = firstInstance * static_cast<std::size_t>(kInstanceStride);
-    auto at = [&](int floatOffset) { return reinterpret_cast<const void*>(base + static_cast<std::size_t>(floatOffset) * sizeof(float)); };
-    for (int i = 0; i < 4; ++i) glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, kInstanceStride, at(i * 4));
-    for (int i = 0; i < 3; ++i) glVertexAttribPointer(7 + i, 3, GL_FLOAT, GL_FALSE, kInstanceStride, at(16 + i * 3));
+    auto at = [&](int floatOffset) {
+        return reinterpret_cast<const void*>(base + static_cast<std::size_t>(floatOffset) * sizeof(float));
+    };
+    for (int i = 0; i < 4; ++i)
+        glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, kInstanceStride, at(i * 4));
+    for (int i = 0; i < 3; ++i)
+        glVertexAttribPointer(7 + i, 3, GL_FLOAT, GL_FALSE, kInstanceStride, at(16 + i * 3));
     glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, kInstanceStride, at(25));
     glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, kInstanceStride, at(29));
 }
@@ -48,11 +52,12 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(std::string& error) {
 }
 
 bool GlRenderBackend::Init(std::string& error) {
-    static const char* kMeshKinds[] = {"#define LIT", "#define LIT\n#define SHADOWS", "#define UNLIT", "#define GRADIENT",
-                                       "#define SHADOW"};
+    static const char* kMeshKinds[] = {"#define LIT", "#define LIT\n#define SHADOWS", "#define UNLIT",
+                                       "#define GRADIENT", "#define SHADOW"};
     GlProgram* progs[] = {&lit_, &litShadowed_, &unlit_, &gradient_, &shadow_};
     for (int i = 0; i < 5; ++i)
-        if (!progs[i]->Build(kMeshKinds[i], Shaders::kMeshVertex, Shaders::kMeshFragment, error)) return false;
+        if (!progs[i]->Build(kMeshKinds[i], Shaders::kMeshVertex, Shaders::kMeshFragment, error))
+            return false;
     if (!background_.Build("", Shaders::kBackgroundVertex, Shaders::kBackgroundFragment, error)) return false;
     if (!text_.Build("", Shaders::kTextVertex, Shaders::kTextFragment, error)) return false;
 
@@ -67,7 +72,8 @@ bool GlRenderBackend::Init(std::string& error) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<const void*>(2 * sizeof(float)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
+                          reinterpret_cast<const void*>(2 * sizeof(float)));
     glBindVertexArray(0);
 
     hasAniso_ = GLEW_EXT_texture_filter_anisotropic || GLEW_ARB_texture_filter_anisotropic;
@@ -108,9 +114,11 @@ GlRenderBackend::GpuMesh& GlRenderBackend::Upload(const Mesh& mesh) {
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kVertexStride, nullptr);
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, kVertexStride, reinterpret_cast<const void*>(3 * sizeof(float)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, kVertexStride,
+                              reinterpret_cast<const void*>(3 * sizeof(float)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, kVertexStride, reinterpret_cast<const void*>(6 * sizeof(float)));
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, kVertexStride,
+                              reinterpret_cast<const void*>(6 * sizeof(float)));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
         for (GLuint a = 3; a <= 11; ++a) {
             glEnableVertexAttribArray(a);
@@ -132,14 +140,18 @@ GlRenderBackend::GpuMesh& GlRenderBackend::Upload(const Mesh& mesh) {
         d[4] = nn.y;
         d[5] = nn.z;
         const glm::vec4 c = glm::clamp(i < mesh.colors.size() ? mesh.colors[i] : glm::vec4(1), 0.0f, 1.0f);
-        const std::uint8_t rgba[4] = {static_cast<std::uint8_t>(std::lround(c.r * 255)), static_cast<std::uint8_t>(std::lround(c.g * 255)),
-                                      static_cast<std::uint8_t>(std::lround(c.b * 255)), static_cast<std::uint8_t>(std::lround(c.a * 255))};
+        const std::uint8_t rgba[4] = {static_cast<std::uint8_t>(std::lround(c.r * 255)),
+                                      static_cast<std::uint8_t>(std::lround(c.g * 255)),
+                                      static_cast<std::uint8_t>(std::lround(c.b * 255)),
+                                      static_cast<std::uint8_t>(std::lround(c.a * 255))};
         std::memcpy(&d[6], rgba, 4);
     }
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                 GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.triangles.size() * sizeof(std::uint32_t)),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.triangles.size() * sizeof(std::uint32_t)),
                  mesh.triangles.data(), GL_STATIC_DRAW);
     g.indexCount = static_cast<GLsizei>(mesh.triangles.size());
     g.version = mesh.version();
@@ -167,11 +179,15 @@ void GlRenderBackend::EnsureSceneBuffer(int w, int h, int samples) {
         glGenRenderbuffers(1, &sceneDepth_);
     }
     glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
-    if (samples > 0) glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-    else glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    if (samples > 0)
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    else
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
     glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
-    if (samples > 0) glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
-    else glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    if (samples > 0)
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
+    else
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
@@ -188,7 +204,8 @@ void GlRenderBackend::EnsureShadowMap(int size) {
         glGenFramebuffers(1, &shadowFbo_);
     }
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -207,7 +224,8 @@ void GlRenderBackend::UpdateAtlas(float aniso) {
     if (!atlasTex_) {
         glGenTextures(1, &atlasTex_);
         glBindTexture(GL_TEXTURE_2D, atlasTex_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width(), atlas.height(), 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width(), atlas.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                     nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -216,7 +234,8 @@ void GlRenderBackend::UpdateAtlas(float aniso) {
     glBindTexture(GL_TEXTURE_2D, atlasTex_);
     if (atlasVersion_ != atlas.version()) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, atlas.width(), atlas.height(), GL_RED, GL_UNSIGNED_BYTE, atlas.pixels());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, atlas.width(), atlas.height(), GL_RED, GL_UNSIGNED_BYTE,
+                        atlas.pixels());
         glGenerateMipmap(GL_TEXTURE_2D);
         atlasVersion_ = atlas.version();
     }
@@ -226,7 +245,8 @@ void GlRenderBackend::UpdateAtlas(float aniso) {
     }
 }
 
-void GlRenderBackend::SetFrameUniforms(GlProgram& p, const CameraView& v, const FrameLighting& l, bool shadowOn) {
+void GlRenderBackend::SetFrameUniforms(GlProgram& p, const CameraView& v, const FrameLighting& l,
+                                       bool shadowOn) {
     p.Use();
     glUniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(v.viewProj));
     glUniform3fv(p.Uniform("uCamPos"), 1, glm::value_ptr(v.position));
@@ -272,7 +292,8 @@ void GlRenderBackend::DrawItems(const std::vector<DrawItem>& items, GlProgram* l
         instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
     } else {
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);  // orphan
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
+                     GL_STREAM_DRAW);  // orphan
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instanceData_.data());
 
@@ -281,7 +302,9 @@ void GlRenderBackend::DrawItems(const std::vector<DrawItem>& items, GlProgram* l
     while (i < items.size()) {
         std::size_t j = i + 1;
         while (j < items.size() && items[j].mesh == items[i].mesh && items[j].shader == items[i].shader) ++j;
-        GlProgram* p = items[i].shader == ShaderKind::Lit ? lit : items[i].shader == ShaderKind::Unlit ? unlit : gradient;
+        GlProgram* p = items[i].shader == ShaderKind::Lit     ? lit
+                       : items[i].shader == ShaderKind::Unlit ? unlit
+                                                              : gradient;
         if (p != current) {
             p->Use();
             current = p;
@@ -327,20 +350,23 @@ void GlRenderBackend::DrawTexts(const CameraView& v, const FrameLighting& l, Ren
     for (const auto& t : v.texts) {
         const auto first = static_cast<GLint>(textData_.size() / 4);
         for (const auto& q : t.text->quads()) {
-            const float vtx[6][4] = {{q.min.x, q.min.y, q.texMin.x, q.texMax.y}, {q.max.x, q.min.y, q.texMax.x, q.texMax.y},
-                                     {q.max.x, q.max.y, q.texMax.x, q.texMin.y}, {q.min.x, q.min.y, q.texMin.x, q.texMax.y},
-                                     {q.max.x, q.max.y, q.texMax.x, q.texMin.y}, {q.min.x, q.max.y, q.texMin.x, q.texMin.y}};
+            const float vtx[6][4] = {
+                {q.min.x, q.min.y, q.texMin.x, q.texMax.y}, {q.max.x, q.min.y, q.texMax.x, q.texMax.y},
+                {q.max.x, q.max.y, q.texMax.x, q.texMin.y}, {q.min.x, q.min.y, q.texMin.x, q.texMax.y},
+                {q.max.x, q.max.y, q.texMax.x, q.texMin.y}, {q.min.x, q.max.y, q.texMin.x, q.texMin.y}};
             for (const auto& p : vtx) textData_.insert(textData_.end(), p, p + 4);
         }
         ranges.emplace_back(first, static_cast<GLsizei>(textData_.size() / 4) - first);
     }
     glBindVertexArray(textVao_);
     glBindBuffer(GL_ARRAY_BUFFER, textVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(textData_.size() * sizeof(float)), textData_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(textData_.size() * sizeof(float)), textData_.data(),
+                 GL_STREAM_DRAW);
     text_.Use();
     glUniformMatrix4fv(text_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(v.viewProj));
     glUniform2f(text_.Uniform("uBend"), l.bendPivot, l.bendSize);
-    glUniform2f(text_.Uniform("uAtlasSize"), static_cast<float>(FontAtlas::kWidth), static_cast<float>(FontAtlas::kHeight));
+    glUniform2f(text_.Uniform("uAtlasSize"), static_cast<float>(FontAtlas::kWidth),
+                static_cast<float>(FontAtlas::kHeight));
     glUniform3fv(text_.Uniform("uCamPos"), 1, glm::value_ptr(v.position));
     glUniform1i(text_.Uniform("uFogOn"), l.fog ? 1 : 0);
     glUniform3fv(text_.Uniform("uFogColor"), 1, glm::value_ptr(l.fogColor));
@@ -370,9 +396,11 @@ bool GlRenderBackend::HasDepth(GLint fbo) {
     GLint type = GL_NONE, bits = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(fbo));
     const GLenum attachment = fbo == 0 ? GL_DEPTH : GL_DEPTH_ATTACHMENT;
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                          &type);
     if (type != GL_NONE)
-        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment,
+                                              GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
     while (glGetError() != GL_NO_ERROR) {
     }
     return bits >= 16;
@@ -382,7 +410,8 @@ bool GlRenderBackend::CoversFramebuffer(const RenderQueue& queue, int w, int h) 
     // The first camera clears everything when its viewport is the whole framebuffer.
     if (queue.views().empty()) return false;
     const CameraView& v = queue.views().front();
-    const bool clears = v.clearFlags == CameraClearFlags::Skybox || v.clearFlags == CameraClearFlags::SolidColor;
+    const bool clears =
+        v.clearFlags == CameraClearFlags::Skybox || v.clearFlags == CameraClearFlags::SolidColor;
     return clears && v.viewport == glm::ivec4(0, 0, w, h);
 }
 
@@ -402,8 +431,10 @@ void GlRenderBackend::Draw(const RenderQueue& queue, int w, int h, RenderStats& 
     stats.msaaSamples = samples;
     float aniso = 1;
     if (hasAniso_) {
-        if (QualitySettings::anisotropicFiltering == AnisotropicFiltering::Enable) aniso = std::min(4.0f, maxAniso_);
-        else if (QualitySettings::anisotropicFiltering == AnisotropicFiltering::ForceEnable) aniso = std::min(16.0f, maxAniso_);
+        if (QualitySettings::anisotropicFiltering == AnisotropicFiltering::Enable)
+            aniso = std::min(4.0f, maxAniso_);
+        else if (QualitySettings::anisotropicFiltering == AnisotropicFiltering::ForceEnable)
+            aniso = std::min(16.0f, maxAniso_);
     }
     UpdateAtlas(aniso);
     stats.anisotropy = aniso;
@@ -422,8 +453,10 @@ void GlRenderBackend::Draw(const RenderQueue& queue, int w, int h, RenderStats& 
     glDepthFunc(GL_LEQUAL);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // meshes are clockwise seen from the front (see Mesh); the view keeps screen winding
-    if (samples > 0) glEnable(GL_MULTISAMPLE);
-    else glDisable(GL_MULTISAMPLE);
+    if (samples > 0)
+        glEnable(GL_MULTISAMPLE);
+    else
+        glDisable(GL_MULTISAMPLE);
 
     for (const CameraView& v : queue.views()) {
         ++stats.cameras;
@@ -469,7 +502,6 @@ void GlRenderBackend::Draw(const RenderQueue& queue, int w, int h, RenderStats& 
             glDepthMask(GL_TRUE);
         }
 
-
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
@@ -485,16 +517,16 @@ void GlRenderBackend::Draw(const RenderQueue& queue, int w, int h, RenderStats& 
     // Resolve into the caller's framebuffer.
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(outDraw));
     if (!direct) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    // Depth too, so that UI drawn through a camera can be covered by nearer 3D objects. A
-    // target whose depth format differs refuses it; then it is not tried again.
-    if (depthBlit_ && resolveDepth_) {
-        while (glGetError() != GL_NO_ERROR) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        // Depth too, so that UI drawn through a camera can be covered by nearer 3D objects. A
+        // target whose depth format differs refuses it; then it is not tried again.
+        if (depthBlit_ && resolveDepth_) {
+            while (glGetError() != GL_NO_ERROR) {
+            }
+            glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+            if (glGetError() != GL_NO_ERROR) depthBlit_ = false;
         }
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-        if (glGetError() != GL_NO_ERROR) depthBlit_ = false;
-    }
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(outRead));
 
@@ -522,7 +554,8 @@ bool GlRenderBackend::ReadPixels(int x, int y, int width, int height, std::vecto
     rgba.resize(raw.size());
     const std::size_t row = static_cast<std::size_t>(width) * 4;
     for (int r = 0; r < height; ++r)
-        std::memcpy(&rgba[static_cast<std::size_t>(r) * row], &raw[static_cast<std::size_t>(height - 1 - r) * row], row);
+        std::memcpy(&rgba[static_cast<std::size_t>(r) * row],
+                    &raw[static_cast<std::size_t>(height - 1 - r) * row], row);
     return true;
 }
 

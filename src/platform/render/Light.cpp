@@ -5,12 +5,20 @@
 
 namespace engine {
 
-Light::Light() { InstanceList<Light>::Add(this); }
-Light::~Light() { InstanceList<Light>::Remove(this); }
+Light::Light() {
+    InstanceList<Light>::Add(this);
+}
+Light::~Light() {
+    InstanceList<Light>::Remove(this);
+}
 
-const std::vector<Light*>& Light::All() { return InstanceList<Light>::items(); }
+const std::vector<Light*>& Light::All() {
+    return InstanceList<Light>::items();
+}
 
-glm::vec3 Light::direction() const { return transform().forward(); }
+glm::vec3 Light::direction() const {
+    return transform().forward();
+}
 
 Light* Light::Main() {
     for (auto* l : All())

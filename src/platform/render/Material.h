@@ -25,7 +25,8 @@ enum class BlendMode : std::int32_t { Opaque = 0, Transparent = 1 };
 class Material {
 public:
     explicit Material(ShaderKind shader = ShaderKind::Lit, const glm::vec4& color = glm::vec4(1));
-    static std::shared_ptr<Material> Create(ShaderKind shader = ShaderKind::Lit, const glm::vec4& color = glm::vec4(1));
+    static std::shared_ptr<Material> Create(ShaderKind shader = ShaderKind::Lit,
+                                            const glm::vec4& color = glm::vec4(1));
     // A gradient material with "_Color0" at the top and "_Color1" at the bottom.
     static std::shared_ptr<Material> Gradient(const glm::vec4& top, const glm::vec4& bottom);
     std::shared_ptr<Material> Clone() const;

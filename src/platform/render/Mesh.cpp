@@ -76,7 +76,9 @@ void Mesh::RecalculateNormals() {
     }
 }
 
-void Mesh::SetColor(const glm::vec4& c) { colors.assign(vertices.size(), c); }
+void Mesh::SetColor(const glm::vec4& c) {
+    colors.assign(vertices.size(), c);
+}
 
 void Mesh::Flatten() {
     std::vector<glm::vec3> v, n;
@@ -88,7 +90,8 @@ void Mesh::Flatten() {
     t.reserve(triangles.size());
     const bool hasColors = colors.size() == vertices.size();
     for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
-        const glm::vec3 a = vertices[triangles[i]], b = vertices[triangles[i + 1]], c = vertices[triangles[i + 2]];
+        const glm::vec3 a = vertices[triangles[i]], b = vertices[triangles[i + 1]],
+                        c = vertices[triangles[i + 2]];
         glm::vec3 fn = glm::cross(b - a, c - a);
         const float l = glm::length(fn);
         if (l < 1e-12f) continue;  // degenerate: drop it
@@ -168,7 +171,8 @@ bool Mesh::IsClosed(float weld) const {
 float Mesh::Volume() const {
     double v = 0;
     for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
-        const glm::dvec3 a = vertices[triangles[i]], b = vertices[triangles[i + 1]], c = vertices[triangles[i + 2]];
+        const glm::dvec3 a = vertices[triangles[i]], b = vertices[triangles[i + 1]],
+                         c = vertices[triangles[i + 2]];
         v += glm::dot(a, glm::cross(b, c));
     }
     return static_cast<float>(v / 6.0);

@@ -74,7 +74,8 @@ void Disc(Builder& b, float radius, float y, float ny, int segments) {
         b.Vertex({radius * std::cos(a), y, radius * std::sin(a)}, {0, ny, 0});
     }
     for (int s = 0; s < segments; ++s)
-        b.Tri(c, first + static_cast<std::uint32_t>(s), first + static_cast<std::uint32_t>((s + 1) % segments));
+        b.Tri(c, first + static_cast<std::uint32_t>(s),
+              first + static_cast<std::uint32_t>((s + 1) % segments));
 }
 
 float SignedArea(const std::vector<glm::vec2>& p) {
@@ -87,7 +88,9 @@ float SignedArea(const std::vector<glm::vec2>& p) {
     return a * 0.5f;
 }
 
-float Cross2(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
+float Cross2(glm::vec2 a, glm::vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
 
 bool InTriangle(glm::vec2 p, glm::vec2 a, glm::vec2 b, glm::vec2 c) {
     const float d1 = Cross2(b - a, p - a), d2 = Cross2(c - b, p - b), d3 = Cross2(a - c, p - c);
@@ -123,7 +126,8 @@ std::vector<std::uint32_t> MeshBuilder::Triangulate(const std::vector<glm::vec2>
     while (idx.size() > 3 && guard++ < polyIn.size() * polyIn.size() + 8) {
         bool clipped = false;
         for (std::size_t i = 0; i < idx.size(); ++i) {
-            const auto ia = idx[(i + idx.size() - 1) % idx.size()], ib = idx[i], ic = idx[(i + 1) % idx.size()];
+            const auto ia = idx[(i + idx.size() - 1) % idx.size()], ib = idx[i],
+                       ic = idx[(i + 1) % idx.size()];
             const glm::vec2 a = p[ia], b = p[ib], c = p[ic];
             if (Cross2(b - a, c - b) <= 1e-9f) continue;  // reflex or flat corner
             bool empty = true;
@@ -168,7 +172,8 @@ std::shared_ptr<Mesh> MeshBuilder::Box(const glm::vec3& size) {
     return b.Done("Box", Shading::Smooth);
 }
 
-std::shared_ptr<Mesh> MeshBuilder::RoundedBox(const glm::vec3& size, float radius, int segments, Shading shading) {
+std::shared_ptr<Mesh> MeshBuilder::RoundedBox(const glm::vec3& size, float radius, int segments,
+                                              Shading shading) {
     const glm::vec3 h = size * 0.5f;
     const float r = std::clamp(radius, 0.0f, std::min({h.x, h.y, h.z}));
     if (r <= 1e-6f) return Box(size);
@@ -224,8 +229,8 @@ std::shared_ptr<Mesh> MeshBuilder::Sphere(float radius, int segments, int rings,
 
 std::shared_ptr<Mesh> MeshBuilder::Icosphere(float radius, int subdivisions, Shading shading) {
     const float t = (1.0f + std::sqrt(5.0f)) * 0.5f;
-    std::vector<glm::vec3> v = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-                                {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+    std::vector<glm::vec3> v = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                                {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
     for (auto& p : v) p = glm::normalize(p);
     std::vector<glm::uvec3> f = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
                                  {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
@@ -244,7 +249,8 @@ std::shared_ptr<Mesh> MeshBuilder::Icosphere(float radius, int subdivisions, Sha
         };
         std::vector<glm::uvec3> nf;
         for (const auto& tri : f) {
-            const unsigned a = midpoint(tri.x, tri.y), bb = midpoint(tri.y, tri.z), c = midpoint(tri.z, tri.x);
+            const unsigned a = midpoint(tri.x, tri.y), bb = midpoint(tri.y, tri.z),
+                           c = midpoint(tri.z, tri.x);
             nf.insert(nf.end(), {{tri.x, a, c}, {tri.y, bb, a}, {tri.z, c, bb}, {a, bb, c}});
         }
         f = std::move(nf);
@@ -325,8 +331,10 @@ std::shared_ptr<Mesh> MeshBuilder::Extrude(const std::vector<glm::vec2>& polygon
     // Caps: front (-z) and back (+z).
     for (int side = -1; side <= 1; side += 2) {
         const auto first = static_cast<std::uint32_t>(b.m.vertices.size());
-        for (const auto& p : cap) b.Vertex({p.x, p.y, h * static_cast<float>(side)}, {0, 0, static_cast<float>(side)});
-        for (std::size_t i = 0; i + 2 < tris.size(); i += 3) b.Tri(first + tris[i], first + tris[i + 1], first + tris[i + 2]);
+        for (const auto& p : cap)
+            b.Vertex({p.x, p.y, h * static_cast<float>(side)}, {0, 0, static_cast<float>(side)});
+        for (std::size_t i = 0; i + 2 < tris.size(); i += 3)
+            b.Tri(first + tris[i], first + tris[i + 1], first + tris[i + 2]);
     }
     // A band between two outlines (each edge its own quad and normal).
     auto band = [&](const std::vector<glm::vec2>& a, float za, const std::vector<glm::vec2>& c, float zc) {
@@ -339,7 +347,8 @@ std::shared_ptr<Mesh> MeshBuilder::Extrude(const std::vector<glm::vec2>& polygon
             const glm::vec3 out2(e.y, -e.x, 0);
             if (glm::dot(nrm, out2) < 0) nrm = -nrm;
             if (glm::dot(nrm, nrm) < 1e-14f) continue;
-            const auto v0 = b.Vertex(p0, nrm), v1 = b.Vertex(p1, nrm), v2 = b.Vertex(p2, nrm), v3 = b.Vertex(p3, nrm);
+            const auto v0 = b.Vertex(p0, nrm), v1 = b.Vertex(p1, nrm), v2 = b.Vertex(p2, nrm),
+                       v3 = b.Vertex(p3, nrm);
             b.QuadTri(v0, v1, v2, v3);
         }
     };
@@ -359,7 +368,8 @@ std::shared_ptr<Mesh> MeshBuilder::Extrude(const std::vector<glm::vec2>& polygon
         for (std::size_t i = 0; i < mesh->vertices.size(); ++i)
             if (std::abs(mesh->normals[i].z) < 0.999f) sum[key(mesh->vertices[i])] += mesh->normals[i];
         for (std::size_t i = 0; i < mesh->vertices.size(); ++i)
-            if (std::abs(mesh->normals[i].z) < 0.999f) mesh->normals[i] = glm::normalize(sum[key(mesh->vertices[i])]);
+            if (std::abs(mesh->normals[i].z) < 0.999f)
+                mesh->normals[i] = glm::normalize(sum[key(mesh->vertices[i])]);
         mesh->Changed();
     }
     return mesh;
@@ -390,7 +400,8 @@ std::shared_ptr<Mesh> MeshBuilder::Plane(float width, float length, int cellsX, 
     Builder b;
     for (int j = 0; j <= cellsZ; ++j)
         for (int i = 0; i <= cellsX; ++i)
-            b.Vertex({width * (static_cast<float>(i) / cellsX - 0.5f), 0, length * (static_cast<float>(j) / cellsZ - 0.5f)},
+            b.Vertex({width * (static_cast<float>(i) / cellsX - 0.5f), 0,
+                      length * (static_cast<float>(j) / cellsZ - 0.5f)},
                      {0, 1, 0});
     b.Grid(0, cellsZ + 1, cellsX + 1);
     return b.Done("Plane", Shading::Smooth);
@@ -400,7 +411,8 @@ std::shared_ptr<Mesh> MeshBuilder::Quad(float width, float height) {
     Builder b;
     const float x = width * 0.5f, y = height * 0.5f;
     const glm::vec3 n(0, 0, -1);
-    b.QuadTri(b.Vertex({-x, -y, 0}, n), b.Vertex({x, -y, 0}, n), b.Vertex({x, y, 0}, n), b.Vertex({-x, y, 0}, n));
+    b.QuadTri(b.Vertex({-x, -y, 0}, n), b.Vertex({x, -y, 0}, n), b.Vertex({x, y, 0}, n),
+              b.Vertex({-x, y, 0}, n));
     return b.Done("Quad", Shading::Smooth);
 }
 

@@ -25,7 +25,8 @@ public:
     static std::shared_ptr<Mesh> Sphere(float radius, int segments = 16, int rings = 12,
                                         Shading shading = Shading::Smooth);
     // Subdivided icosahedron: evenly sized faces, good for faceted rocks and balls.
-    static std::shared_ptr<Mesh> Icosphere(float radius, int subdivisions = 1, Shading shading = Shading::Flat);
+    static std::shared_ptr<Mesh> Icosphere(float radius, int subdivisions = 1,
+                                           Shading shading = Shading::Flat);
     // Along y; `height` is the full height including both caps (at least 2 * radius).
     static std::shared_ptr<Mesh> Capsule(float radius, float height, int segments = 16, int ringsPerCap = 4,
                                          Shading shading = Shading::Smooth);

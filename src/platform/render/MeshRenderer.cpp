@@ -5,14 +5,20 @@
 
 namespace engine {
 
-MeshRenderer::MeshRenderer() { InstanceList<MeshRenderer>::Add(this); }
+MeshRenderer::MeshRenderer() {
+    InstanceList<MeshRenderer>::Add(this);
+}
 MeshRenderer::MeshRenderer(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material)
     : mesh_(std::move(mesh)), material_(std::move(material)) {
     InstanceList<MeshRenderer>::Add(this);
 }
-MeshRenderer::~MeshRenderer() { InstanceList<MeshRenderer>::Remove(this); }
+MeshRenderer::~MeshRenderer() {
+    InstanceList<MeshRenderer>::Remove(this);
+}
 
-const std::vector<MeshRenderer*>& MeshRenderer::All() { return InstanceList<MeshRenderer>::items(); }
+const std::vector<MeshRenderer*>& MeshRenderer::All() {
+    return InstanceList<MeshRenderer>::items();
+}
 
 Material& MeshRenderer::material() {
     if (!material_) {

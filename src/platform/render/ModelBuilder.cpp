@@ -19,7 +19,8 @@ ModelBuilder& ModelBuilder::Add(const Mesh& part, const glm::vec3& position, con
 }
 
 ModelBuilder& ModelBuilder::Add(std::shared_ptr<const Mesh> part, const glm::vec3& position,
-                                const glm::vec3& eulerDegrees, const glm::vec3& scale, const glm::vec4& color) {
+                                const glm::vec3& eulerDegrees, const glm::vec3& scale,
+                                const glm::vec4& color) {
     parts_.push_back({std::move(part), Compose(position, eulerDegrees, scale), color});
     return *this;
 }

@@ -13,8 +13,9 @@ namespace engine {
 class ModelBuilder {
 public:
     // Euler angles in degrees, engine order (Z, X, Y).
-    ModelBuilder& Add(const Mesh& part, const glm::vec3& position, const glm::vec3& eulerDegrees = glm::vec3(0),
-                      const glm::vec3& scale = glm::vec3(1), const glm::vec4& color = glm::vec4(1));
+    ModelBuilder& Add(const Mesh& part, const glm::vec3& position,
+                      const glm::vec3& eulerDegrees = glm::vec3(0), const glm::vec3& scale = glm::vec3(1),
+                      const glm::vec4& color = glm::vec4(1));
     ModelBuilder& Add(const Mesh& part, const glm::mat4& local, const glm::vec4& color = glm::vec4(1));
     // A shared part is kept by reference until Build (no copy).
     ModelBuilder& Add(std::shared_ptr<const Mesh> part, const glm::vec3& position,

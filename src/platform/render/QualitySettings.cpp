@@ -44,15 +44,23 @@ void QualitySettings::SetQualityLevel(int index, bool /*applyExpensiveChanges*/)
     fog = p.fog;
 }
 
-void QualitySettings::IncreaseLevel(bool apply) { SetQualityLevel(level_ + 1, apply); }
-void QualitySettings::DecreaseLevel(bool apply) { SetQualityLevel(level_ - 1, apply); }
+void QualitySettings::IncreaseLevel(bool apply) {
+    SetQualityLevel(level_ + 1, apply);
+}
+void QualitySettings::DecreaseLevel(bool apply) {
+    SetQualityLevel(level_ - 1, apply);
+}
 
 int QualitySettings::shadowMapSize() {
     switch (shadowResolution) {
-        case ShadowResolution::Low: return 512;
-        case ShadowResolution::Medium: return 1024;
-        case ShadowResolution::High: return 2048;
-        case ShadowResolution::VeryHigh: return 4096;
+        case ShadowResolution::Low:
+            return 512;
+        case ShadowResolution::Medium:
+            return 1024;
+        case ShadowResolution::High:
+            return 2048;
+        case ShadowResolution::VeryHigh:
+            return 4096;
     }
     return 1024;
 }
@@ -61,6 +69,8 @@ float QualitySettings::effectiveShadowDistance() {
     return shadowDistance > 0 ? shadowDistance : kPresets[level_].shadowDistance;
 }
 
-void QualitySettings::Reset() { SetQualityLevel(kDefaultLevel); }
+void QualitySettings::Reset() {
+    SetQualityLevel(kDefaultLevel);
+}
 
 }  // namespace engine

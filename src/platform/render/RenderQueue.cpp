@@ -59,7 +59,9 @@ const WorldBend* FindBend(Scene& scene) {
     return nullptr;
 }
 
-bool InScene(const Component* c, const Scene& scene) { return &c->scene() == &scene; }
+bool InScene(const Component* c, const Scene& scene) {
+    return &c->scene() == &scene;
+}
 
 ShadowView FitShadow(const CameraView& v, const Camera& cam, float aspect, const Light& light, float distance,
                      int size) {
@@ -94,7 +96,8 @@ ShadowView FitShadow(const CameraView& v, const Camera& cam, float aspect, const
     const glm::mat4 lightView = glm::lookAt(center - dir * back, center, up);
     glm::mat4 lightProj = glm::ortho(-radius, radius, -radius, radius, 0.0f, back + radius);
     // Snap to whole texels so that moving the camera does not make the edges crawl.
-    const glm::vec4 origin = lightProj * lightView * glm::vec4(0, 0, 0, 1) * (static_cast<float>(size) * 0.5f);
+    const glm::vec4 origin =
+        lightProj * lightView * glm::vec4(0, 0, 0, 1) * (static_cast<float>(size) * 0.5f);
     const glm::vec2 snapped = glm::round(glm::vec2(origin));
     const glm::vec2 offset = (snapped - glm::vec2(origin)) * (2.0f / static_cast<float>(size));
     lightProj[3][0] += offset.x;
@@ -126,10 +129,13 @@ void SortOpaque(std::vector<DrawItem>& items) {
         batches.push_back({i, j, items[i].distance});
         i = j;
     }
-    std::stable_sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
+    std::stable_sort(batches.begin(), batches.end(),
+                     [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
     std::vector<DrawItem> out;
     out.reserve(items.size());
-    for (const auto& b : batches) out.insert(out.end(), items.begin() + static_cast<std::ptrdiff_t>(b.begin), items.begin() + static_cast<std::ptrdiff_t>(b.end));
+    for (const auto& b : batches)
+        out.insert(out.end(), items.begin() + static_cast<std::ptrdiff_t>(b.begin),
+                   items.begin() + static_cast<std::ptrdiff_t>(b.end));
     items.swap(out);
 }
 
@@ -155,7 +161,8 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
     }
     lighting_.ambientMode = RenderSettings::ambientMode;
     if (RenderSettings::ambientMode == AmbientMode::Flat) {
-        lighting_.ambientSky = lighting_.ambientEquator = lighting_.ambientGround = glm::vec3(RenderSettings::ambientLight);
+        lighting_.ambientSky = lighting_.ambientEquator = lighting_.ambientGround =
+            glm::vec3(RenderSettings::ambientLight);
     } else {
         lighting_.ambientSky = glm::vec3(RenderSettings::ambientSkyColor);
         lighting_.ambientEquator = glm::vec3(RenderSettings::ambientEquatorColor);
@@ -170,8 +177,8 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
         lighting_.bendPivot = bend->bendPivotDistance();
         lighting_.bendSize = bend->verticalBendSize() * WorldBend::kStrength;
     }
-    const bool shadowsWanted = light && light->shadows() != LightShadows::None &&
-                               QualitySettings::shadows != ShadowQuality::Disable;
+    const bool shadowsWanted =
+        light && light->shadows() != LightShadows::None && QualitySettings::shadows != ShadowQuality::Disable;
 
     // Renderers of this scene, once: pose, bent sphere, material data.
     struct Candidate {
@@ -185,7 +192,8 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
     std::vector<Candidate> cands;
     cands.reserve(MeshRenderer::All().size());
     for (const MeshRenderer* r : MeshRenderer::All()) {
-        if (!InScene(r, scene) || !r->isActiveAndEnabled() || !r->mesh() || r->mesh()->triangles.empty()) continue;
+        if (!InScene(r, scene) || !r->isActiveAndEnabled() || !r->mesh() || r->mesh()->triangles.empty())
+            continue;
         const Material* m = r->sharedMaterial().get();
         Candidate c{r, {}, BentSphere(r->worldBounds(), bend), false, r->castShadows(), 0};
         c.item.mesh = r->mesh().get();
@@ -211,7 +219,8 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
     std::vector<const Camera*> cams;
     for (const Camera* c : Camera::All())
         if (InScene(c, scene) && c->isActiveAndEnabled()) cams.push_back(c);
-    std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
+    std::stable_sort(cams.begin(), cams.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
 
     for (const Camera* cam : cams) {
         CameraView v;
@@ -250,8 +259,10 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
             ++visible_;
             DrawItem item = c.item;
             item.distance = glm::length(c.sphere.center - v.position);
-            if (c.transparent) v.transparent.push_back(item);
-            else v.opaque.push_back(item);
+            if (c.transparent)
+                v.transparent.push_back(item);
+            else
+                v.opaque.push_back(item);
             anyReceiver = anyReceiver || (item.receiveShadows && !c.transparent);
         }
         SortOpaque(v.opaque);
@@ -266,7 +277,8 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
             TextItem ti;
             ti.text = t;
             if (t->billboard()) {
-                ti.model = glm::translate(glm::mat4(1), tr.position()) * glm::mat4_cast(cam->transform().rotation()) *
+                ti.model = glm::translate(glm::mat4(1), tr.position()) *
+                           glm::mat4_cast(cam->transform().rotation()) *
                            glm::scale(glm::mat4(1), tr.lossyScale());
             } else {
                 ti.model = tr.localToWorldMatrix();

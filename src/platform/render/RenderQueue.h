@@ -37,8 +37,8 @@ struct ShadowView {
     bool soft = false;
     int size = 0;
     float strength = 1;
-    float distance = 0;       // shadows fade out towards this distance from the camera
-    float texelWorld = 0;     // world size of one shadow-map texel
+    float distance = 0;    // shadows fade out towards this distance from the camera
+    float texelWorld = 0;  // world size of one shadow-map texel
     glm::mat4 lightViewProj{1};
     std::vector<DrawItem> casters;
 };
@@ -50,7 +50,7 @@ struct CameraView {
     glm::ivec4 viewport{0};  // x, y, width, height in framebuffer pixels (y from the bottom)
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     glm::vec4 clearColor{0};
-    bool gradient = false;   // draw the background gradient
+    bool gradient = false;  // draw the background gradient
     glm::vec4 gradientTop{1}, gradientBottom{1};
     std::vector<DrawItem> opaque;       // batches of one mesh and shader, near to far
     std::vector<DrawItem> transparent;  // far to near

@@ -12,8 +12,8 @@ struct RenderStats {
     int shadowMapSize = 0;  // 0 when no shadow pass ran
     int drawCalls = 0;      // GPU draws, 0 on the null backend
     long long triangles = 0;
-    int msaaSamples = 0;    // samples of the scene buffer
-    float anisotropy = 0;   // applied to the renderer's textures (1 = off)
+    int msaaSamples = 0;   // samples of the scene buffer
+    float anisotropy = 0;  // applied to the renderer's textures (1 = off)
     bool fog = false;
 };
 

@@ -41,6 +41,8 @@ void RenderTarget::Bind() const {
     glViewport(0, 0, w_, h_);
 }
 
-void RenderTarget::BindDefault() { glBindFramebuffer(GL_FRAMEBUFFER, 0); }
+void RenderTarget::BindDefault() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
 
 }  // namespace engine

@@ -20,14 +20,18 @@ State& S() {
 }
 }  // namespace
 
-RenderBackend& Renderer::Backend() { return *S().backend; }
+RenderBackend& Renderer::Backend() {
+    return *S().backend;
+}
 
 bool Renderer::UseOpenGL(std::string* error) {
     std::string err;
     glewExperimental = GL_TRUE;
     const GLenum g = glewInit();
     // GLEW reports a missing GLX display under EGL contexts after loading the core functions.
-    if (g != GLEW_OK && g != GLEW_ERROR_NO_GLX_DISPLAY) err = "cannot load OpenGL functions: " + std::string(reinterpret_cast<const char*>(glewGetErrorString(g)));
+    if (g != GLEW_OK && g != GLEW_ERROR_NO_GLX_DISPLAY)
+        err = "cannot load OpenGL functions: " +
+              std::string(reinterpret_cast<const char*>(glewGetErrorString(g)));
     while (err.empty() && glGetError() != GL_NO_ERROR) {
     }
     if (err.empty() && !glGenVertexArrays) err = "OpenGL 3.3 functions are missing";
@@ -43,14 +47,18 @@ bool Renderer::UseOpenGL(std::string* error) {
     return true;
 }
 
-void Renderer::UseNull() { S().backend = std::make_unique<NullRenderBackend>(); }
+void Renderer::UseNull() {
+    S().backend = std::make_unique<NullRenderBackend>();
+}
 
 void Renderer::resolveDepth(bool on) {
     S().resolveDepth = on;
     S().backend->resolveDepth(on);
 }
 
-bool Renderer::usingOpenGL() { return S().backend->isOpenGL(); }
+bool Renderer::usingOpenGL() {
+    return S().backend->isOpenGL();
+}
 
 void Renderer::Render(Scene& scene, int w, int h) {
     State& s = S();
@@ -69,7 +77,11 @@ bool Renderer::ReadPixels(int x, int y, int w, int h, std::vector<std::uint8_t>&
     return S().backend->ReadPixels(x, y, w, h, rgba);
 }
 
-const RenderStats& Renderer::stats() { return S().stats; }
-const RenderQueue& Renderer::lastQueue() { return S().queue; }
+const RenderStats& Renderer::stats() {
+    return S().stats;
+}
+const RenderQueue& Renderer::lastQueue() {
+    return S().queue;
+}
 
 }  // namespace engine

@@ -7,11 +7,19 @@
 
 namespace engine {
 
-TextMesh::TextMesh() { InstanceList<TextMesh>::Add(this); }
-TextMesh::TextMesh(std::string text) : text_(std::move(text)) { InstanceList<TextMesh>::Add(this); }
-TextMesh::~TextMesh() { InstanceList<TextMesh>::Remove(this); }
+TextMesh::TextMesh() {
+    InstanceList<TextMesh>::Add(this);
+}
+TextMesh::TextMesh(std::string text) : text_(std::move(text)) {
+    InstanceList<TextMesh>::Add(this);
+}
+TextMesh::~TextMesh() {
+    InstanceList<TextMesh>::Remove(this);
+}
 
-const std::vector<TextMesh*>& TextMesh::All() { return InstanceList<TextMesh>::items(); }
+const std::vector<TextMesh*>& TextMesh::All() {
+    return InstanceList<TextMesh>::items();
+}
 
 void TextMesh::text(std::string t) {
     if (t == text_) return;
@@ -71,7 +79,8 @@ void TextMesh::Layout() const {
     float blockWidth = 0;
     for (const auto& l : lines) blockWidth = std::max(blockWidth, l.width);
     const float lineHeight = (font.ascent() - font.descent()) * lineSpacing_;
-    const float blockHeight = lineHeight * static_cast<float>(lines.size() - 1) + (font.ascent() - font.descent());
+    const float blockHeight =
+        lineHeight * static_cast<float>(lines.size() - 1) + (font.ascent() - font.descent());
 
     // Block origin: anchor point at (0, 0).
     const int col = static_cast<int>(anchor_) % 3, row = static_cast<int>(anchor_) / 3;
@@ -82,19 +91,22 @@ void TextMesh::Layout() const {
     for (std::size_t li = 0; li < lines.size(); ++li) {
         const Line& l = lines[li];
         float x = left;
-        if (alignment_ == TextAlignment::Center) x += (blockWidth - l.width) * 0.5f;
-        else if (alignment_ == TextAlignment::Right) x += blockWidth - l.width;
+        if (alignment_ == TextAlignment::Center)
+            x += (blockWidth - l.width) * 0.5f;
+        else if (alignment_ == TextAlignment::Right)
+            x += blockWidth - l.width;
         const float baseline = top - font.ascent() - lineHeight * static_cast<float>(li);
         for (std::size_t k = l.begin; k < l.end; ++k) {
             const Glyph& g = font.Get(cps[k]);
             if (g.hasBitmap)
-                quads_.push_back({(glm::vec2(x, baseline) + g.quadMin) * s, (glm::vec2(x, baseline) + g.quadMax) * s,
-                                  g.texMin, g.texMax});
+                quads_.push_back({(glm::vec2(x, baseline) + g.quadMin) * s,
+                                  (glm::vec2(x, baseline) + g.quadMax) * s, g.texMin, g.texMax});
             x += g.advance;
             if (k + 1 < l.end) x += font.Kerning(cps[k], cps[k + 1]);
         }
     }
-    bounds_ = Bounds::FromMinMax(glm::vec3(left * s, (top - blockHeight) * s, 0), glm::vec3((left + blockWidth) * s, top * s, 0));
+    bounds_ = Bounds::FromMinMax(glm::vec3(left * s, (top - blockHeight) * s, 0),
+                                 glm::vec3((left + blockWidth) * s, top * s, 0));
 }
 
 }  // namespace engine

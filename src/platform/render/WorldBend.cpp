@@ -4,9 +4,15 @@
 
 namespace engine {
 
-WorldBend::WorldBend() { InstanceList<WorldBend>::Add(this); }
-WorldBend::~WorldBend() { InstanceList<WorldBend>::Remove(this); }
-const std::vector<WorldBend*>& WorldBend::All() { return InstanceList<WorldBend>::items(); }
+WorldBend::WorldBend() {
+    InstanceList<WorldBend>::Add(this);
+}
+WorldBend::~WorldBend() {
+    InstanceList<WorldBend>::Remove(this);
+}
+const std::vector<WorldBend*>& WorldBend::All() {
+    return InstanceList<WorldBend>::items();
+}
 
 float WorldBend::OffsetAt(float z) const {
     const float d = z - pivot_;

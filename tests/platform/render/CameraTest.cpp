@@ -23,7 +23,8 @@ TEST_F(CameraTest, WorldAndScreenPointsRoundTripWithXRightYUp) {
     for (bool ortho : {false, true}) {
         Camera* cam = MakeCamera({1, 2, -10}, {10, 20, 0});
         cam->orthographic(ortho);
-        const glm::vec3 fwd = cam->transform().forward(), right = cam->transform().right(), up = cam->transform().up();
+        const glm::vec3 fwd = cam->transform().forward(), right = cam->transform().right(),
+                        up = cam->transform().up();
         const glm::vec3 ahead = cam->transform().position() + fwd * 12.0f;
         const glm::vec3 centre = cam->WorldToScreenPoint(ahead);
         EXPECT_NEAR(centre.x, 200, 1e-2f);
@@ -53,12 +54,15 @@ TEST_F(CameraTest, ScreenPointToRayPassesThroughThePointInBothProjections) {
         const glm::vec3 s = cam->WorldToScreenPoint(far);
         EXPECT_NEAR(s.x, p.x, 0.05f);
         EXPECT_NEAR(s.y, p.y, 0.05f);
-        if (ortho) EXPECT_NEAR(glm::dot(r.direction, cam->transform().forward()), 1, 1e-5f);
+        if (ortho) {
+            EXPECT_NEAR(glm::dot(r.direction, cam->transform().forward()), 1, 1e-5f);
+        }
     }
     // Orthographic size is half the view height in world units.
     cam->orthographic(true);
     cam->orthographicSize(4);
-    const glm::vec3 top = cam->ViewportToWorldPoint({0.5f, 1, 10}), bottom = cam->ViewportToWorldPoint({0.5f, 0, 10});
+    const glm::vec3 top = cam->ViewportToWorldPoint({0.5f, 1, 10}),
+                    bottom = cam->ViewportToWorldPoint({0.5f, 0, 10});
     EXPECT_NEAR(glm::length(top - bottom), 8, 1e-4f);
 }
 

@@ -48,7 +48,9 @@ Blob Find(const Bitmap& img, const std::function<bool(const glm::vec4&)>& match)
     if (b.count) b.centroid = glm::vec2(sum / static_cast<double>(b.count));
     return b;
 }
-bool Reddish(const glm::vec4& c) { return c.r > 0.3f && c.g < 0.15f && c.b < 0.15f; }
+bool Reddish(const glm::vec4& c) {
+    return c.r > 0.3f && c.g < 0.15f && c.b < 0.15f;
+}
 }  // namespace
 
 // Renders small offscreen scenes through a hidden window's OpenGL context (Xvfb in CI, SDL's
@@ -147,7 +149,8 @@ TEST_F(GlRenderTest, BoxAheadIsRedInTheCentreAndPlusXIsOnTheRight) {
     AddSun({50, 30, 0});
     auto* box = Add(MeshBuilder::Box({1, 1, 1}), {0, 0, 5}, {1, 0, 0, 1}, ShaderKind::Lit);
     Bitmap img = Draw();
-    EXPECT_TRUE(Reddish(img.Mean(kW / 2 - 3, kH / 2 - 3, 6, 6))) << glm::to_string(img.Mean(kW / 2 - 3, kH / 2 - 3, 6, 6));
+    EXPECT_TRUE(Reddish(img.Mean(kW / 2 - 3, kH / 2 - 3, 6, 6)))
+        << glm::to_string(img.Mean(kW / 2 - 3, kH / 2 - 3, 6, 6));
     EXPECT_EQ(img.At(2, 2), glm::vec4(0, 0, 0, 1));
 
     box->transform().position({1.5f, 0, 5});
@@ -225,7 +228,7 @@ TEST_F(GlRenderTest, ShadowsDarkenTheGroundUnderABoxOnlyWhenSwitchedOn) {
 
 TEST_F(GlRenderTest, WorldBendPullsFarGeometryDownOnScreen) {
     MakeCamera({0, 2, 0})->farClipPlane(500);
-    auto* box = Add(MeshBuilder::Box({3, 3, 3}), {0, 2, 60}, {1, 0, 0, 1});
+    Add(MeshBuilder::Box({3, 3, 3}), {0, 2, 60}, {1, 0, 0, 1});
     auto* near = Add(MeshBuilder::Box({1, 1, 1}), {0, 2, 5}, {0, 1, 0, 1});
     near->transform().position({1.5f, 2, 5});
     const Blob flat = Find(Draw(), Reddish);
@@ -303,12 +306,14 @@ TEST_F(GlRenderTest, TextMeshDrawsGlyphsInItsColour) {
     auto* t = go->AddComponent<TextMesh>("ЖЖ");
     t->color({1, 1, 0, 1});
     t->characterSize(2);
-    const Blob yellow = Find(Draw(), [](const glm::vec4& c) { return c.r > 0.8f && c.g > 0.8f && c.b < 0.2f; });
+    const Blob yellow =
+        Find(Draw(), [](const glm::vec4& c) { return c.r > 0.8f && c.g > 0.8f && c.b < 0.2f; });
     EXPECT_GT(yellow.count, 100);
     EXPECT_NEAR(yellow.centroid.x, kW / 2.0f, 6);
     t->billboard(true);
     go->transform().eulerAngles({0, 90, 0});  // edge-on, but billboards face the camera
-    EXPECT_GT(Find(Draw(), [](const glm::vec4& c) { return c.r > 0.8f && c.g > 0.8f && c.b < 0.2f; }).count, 100);
+    EXPECT_GT(Find(Draw(), [](const glm::vec4& c) { return c.r > 0.8f && c.g > 0.8f && c.b < 0.2f; }).count,
+              100);
 }
 
 TEST_F(GlRenderTest, ScreenshotWritesAReadablePng) {
@@ -316,7 +321,8 @@ TEST_F(GlRenderTest, ScreenshotWritesAReadablePng) {
     cam->backgroundColor({0, 0.5f, 1, 1});
     Add(MeshBuilder::Box({1, 1, 1}), {0, 0, 4}, {1, 0, 0, 1});
     Bitmap img = Draw();
-    const std::string path = (std::filesystem::temp_directory_path() / "liftoff_render_test" / "shot.png").string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "liftoff_render_test" / "shot.png").string();
     std::string err;
     ASSERT_TRUE(Screenshot::WritePng(path, img, err)) << err;
     int w = 0, h = 0, n = 0;

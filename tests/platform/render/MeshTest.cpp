@@ -34,8 +34,8 @@ void ExpectWellFormed(const Mesh& m, const std::string& what) {
 struct SolidCase {
     std::string name;
     std::function<std::shared_ptr<Mesh>()> make;
-    glm::vec3 size;  // expected bounds size
-    float volume;    // expected volume
+    glm::vec3 size;         // expected bounds size
+    float volume;           // expected volume
     float volumeTolerance;  // relative
 };
 }  // namespace
@@ -51,7 +51,8 @@ TEST_P(SolidTest, ClosedOutwardFacingCentredWithExpectedSizeAndVolume) {
         ExpectWellFormed(*mesh, what);
         EXPECT_TRUE(mesh->IsClosed()) << what;
         EXPECT_NEAR(glm::length(mesh->bounds().center), 0.0f, 1e-4f) << what;
-        for (int k = 0; k < 3; ++k) EXPECT_NEAR(mesh->bounds().size()[k], c.size[k], 1e-3f) << what << " axis " << k;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(mesh->bounds().size()[k], c.size[k], 1e-3f) << what << " axis " << k;
         EXPECT_NEAR(mesh->Volume(), c.volume, c.volume * c.volumeTolerance) << what;
     }
 }
@@ -59,28 +60,63 @@ TEST_P(SolidTest, ClosedOutwardFacingCentredWithExpectedSizeAndVolume) {
 INSTANTIATE_TEST_SUITE_P(
     Builders, SolidTest,
     ::testing::Values(
-        SolidCase{"Box", [] { return MeshBuilder::Box({2, 3, 4}); }, {2, 3, 4}, 24, 1e-4f},
-        SolidCase{"RoundedBox", [] { return MeshBuilder::RoundedBox({2, 3, 4}, 0.5f, 4); }, {2, 3, 4},
-                  // inner box 1 x 2 x 3 grown by a ball of 0.5: abc + 2r(ab+bc+ca) + pi r^2 (a+b+c) + 4/3 pi r^3
-                  6 + 11 + kPi * 0.25f * 6 + 4.0f / 3 * kPi * 0.125f, 0.01f},
-        SolidCase{"RoundedBoxFullRadius", [] { return MeshBuilder::RoundedBox({2, 2, 2}, 5, 6); }, {2, 2, 2},
-                  4.0f / 3 * kPi, 0.03f},
-        SolidCase{"Sphere", [] { return MeshBuilder::Sphere(1.5f, 32, 24); }, {3, 3, 3}, 4.0f / 3 * kPi * 3.375f, 0.02f},
+        SolidCase{"Box",
+                  [] {
+                      return MeshBuilder::Box({2, 3, 4});
+                  },
+                  {2, 3, 4},
+                  24,
+                  1e-4f},
+        SolidCase{
+            "RoundedBox",
+            [] {
+                return MeshBuilder::RoundedBox({2, 3, 4}, 0.5f, 4);
+            },
+            {2, 3, 4},
+            // inner box 1 x 2 x 3 grown by a ball of 0.5: abc + 2r(ab+bc+ca) + pi r^2 (a+b+c) + 4/3 pi r^3
+            6 + 11 + kPi * 0.25f * 6 + 4.0f / 3 * kPi * 0.125f,
+            0.01f},
+        SolidCase{"RoundedBoxFullRadius",
+                  [] {
+                      return MeshBuilder::RoundedBox({2, 2, 2}, 5, 6);
+                  },
+                  {2, 2, 2},
+                  4.0f / 3 * kPi,
+                  0.03f},
+        SolidCase{"Sphere",
+                  [] { return MeshBuilder::Sphere(1.5f, 32, 24); },
+                  {3, 3, 3},
+                  4.0f / 3 * kPi * 3.375f,
+                  0.02f},
         SolidCase{"Icosphere", [] { return MeshBuilder::Icosphere(1, 3); }, {2, 2, 2}, 4.0f / 3 * kPi, 0.02f},
-        SolidCase{"Capsule", [] { return MeshBuilder::Capsule(0.5f, 3, 32, 8); }, {1, 3, 1},
-                  kPi * 0.25f * 2 + 4.0f / 3 * kPi * 0.125f, 0.02f},
+        SolidCase{"Capsule",
+                  [] { return MeshBuilder::Capsule(0.5f, 3, 32, 8); },
+                  {1, 3, 1},
+                  kPi * 0.25f * 2 + 4.0f / 3 * kPi * 0.125f,
+                  0.02f},
         SolidCase{"Cylinder", [] { return MeshBuilder::Cylinder(1, 2, 48); }, {2, 2, 2}, 2 * kPi, 0.01f},
         SolidCase{"Cone", [] { return MeshBuilder::Cone(1, 3, 48); }, {2, 3, 2}, kPi, 0.01f},
-        SolidCase{"Torus", [] { return MeshBuilder::Torus(2, 0.5f, 48, 24); }, {5, 1, 5},
-                  2 * kPi * kPi * 2 * 0.25f, 0.02f},
+        SolidCase{"Torus",
+                  [] { return MeshBuilder::Torus(2, 0.5f, 48, 24); },
+                  {5, 1, 5},
+                  2 * kPi* kPi * 2 * 0.25f,
+                  0.02f},
         SolidCase{"Wedge", [] { return MeshBuilder::Wedge(2, 1, 4); }, {2, 1, 4}, 4, 1e-4f},
         SolidCase{"ExtrudedConcaveL",
-                  [] { return MeshBuilder::Extrude({{-1, -1}, {1, -1}, {1, 0}, {0, 0}, {0, 1}, {-1, 1}}, 1); },
-                  {2, 2, 1}, 3, 1e-4f},
+                  [] {
+                      return MeshBuilder::Extrude({{-1, -1}, {1, -1}, {1, 0}, {0, 0}, {0, 1}, {-1, 1}}, 1);
+                  },
+                  {2, 2, 1},
+                  3,
+                  1e-4f},
         SolidCase{"ExtrudedClockwiseBevelled",
-                  [] { return MeshBuilder::Extrude({{-1, -1}, {-1, 1}, {1, 1}, {1, -1}}, 1, 0.1f); },
+                  [] {
+                      return MeshBuilder::Extrude({{-1, -1}, {-1, 1}, {1, 1}, {1, -1}}, 1, 0.1f);
+                  },
                   // 2x2x1 box with eight chamfered edges of 0.1
-                  {2, 2, 1}, 4 - 8 * 2 * 0.005f, 0.01f}),
+                  {2, 2, 1},
+                  4 - 8 * 2 * 0.005f,
+                  0.01f}),
     [](const auto& info) { return info.param.name; });
 
 TEST(MeshTest, OpenSurfacesFaceTheirDocumentedSide) {
@@ -124,7 +160,8 @@ TEST(MeshTest, TriangulateCoversConcavePolygonOfEitherWinding) {
     // Exact area of the star: 10 triangles from the centre.
     float expected = 0;
     for (int i = 0; i < 10; ++i) {
-        const glm::vec2 a = star[static_cast<std::size_t>(i)], b = star[static_cast<std::size_t>((i + 1) % 10)];
+        const glm::vec2 a = star[static_cast<std::size_t>(i)],
+                        b = star[static_cast<std::size_t>((i + 1) % 10)];
         expected += 0.5f * (a.x * b.y - a.y * b.x);
     }
     auto t = MeshBuilder::Triangulate(star);

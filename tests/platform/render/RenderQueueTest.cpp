@@ -39,7 +39,9 @@ protected:
         go->transform().position(pos);
         return go->AddComponent<MeshRenderer>(box, Material::Create(kind, {1, 0, 0, 1}));
     }
-    const CameraView& View(int i = 0) { return Renderer::lastQueue().views().at(static_cast<std::size_t>(i)); }
+    const CameraView& View(int i = 0) {
+        return Renderer::lastQueue().views().at(static_cast<std::size_t>(i));
+    }
     static bool Has(const std::vector<DrawItem>& items, const MeshRenderer* r) {
         for (const auto& it : items)
             if (it.mesh == r->mesh().get() && it.model == r->transform().localToWorldMatrix()) return true;
@@ -56,7 +58,7 @@ TEST_F(RenderQueueTest, FrustumCullingKeepsWhatTheCameraSeesAndHonoursActiveAndL
     auto* behind = MakeBox("behind", {0, 0, -10});
     auto* beyondFar = MakeBox("beyondFar", {0, 0, 120});
     auto* edge = MakeBox("edge", {0, 0, 100.4f});  // straddles the far plane: kept
-    auto* side = MakeBox("side", {30, 0, 10});      // far outside the 60 degree view
+    auto* side = MakeBox("side", {30, 0, 10});     // far outside the 60 degree view
     auto* off = MakeBox("off", {0, 1, 10});
     off->gameObject().SetActive(false);
     auto* disabled = MakeBox("disabled", {0, -1, 10});
@@ -72,7 +74,8 @@ TEST_F(RenderQueueTest, FrustumCullingKeepsWhatTheCameraSeesAndHonoursActiveAndL
     const auto& v = View();
     EXPECT_TRUE(Has(v.opaque, ahead));
     EXPECT_TRUE(Has(v.opaque, edge));
-    for (auto* r : {behind, beyondFar, side, off, disabled, otherLayer, foreign}) EXPECT_FALSE(Has(v.opaque, r)) << r->gameObject().name();
+    for (auto* r : {behind, beyondFar, side, off, disabled, otherLayer, foreign})
+        EXPECT_FALSE(Has(v.opaque, r)) << r->gameObject().name();
     EXPECT_EQ(Renderer::stats().visibleRenderers, 2);
     EXPECT_EQ(Renderer::stats().culledRenderers, 3);
 
@@ -225,7 +228,7 @@ TEST(MaterialTest, NamedColoursAndPerRendererInstances) {
     EXPECT_EQ(b->sharedMaterial()->color(), glm::vec4(0.5f, 0.5f, 0.5f, 1));
     EXPECT_EQ(a->sharedMaterial()->color(), glm::vec4(1, 0, 0, 1));
     EXPECT_EQ(&a->material(), a->sharedMaterial().get());  // copied once only
-    m->color({0, 0, 1, 1});  // the shared one still reaches b
+    m->color({0, 0, 1, 1});                                // the shared one still reaches b
     EXPECT_EQ(b->sharedMaterial()->color(), glm::vec4(0, 0, 1, 1));
 }
 

@@ -16,9 +16,9 @@ TEST(FontAtlasTest, DecodesUtf8AndReplacesMalformedBytes) {
         {"\xD0\x9F\xD1\x80\xD0\xB8", {0x41F, 0x440, 0x438}},  // При
         {"\xE2\x82\xAC\xF0\x9F\x98\x80", {0x20AC, 0x1F600}},
         {"a\xFFz", {'a', 0xFFFD, 'z'}},
-        {"\xC0\xAF", {0xFFFD, 0xFFFD}},  // overlong '/'
+        {"\xC0\xAF", {0xFFFD, 0xFFFD}},              // overlong '/'
         {"\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},  // a surrogate
-        {"\xE2\x82", {0xFFFD}},  // cut short
+        {"\xE2\x82", {0xFFFD}},                      // cut short
         {"", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(FontAtlas::DecodeUtf8(c.in), c.out) << c.in;
