@@ -184,7 +184,7 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
 
 void PhysicsWorld::Impl::MarkForResolve(const Transform& t) {
     for (const auto& comp : t.gameObject().components())
-        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->backend()->registered)
+        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->backend() && c->backend()->registered)
             c->backend()->needsResolve = true;
     for (int i = 0; i < t.childCount(); ++i) MarkForResolve(*t.GetChild(i));
 }
