@@ -49,6 +49,10 @@ protected:
         Data::s_isGrounded = false;
         Data::s_isGameOver = false;
         Data::s_firstJumpFactor = 0;
+        Data::s_playerPosition = glm::vec3(0);
+        Data::s_velocity = glm::vec3(0);
+        Data::s_discanceInAir = 0;
+        Data::s_jumpLinePositionZ = 0;
     }
     void TearDown() override {
         if (scene) scene->ApplicationQuit();
