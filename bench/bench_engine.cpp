@@ -16,6 +16,8 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // malloc/free pairs below are deliberate
+
 namespace {
 std::atomic<long long> g_allocations{0};
 }  // namespace
@@ -165,6 +167,27 @@ void BM_SpawnAndExpire(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(scene.objectCount());
 }
 BENCHMARK(BM_SpawnAndExpire)->Arg(5)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+// Building a whole scene in one build scope: `range(0)` objects with two components each,
+// half of them children; the time includes the Awake pass and tearing the scene down.
+void BM_BuildScene(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        engine::Scene scene;
+        scene.Build([n](engine::Scene& s) {
+            engine::GameObject* parent = nullptr;
+            for (int i = 0; i < n; ++i) {
+                engine::GameObject* go = s.CreateGameObject("Obj", (i % 2) ? &parent->transform() : nullptr);
+                go->AddComponent<Spinner>();
+                go->AddComponent<Spinner>();
+                if (i % 2 == 0) parent = go;
+            }
+        });
+        benchmark::DoNotOptimize(scene.objectCount());
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_BuildScene)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
