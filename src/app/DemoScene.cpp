@@ -138,7 +138,7 @@ void BuildDemoScene(engine::Scene& scene) {
     auto* bendGo = scene.CreateGameObject("WorldBend");
     auto* bend = bendGo->AddComponent<engine::WorldBend>();
     auto* rig = scene.CreateGameObject("Rig");
-    rig->transform().position({0, 0, 2});
+    rig->transform().position({-1.9f, 0, 2});  // the left lane; the ramp is on the right
     auto* drive = rig->AddComponent<DemoMotion>();
     drive->driveSpeed = 9;
     drive->driveLoop = 120;
@@ -148,7 +148,7 @@ void BuildDemoScene(engine::Scene& scene) {
 
     auto* camGo = scene.CreateGameObject("Main Camera", &rig->transform());
     camGo->tag("MainCamera");
-    camGo->transform().localPosition({0, 8.5f, -13});
+    camGo->transform().localPosition({1.9f, 8.5f, -13});
     camGo->transform().localEulerAngles({20, 0, 0});
     auto* cam = camGo->AddComponent<engine::Camera>();
     cam->fieldOfView(60);
@@ -245,15 +245,15 @@ void BuildDemoScene(engine::Scene& scene) {
               {rnd.Range(0, 360), rnd.Range(0, 360), 0}, {s * 1.4f, s, s * 1.2f});
     }
 
-    // A ramp with rails, coins in an arc over it.
+    // A ramp on the right lane with rails, coins in an arc off it.
     auto* ramp = scene.CreateGameObject("Ramp", &world->transform());
-    ramp->transform().localPosition({0, 0, 70});
+    ramp->transform().localPosition({2.0f, 0, 70});
     auto rampMesh =
         engine::ModelBuilder()
-            .Add(MeshBuilder::Wedge(6, 2.6f, 9), {0, 1.3f, 0}, {}, {1, 1, 1}, Hex(0xFF8C42))
-            .Add(MeshBuilder::Wedge(0.5f, 2.8f, 9.2f), {-3.1f, 1.4f, 0}, {}, {1, 1, 1}, Hex(0xFFFFFF))
-            .Add(MeshBuilder::Wedge(0.5f, 2.8f, 9.2f), {3.1f, 1.4f, 0}, {}, {1, 1, 1}, Hex(0xFFFFFF))
-            .Add(MeshBuilder::Box({6.6f, 0.3f, 0.6f}), {0, 2.75f, 4.3f}, {}, {1, 1, 1}, Hex(0xFFC93C))
+            .Add(MeshBuilder::Wedge(3.2f, 2.6f, 9), {0, 1.3f, 0}, {}, {1, 1, 1}, Hex(0xFF8C42))
+            .Add(MeshBuilder::Wedge(0.3f, 2.8f, 9.2f), {-1.75f, 1.4f, 0}, {}, {1, 1, 1}, Hex(0xFFFFFF))
+            .Add(MeshBuilder::Wedge(0.3f, 2.8f, 9.2f), {1.75f, 1.4f, 0}, {}, {1, 1, 1}, Hex(0xFFFFFF))
+            .Add(MeshBuilder::Box({3.8f, 0.3f, 0.6f}), {0, 2.75f, 4.3f}, {}, {1, 1, 1}, Hex(0xFFC93C))
             .Build();
     Place(scene, "RampBody", &ramp->transform(), rampMesh, lit, {0, 0, 0});
     auto coin = engine::ModelBuilder()
@@ -268,6 +268,13 @@ void BuildDemoScene(engine::Scene& scene) {
         const float t = static_cast<float>(i) / 8.0f;
         auto* c = Place(scene, "Coin", &ramp->transform(), coin, coinMat,
                         {0, 4.0f + 5.0f * std::sin(t * 3.14159f), 8 + t * 26});
+        c->AddComponent<DemoMotion>()->spin = {0, 120, 0};
+    }
+    // Lines of coins along the left lane, in groups of six.
+    for (int i = 0; i < 40; ++i) {
+        if (i % 10 > 5) continue;
+        auto* c = Place(scene, "Coin", &world->transform(), coin, coinMat,
+                        {-1.9f, 1.1f, 12 + static_cast<float>(i) * 3.5f});
         c->AddComponent<DemoMotion>()->spin = {0, 120, 0};
     }
 
