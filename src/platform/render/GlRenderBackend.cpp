@@ -20,7 +20,7 @@
 
 namespace engine {
 namespace {
-constexpr int kInstanceFloats = 33;  // model 16, normal matrix 9, colour 4, emission 4
+constexpr int kInstanceFloats = 24;  // model 16, colour 4, emission 4
 constexpr GLsizei kInstanceStride = kInstanceFloats * sizeof(float);
 constexpr GLsizei kVertexStride = 7 * sizeof(float);  // position 3, normal 3, colour as 4 bytes
 
@@ -32,10 +32,8 @@ void SetInstancePointers(GLuint vbo, std::size_t firstInstance) {
     };
     for (int i = 0; i < 4; ++i)
         glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, kInstanceStride, at(i * 4));
-    for (int i = 0; i < 3; ++i)
-        glVertexAttribPointer(7 + i, 3, GL_FLOAT, GL_FALSE, kInstanceStride, at(16 + i * 3));
-    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, kInstanceStride, at(25));
-    glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, kInstanceStride, at(29));
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, kInstanceStride, at(16));
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, kInstanceStride, at(20));
 }
 
 int ValidSamples(int requested, int maxSamples) {
@@ -120,7 +118,7 @@ GlRenderBackend::GpuMesh& GlRenderBackend::Upload(const Mesh& mesh) {
         glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, kVertexStride,
                               reinterpret_cast<const void*>(6 * sizeof(float)));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        for (GLuint a = 3; a <= 11; ++a) {
+        for (GLuint a = 3; a <= 8; ++a) {
             glEnableVertexAttribArray(a);
             glVertexAttribDivisor(a, 1);
         }
@@ -279,12 +277,10 @@ void GlRenderBackend::DrawItems(const std::vector<DrawItem>& items, GlProgram* l
         const DrawItem& it = items[i];
         float* d = &instanceData_[i * kInstanceFloats];
         std::memcpy(d, glm::value_ptr(it.model), 16 * sizeof(float));
-        const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
-        std::memcpy(d + 16, glm::value_ptr(nm), 9 * sizeof(float));
-        std::memcpy(d + 25, glm::value_ptr(it.color), 4 * sizeof(float));
+        std::memcpy(d + 16, glm::value_ptr(it.color), 4 * sizeof(float));
         glm::vec4 e = it.emission;
         if (it.shader != ShaderKind::Gradient) e.a = it.receiveShadows ? 1.0f : 0.0f;
-        std::memcpy(d + 29, glm::value_ptr(e), 4 * sizeof(float));
+        std::memcpy(d + 20, glm::value_ptr(e), 4 * sizeof(float));
     }
     const std::size_t bytes = instanceData_.size() * sizeof(float);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);

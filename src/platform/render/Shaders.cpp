@@ -10,11 +10,8 @@ layout(location = 3) in vec4 iM0;
 layout(location = 4) in vec4 iM1;
 layout(location = 5) in vec4 iM2;
 layout(location = 6) in vec4 iM3;
-layout(location = 7) in vec3 iN0;
-layout(location = 8) in vec3 iN1;
-layout(location = 9) in vec3 iN2;
-layout(location = 10) in vec4 iColor;
-layout(location = 11) in vec4 iEmission;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iEmission;
 
 uniform mat4 uViewProj;
 uniform vec2 uBend;        // pivot z, size x strength
@@ -40,7 +37,11 @@ void main() {
     vec3 world = Bend((model * vec4(aPos, 1.0)).xyz);
     gl_Position = uViewProj * vec4(world, 1.0);
 #ifndef SHADOW
-    vec3 n = normalize(mat3(iN0, iN1, iN2) * aNormal);
+    // Normals by the cofactor matrix (the inverse transpose times the determinant), with the
+    // determinant's sign so that mirrored objects keep outward normals.
+    vec3 c0 = iM0.xyz, c1 = iM1.xyz, c2 = iM2.xyz;
+    mat3 cof = mat3(cross(c1, c2), cross(c2, c0), cross(c0, c1));
+    vec3 n = normalize(cof * aNormal) * sign(dot(c0, cross(c1, c2)));
     vNormal = n;
     vWorld = world;
 #ifdef GRADIENT

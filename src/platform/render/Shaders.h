@@ -3,7 +3,7 @@
 namespace engine {
 
 // GLSL 3.30 sources of the renderer's programs. The mesh programs share one vertex stage
-// (instanced: model matrix, normal matrix, colour and emission per instance) and differ by a
+// (instanced: model matrix, colour and emission per instance) and differ by a
 // define at the top: LIT (with SHADOWS for the shadow-receiving variant), UNLIT, GRADIENT or
 // SHADOW (the depth-only shadow-map pass).
 struct Shaders {
