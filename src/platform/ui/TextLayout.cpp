@@ -111,7 +111,9 @@ void TextLayout::Run(const std::u32string& text, const TextSettings& s, float si
         if (!space && penX + advance > maxWidth + 1e-3f && static_cast<int>(glyphs_.size()) > line.first) {
             const int here = static_cast<int>(glyphs_.size());
             if (lastBreak > line.first) {
-                endLine(lastBreak, lastBreak);
+                const int brk = lastBreak;
+                endLine(brk, brk);
+                if (brk == here) penX = 0;  // the word starts with this glyph: nothing is carried
             } else {
                 endLine(here, here);
                 penX = 0;
