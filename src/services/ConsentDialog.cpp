@@ -22,18 +22,19 @@ void ConsentDialog::Awake() {
     engine::Image* screen = ServiceWidgets::FullScreen(gameObject(), "Screen", {0, 0, 0, 0.6f});
     screen_ = &screen->gameObject();
     engine::Image* panel = ServiceWidgets::Box(screen->gameObject(), "Panel", {0.5f, 0.5f}, {0, 0},
-                                               {940, 1100}, {0.95f, 0.95f, 0.97f, 1});
+                                               {940, 1150}, {0.95f, 0.95f, 0.97f, 1});
     engine::GameObject& p = panel->gameObject();
-    title_ = ServiceWidgets::Label(p, "Title", {0.5f, 1}, {0, -110}, {860, 120}, 64, "Your privacy");
+    title_ = ServiceWidgets::Label(p, "Title", {0.5f, 1}, {0, -60}, {860, 110}, 64, "Your privacy");
     title_->color({0.1f, 0.1f, 0.16f, 1});
     title_->shadowOffset({0, 0});
-    body_ = ServiceWidgets::Label(p, "Body", {0.5f, 0.5f}, {0, 110}, {820, 560}, 38, kQuestion);
+    body_ = ServiceWidgets::Label(p, "Body", {0.5f, 1}, {0, -190}, {840, 520}, 40, kQuestion);
+    body_->alignment(engine::TextAnchor::UpperCenter);
     body_->color({0.2f, 0.2f, 0.26f, 1});
     body_->shadowOffset({0, 0});
-    engine::Button* accept = ServiceWidgets::LabelledButton(p, "Accept", {0.5f, 0}, {0, 330}, {700, 130},
+    engine::Button* accept = ServiceWidgets::LabelledButton(p, "Accept", {0.5f, 0}, {0, 230}, {700, 130},
                                                             {0.16f, 0.62f, 0.3f, 1}, "Accept");
     accept->onClick += [] { engine::ConsentManager::Instance().Answer(true); };
-    engine::Button* decline = ServiceWidgets::LabelledButton(p, "Decline", {0.5f, 0}, {0, 180}, {700, 110},
+    engine::Button* decline = ServiceWidgets::LabelledButton(p, "Decline", {0.5f, 0}, {0, 80}, {700, 110},
                                                              {0.45f, 0.47f, 0.52f, 1}, "Decline");
     decline->onClick += [] { engine::ConsentManager::Instance().Answer(false); };
     engine::Button* close = ServiceWidgets::LabelledButton(p, "Close", {1, 1}, {-24, -24}, {170, 90},
