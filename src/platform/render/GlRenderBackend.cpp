@@ -297,7 +297,9 @@ void GlRenderBackend::DrawItems(const std::vector<DrawItem>& items, GlProgram* l
     std::size_t i = 0;
     while (i < items.size()) {
         std::size_t j = i + 1;
-        while (j < items.size() && items[j].mesh == items[i].mesh && items[j].shader == items[i].shader) ++j;
+        while (j < items.size() && items[j].mesh == items[i].mesh && items[j].shader == items[i].shader &&
+               items[j].mirrored == items[i].mirrored)
+            ++j;
         GlProgram* p = items[i].shader == ShaderKind::Lit     ? lit
                        : items[i].shader == ShaderKind::Unlit ? unlit
                                                               : gradient;
@@ -310,7 +312,10 @@ void GlRenderBackend::DrawItems(const std::vector<DrawItem>& items, GlProgram* l
         SetInstancePointers(instanceVbo_, i);
         if (items[i].shader == ShaderKind::Gradient) glUniform2f(p->Uniform("uGradRange"), g.yMin, g.yMax);
         const auto count = static_cast<GLsizei>(j - i);
+        // A mirrored pose turns the winding around; so does the front face for its batch.
+        if (items[i].mirrored) glFrontFace(GL_CCW);
         glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, count);
+        if (items[i].mirrored) glFrontFace(GL_CW);
         ++stats.drawCalls;
         stats.triangles += static_cast<long long>(g.indexCount / 3) * count;
         i = j;

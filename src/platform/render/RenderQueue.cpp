@@ -109,6 +109,10 @@ ShadowView FitShadow(const CameraView& v, const Camera& cam, float aspect, const
     return s;
 }
 
+bool SameBatch(const DrawItem& a, const DrawItem& b) {
+    return a.mesh == b.mesh && a.shader == b.shader && a.mirrored == b.mirrored;
+}
+
 // Opaque items in batches of one mesh and shader; batches and the instances inside them run
 // near to far, so the depth test rejects hidden pixels before they are shaded. A ground
 // plane's centre is far away, so it comes last and only fills what is left.
@@ -116,6 +120,7 @@ void SortOpaque(std::vector<DrawItem>& items) {
     std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
         if (a.shader != b.shader) return a.shader < b.shader;
+        if (a.mirrored != b.mirrored) return b.mirrored;
         return a.distance < b.distance;
     });
     struct Batch {
@@ -125,7 +130,7 @@ void SortOpaque(std::vector<DrawItem>& items) {
     std::vector<Batch> batches;
     for (std::size_t i = 0; i < items.size();) {
         std::size_t j = i + 1;
-        while (j < items.size() && items[j].mesh == items[i].mesh && items[j].shader == items[i].shader) ++j;
+        while (j < items.size() && SameBatch(items[i], items[j])) ++j;
         batches.push_back({i, j, items[i].distance});
         i = j;
     }
@@ -198,6 +203,7 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
         Candidate c{r, {}, BentSphere(r->worldBounds(), bend), false, r->castShadows(), 0};
         c.item.mesh = r->mesh().get();
         c.item.model = r->transform().localToWorldMatrix();
+        c.item.mirrored = glm::determinant(glm::mat3(c.item.model)) < 0;
         c.item.shader = m ? m->shader() : ShaderKind::Lit;
         if (c.item.shader == ShaderKind::Gradient) {
             c.item.color = m->GetColor(Material::kColor0);

@@ -22,6 +22,7 @@ struct DrawItem {
     glm::vec4 emission{0};  // "_EmissionColor" (Gradient: "_Color1")
     float distance = 0;     // camera to the (bent) bounds centre
     bool receiveShadows = true;
+    bool mirrored = false;  // negative scale: the winding is reversed
 };
 
 struct TextItem {

@@ -170,6 +170,25 @@ TEST_F(GlRenderTest, FrontFacesAreDrawnAndBackFacesCulled) {
     EXPECT_EQ(Find(Draw(), Reddish).count, 0);
 }
 
+TEST_F(GlRenderTest, MirroredObjectsStayVisibleAndLitLikeTheirOriginals) {
+    MakeCamera();
+    AddSun({30, -40, 0})->shadows(LightShadows::None);  // from behind the camera, up and to the right
+    auto box = MeshBuilder::Box({1, 1, 1});
+    auto* plain = Add(box, {-1, 0, 6}, {1, 0, 0, 1}, ShaderKind::Lit);
+    auto* mirrored = Add(box, {1, 0, 6}, {1, 0, 0, 1}, ShaderKind::Lit);
+    mirrored->transform().localScale({-1, 1, 1});
+    const Bitmap img = Draw();
+    const Blob left = Find(img, [](const glm::vec4& c) { return c.r > 0.2f; });
+    ASSERT_GT(left.count, 100);
+    // Both boxes drawn, with the same shading at mirrored-in-place spots.
+    const glm::vec3 a = Camera::main()->WorldToScreenPoint({-1, 0, 5.5f});
+    const glm::vec3 b = Camera::main()->WorldToScreenPoint({1, 0, 5.5f});
+    const glm::vec4 ca = img.Mean(static_cast<int>(a.x) - 1, kH - static_cast<int>(a.y) - 1, 3, 3);
+    const glm::vec4 cb = img.Mean(static_cast<int>(b.x) - 1, kH - static_cast<int>(b.y) - 1, 3, 3);
+    EXPECT_GT(cb.r, 0.2f);
+    EXPECT_NEAR(ca.r, cb.r, 0.03f);
+}
+
 TEST_F(GlRenderTest, OrthographicSizeIgnoresDistancePerspectiveShrinksWithIt) {
     Camera* cam = MakeCamera();
     cam->farClipPlane(500);
