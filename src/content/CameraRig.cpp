@@ -24,12 +24,14 @@ namespace {
 // Follow offsets: each physics step adds the offset to the midpoint between the rig and the
 // avatar, so the rig settles at twice the offset from the avatar in height and depth.
 constexpr vec3 kRideOffset{0, 1.6f, -3.2f};      // 3.2 m above, 6.4 m behind while riding and flying
-constexpr vec3 kStartOffset{1.2f, 0.9f, -1.6f};  // closer and to the side while waiting in the menu
+constexpr vec3 kStartOffset{1.0f, 1.0f, -3.5f};  // beside and behind the rider waiting in the menu
 constexpr float kTilt = 22;                      // degrees the camera looks down
+// The blend to the riding offset runs while the avatar's start-ride clip plays: as long as it.
+constexpr float kChangeTime = 0.4f;
 constexpr float kFieldOfView = 60;
 constexpr float kOrthographicSize = 6;
 constexpr int kStreaks = 9;
-constexpr float kStreakRun = 5;  // streaks run from -5 to +5 along the wind
+constexpr float kStreakRun = 3.5f;  // streaks run from -3.5 to +3.5 along the wind
 constexpr float kStreakPeriod = 0.45f;
 
 AnimationClip::Key Key(float t, const vec3& pos, const glm::quat& rot = glm::quat(1, 0, 0, 0)) {
@@ -65,9 +67,10 @@ void AddRigAnimation(engine::Animator& anim) {
 // Thin bright streaks that run along the wind effect's +z, each a little out of phase.
 GameObject* BuildWind(engine::Scene& s, engine::Transform* parent) {
     GameObject* wind = s.CreateGameObject("WindFx", parent);
-    wind->transform().localPosition(vec3(0, -2 * kRideOffset.y, -2 * kRideOffset.z));
-    auto mesh = engine::MeshBuilder::Box({0.035f, 0.035f, 1.8f});
-    auto mat = engine::Material::Create(engine::ShaderKind::Unlit, glm::vec4(1, 1, 1, 0.55f));
+    // A few metres in front of the camera, so the streaks read as speed lines around the view.
+    wind->transform().localPosition(vec3(0, -0.8f, 4));
+    auto mesh = engine::MeshBuilder::Box({0.022f, 0.022f, 1.3f});
+    auto mat = engine::Material::Create(engine::ShaderKind::Unlit, glm::vec4(1, 1, 1, 0.45f));
     mat->blendMode = engine::BlendMode::Transparent;
 
     AnimationClip clip;
@@ -77,9 +80,9 @@ GameObject* BuildWind(engine::Scene& s, engine::Transform* parent) {
         const std::string name = "Streak" + std::to_string(i);
         GameObject* streak = s.CreateGameObject(name, &wind->transform());
         streak->AddComponent<engine::MeshRenderer>(mesh, mat)->castShadows(false);
-        // Spread around the avatar, off its own line so they never cover it.
+        // Around the edges of the view, never across the avatar in the middle.
         const float angle = glm::radians(40.0f * static_cast<float>(i) + 15.0f);
-        const float radius = 1.1f + 0.35f * static_cast<float>(i % 3);
+        const float radius = 1.5f + 0.4f * static_cast<float>(i % 3);
         const float x = std::cos(angle) * radius, y = std::sin(angle) * radius;
         const float phase = static_cast<float>((i * 4) % kStreaks) / kStreaks;  // 0 .. 1
         // Position along the run at clip time t: from -run to +run once per period, wrapping.
@@ -133,6 +136,7 @@ CameraController* BuildCameraRig(engine::Scene& s) {
     rigControl->m_menuOffset = offset;
     rigControl->_cameraDefaultOffset = kRideOffset;
     rigControl->_cameraStartOffset = kStartOffset;
+    rigControl->m_changeTime = kChangeTime;
     rigControl->m_windFx = BuildWind(s, &rig->transform());
     return rigControl;
 }

@@ -89,6 +89,7 @@ TEST_F(CameraRigTest, FollowHeightIsClampedToTwoAndAThousand) {
 }
 
 TEST_F(CameraRigTest, StartBlendRunsOnlyDuringTheStartRideForChangeTime) {
+    rig->m_changeTime = 1;
     Step();
     const vec3 s = rig->_cameraStartOffset, d = rig->_cameraDefaultOffset;
     ASSERT_NE(s, d);

@@ -115,7 +115,7 @@ GameObject* JumpLabel(engine::Scene& s, engine::Transform* parent, const std::st
     clip.name = "GrowIn";
     clip.length = 0.32f;
     clip.tracks.push_back(
-        ScaleTrack("", {ScaleKey(0, 0), ScaleKey(0.12f, 1.25f), ScaleKey(0.22f, 0.94f), ScaleKey(0.32f, 1)}));
+        ScaleTrack("", {ScaleKey(0, 0), ScaleKey(0.12f, 1.15f), ScaleKey(0.22f, 0.96f), ScaleKey(0.32f, 1)}));
     grow->AddState("GrowIn", std::move(clip), false);
     go->SetActive(false);
     return go;
@@ -224,26 +224,27 @@ GameUI* BuildRunDisplay(engine::Scene& scene, engine::Transform* canvas) {
     ui->m_fuelBar = bar;
 
     ui->m_fxGood = JumpLabel(scene, r, "Good", "GOOD JUMP!", vec4(0.55f, 1, 0.35f, 1),
-                             vec4(0.05f, 0.3f, 0.1f, 1), 120, 4);
+                             vec4(0.05f, 0.3f, 0.1f, 1), 104, 4);
     ui->m_fxPerfect = JumpLabel(scene, r, "Perfect", "PERFECT JUMP!", vec4(1, 0.84f, 0.16f, 1),
-                                vec4(0.55f, 0.16f, 0.02f, 1), 130, -4);
+                                vec4(0.55f, 0.16f, 0.02f, 1), 100, -4);
     ui->m_fxFail =
         JumpLabel(scene, r, "Fail", "FAIL!", vec4(1, 0.32f, 0.26f, 1), vec4(0.35f, 0.03f, 0.05f, 1), 130, 0);
 
     ui->m_finger1 = Finger(scene, r, "Finger1", "TAP TO JUMP!", false);
     ui->m_finger2 = Finger(scene, r, "Finger2", "HOLD TO FLY!", true);
 
-    // Diamond panel, top right, shown while a chest's diamonds are counted in.
+    // Diamond panel, shown while a chest's diamonds are counted in. Shaped like the main menu's
+    // diamond counter (top-left pivot, icon left, count right), so it can be pinned onto it.
     GameObject* panel = UiNode(scene, "Diamonds", r);
-    Rect(panel).Place(vec2(1, 1), vec2(-36, top - 48), vec2(300, 104));
-    Picture(panel, "panel", vec4(0.07f, 0.06f, 0.14f, 0.55f), Image::Type::Sliced);
+    Rect(panel).Place(vec2(0, 1), vec2(470, top - 50), vec2(280, 100));
+    Picture(panel, "bar", vec4(0.07f, 0.06f, 0.14f, 0.6f), Image::Type::Sliced);
     {
         GameObject* icon = UiNode(scene, "Icon", &panel->transform());
-        Rect(icon).Place(vec2(0, 0.5f), vec2(10, 0), vec2(92, 92));
+        Rect(icon).Place(vec2(0, 0.5f), vec2(-15, 0), vec2(115, 115));
         Picture(icon, "diamond", kWhite)->preserveAspect(true);
         GameObject* count = UiNode(scene, "Count", &panel->transform());
-        Rect(count).Place(vec2(1, 0.5f), vec2(-22, 0), vec2(190, 90));
-        Text* txt = Label(count, "0", 64, kWhite, kInk, 6);
+        Rect(count).Place(vec2(1, 0.5f), vec2(-30, 0), vec2(150, 100));
+        Text* txt = Label(count, "0", 62, kWhite, kInk, 5);
         txt->alignment(engine::TextAnchor::MiddleRight);
         ui->m_txtDiamonds = txt;
     }
