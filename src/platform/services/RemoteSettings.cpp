@@ -314,7 +314,7 @@ bool RemoteSettings::Apply(nlohmann::json values) {
 }
 
 const nlohmann::json* RemoteSettings::Find(std::string_view key) const {
-    auto it = values_.find(std::string(key));
+    auto it = values_.find(key);  // transparent lookup: no temporary string per read
     return it == values_.end() ? nullptr : &*it;
 }
 
@@ -323,7 +323,8 @@ bool RemoteSettings::HasKey(std::string_view key) const {
 }
 
 void RemoteSettings::Report(std::string_view key, std::string_view problem, const std::string& def) {
-    if (!reported_.emplace(key).second) return;
+    if (reported_.find(key) != reported_.end()) return;  // checked first: reads repeat every step
+    reported_.emplace(key);
     const std::string line =
         std::string(kLogPrefix) + Quoted(key) + " " + std::string(problem) + ", default " + def;
     if (problem == "missing")
