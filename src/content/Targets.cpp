@@ -269,7 +269,7 @@ GameObject* BuildTargetRider(engine::Scene& s, int variant) {
     ctrl->_bikeSpeed = tuning::kRiderSpeed;
     ctrl->m_isFrontDetour = variant % 2 == 0;
     ctrl->m_boxColliders.emplace_back(Box(*root, vec3(0, 0.85f, 0), vec3(0.6f, 1.7f, 1.7f)));
-    ctrl->m_boxColliders.emplace_back(Box(*root, vec3(0, 0.9f, 0), vec3(1.0f, 2.0f, 2.2f), true));
+    ctrl->m_boxColliders.emplace_back(Box(*root, vec3(0, 1.05f, 0), vec3(1.0f, 1.8f, 2.2f), true));
     GameObject* model = kit::Node(s, "Model", &root->transform());
     looks::Show(*model, RiderLook(variant));
     ctrl->m_Amimators.emplace_back(

@@ -42,9 +42,9 @@ struct LaunchZone {
 };
 // Early (weak), perfect, late (weaker than perfect): entered by the front of the bike.
 inline constexpr LaunchZone kLaunchZones[] = {
-    {-5.0f, -2.5f, 0.5f},
+    {-5.0f, -2.5f, 0.4f},
     {-2.5f, -0.5f, 1.0f},
-    {-0.5f, 1.6f, 0.7f},
+    {-0.5f, 1.6f, 0.6f},
 };
 inline constexpr float kReadyZoneFrom = -4.5f, kReadyZoneTo = 2;
 // Road states: 1 on the ramp (front wheel up), 2 past the lip, 3 well past it (a crash).

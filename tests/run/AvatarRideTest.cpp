@@ -4,6 +4,7 @@
 // 3.75 s, the obstacle at 4.08 s.
 #include <cmath>
 
+#include "content/Tuning.h"
 #include "platform/physics/Rigidbody.h"
 #include "run/RunFixture.h"
 #include "run/StartZoneJumpFactor.h"
@@ -56,14 +57,15 @@ TEST_P(TouchWindows, EachTapIsJudgedByTheStartRideClockAndTheZone) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TouchWindows,
-                         ::testing::Values(TouchCase{"first_seconds_ignored", 1.5f, false, false, 0},
-                                           TouchCase{"before_the_zones_crashes", 2.6f, false, true, 0},
-                                           TouchCase{"tutorial_forgives_early", 2.6f, true, false, 0},
-                                           TouchCase{"early_zone", 3.3f, false, false, 0.5f},
-                                           TouchCase{"perfect_zone", 3.6f, false, false, 1},
-                                           TouchCase{"late_zone", 3.9f, false, false, 0.7f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TouchWindows,
+    ::testing::Values(TouchCase{"first_seconds_ignored", 1.5f, false, false, 0},
+                      TouchCase{"before_the_zones_crashes", 2.6f, false, true, 0},
+                      TouchCase{"tutorial_forgives_early", 2.6f, true, false, 0},
+                      TouchCase{"early_zone", 3.3f, false, false, tuning::kLaunchZones[0].factor},
+                      TouchCase{"perfect_zone", 3.6f, false, false, 1},
+                      TouchCase{"late_zone", 3.9f, false, false, tuning::kLaunchZones[2].factor}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AvatarRide, AnIgnoredTouchLeavesTheNextOneToBeJudgedOnItsOwn) {
     StartRide();
@@ -151,7 +153,7 @@ TEST_F(AvatarRide, LaunchZonesAfterTheLaunchDoNotChangeTheFactor) {
     StartRide();
     TapAt(3.3f);
     RunUntil([] { return engine::Time::time > 4.2f; }, 2);
-    EXPECT_FLOAT_EQ(Data::s_firstJumpFactor, 0.5f);
+    EXPECT_FLOAT_EQ(Data::s_firstJumpFactor, tuning::kLaunchZones[0].factor);
 }
 
 TEST_F(AvatarRide, AutoplayJumpsOnlyInThePerfectZone) {

@@ -1,0 +1,202 @@
+// Whole headless runs: the cost of a run against its game time, allocations in the avatar's
+// physics step, and memory over a thousand consecutive runs.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <new>
+
+#include "content/GameContent.h"
+#include "platform/core/FakeClock.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/prefs/MemoryPreferenceStore.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/services/RemoteSettings.h"
+#include "profile/Stats.h"
+#include "run/Data.h"
+#include "run/Game.h"
+#include "run/GameManager.h"
+#include "run/PlayerController.h"
+
+// Every allocation of the process is counted; the probes read the counter around the avatar.
+static std::atomic<long long> g_allocations{0};
+void* operator new(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+    return operator new(n);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Brackets the physics-step work of the avatar (and of the targets cloned with it): the first
+// probe runs before the avatar's components, the second after them.
+struct StepProbe : engine::Component {
+    bool opens = true;
+    static inline long long openedAt = 0;
+    static inline long long total = 0;
+    static inline long long steps = 0;
+    static inline long long allocatingSteps = 0;
+    void FixedUpdate() override {
+        if (!PlayerController::Instance) return;
+        if (opens) {
+            openedAt = g_allocations.load(std::memory_order_relaxed);
+        } else {
+            const long long n = g_allocations.load(std::memory_order_relaxed) - openedAt;
+            total += n;
+            allocatingSteps += n > 0;
+            ++steps;
+        }
+    }
+};
+
+// A headless game on a fake clock and an in-memory profile; the bench plays it like the
+// autoplay bot: a touch to start, the avatar does the rest, then the next run.
+class Session {
+public:
+    explicit Session(bool probes) : probes_(probes) {
+        engine::PlayerPrefs::Install(&prefs_);
+        engine::RemoteSettings::Install(&remote_);
+        engine::Clock::Install(&clock_);
+        engine::Log::ClearSinks();
+        engine::Time::Reset();
+        engine::Input::Reset();
+        engine::Random::InitState(5);
+        Stats::IsTutorialPassed(2);
+        scene_ = std::make_unique<engine::Scene>();
+        liftoff::content::GameConfig config;
+        config.headless = true;
+        liftoff::content::BuildGameScene(*scene_, config);
+        if (probes_) AddProbe(true);
+        Frame();  // the scene starts: the first run is built
+        if (probes_) AddProbe(false);
+        GameManager::Instance->m_isAutoPlay = true;
+    }
+    ~Session() {
+        scene_->ApplicationQuit();
+        scene_.reset();
+        Stats::ResetInstance();
+        engine::Clock::Install(nullptr);
+        engine::RemoteSettings::Install(nullptr);
+        engine::PlayerPrefs::Install(nullptr);
+    }
+    void Frame() {
+        scene_->Frame(kFrame);
+        clock_.Advance(kFrame);
+        gameSeconds_ += kFrame;
+    }
+    // One whole run from the start touch to the game over; returns its game seconds.
+    double PlayRun() {
+        const double start = gameSeconds_;
+        for (int i = 0; i < 30; ++i) Frame();
+        Game::Instance->onClick(true);
+        Frame();
+        Game::Instance->onClick(false);
+        const int before = Stats::level();
+        for (int i = 0; i < 60 * 120 && Stats::level() == before; ++i) Frame();
+        const double seconds = gameSeconds_ - start;
+        for (int i = 0; i < 6; ++i) Frame();
+        if (probes_) AddProbe(true);
+        Game::Instance->Restart();
+        if (probes_) AddProbe(false);
+        return seconds;
+    }
+
+private:
+    void AddProbe(bool opens) {
+        if (auto& old = opens ? before_ : after_; old) scene_->Destroy(old.get());
+        engine::GameObject* go = scene_->CreateGameObject(opens ? "ProbeBefore" : "ProbeAfter");
+        auto* probe = go->AddComponent<StepProbe>();
+        probe->opens = opens;
+        (opens ? before_ : after_) = go;
+    }
+    bool probes_;
+    engine::MemoryPreferenceStore prefs_;
+    engine::RemoteSettings remote_;
+    engine::FakeClock clock_{engine::DateTime(2026, 1, 1, 12, 0, 0), 1000};
+    std::unique_ptr<engine::Scene> scene_;
+    engine::Ref<engine::GameObject> before_, after_;
+    double gameSeconds_ = 0;
+};
+
+long ResidentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Real time of one whole run against its game time (the budget is 1/200).
+void BM_AutoplayRun(benchmark::State& state) {
+    Session game(false);
+    game.PlayRun();  // warm up: meshes and pools are built once
+    double gameSeconds = 0, wallSeconds = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        gameSeconds += game.PlayRun();
+        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    state.counters["game_s_per_run"] = gameSeconds / static_cast<double>(state.iterations());
+    state.counters["wall_per_game_s"] = wallSeconds / gameSeconds;
+}
+BENCHMARK(BM_AutoplayRun)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Allocations in the avatar's physics step over whole runs (waiting, ride, launch, flight,
+// landing): the steady steps allocate nothing; the few steps of one-off events (set-off,
+// launch, bike detach, first thrust, jetpack drop) start their timed routines and delayed
+// calls and write their log lines.
+void BM_AvatarStepAllocations(benchmark::State& state) {
+    Session game(true);
+    game.PlayRun();
+    StepProbe::total = 0;
+    StepProbe::steps = 0;
+    StepProbe::allocatingSteps = 0;
+    for (auto _ : state) game.PlayRun();
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["steps_per_run"] = static_cast<double>(StepProbe::steps) / runs;
+    state.counters["allocating_steps_per_run"] = static_cast<double>(StepProbe::allocatingSteps) / runs;
+    state.counters["allocations_per_run"] = static_cast<double>(StepProbe::total) / runs;
+}
+BENCHMARK(BM_AvatarStepAllocations)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Resident memory growth over a thousand consecutive runs, after a few warm-up runs.
+void BM_ThousandRuns(benchmark::State& state) {
+    for (auto _ : state) {
+        Session game(false);
+        for (int i = 0; i < 20; ++i) game.PlayRun();
+        const long before = ResidentKiB();
+        for (int i = 0; i < 1000; ++i) game.PlayRun();
+        state.counters["rss_growth_MB"] = static_cast<double>(ResidentKiB() - before) / 1024.0;
+        state.counters["rss_MB"] = static_cast<double>(ResidentKiB()) / 1024.0;
+    }
+}
+BENCHMARK(BM_ThousandRuns)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
