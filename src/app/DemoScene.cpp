@@ -163,14 +163,17 @@ void BuildDemoScene(engine::Scene& scene) {
 
     // Ground and road.
     auto* world = scene.CreateGameObject("World");
-    // Grass in mown stripes of two greens.
-    auto band = MeshBuilder::Plane(160, 10, 16, 2);
+    // Grass in mown stripes of two greens either side of the road (not under it: no pixel is
+    // shaded twice).
+    auto band = MeshBuilder::Plane(76, 10, 8, 2);
     auto grassA = Material::Create(ShaderKind::Lit, Hex(0x7DD35C));
     auto grassB = Material::Create(ShaderKind::Lit, Hex(0x6FC552));
     for (int i = 0; i < 56; ++i) {
-        auto* g = Place(scene, "Ground", &world->transform(), band, i % 2 ? grassA : grassB,
-                        {0, 0, -75 + static_cast<float>(i) * 10});
-        g->GetComponent<engine::MeshRenderer>()->castShadows(false);
+        for (float x : {-42.0f, 42.0f}) {
+            auto* g = Place(scene, "Ground", &world->transform(), band, i % 2 ? grassA : grassB,
+                            {x, 0, -75 + static_cast<float>(i) * 10});
+            g->GetComponent<engine::MeshRenderer>()->castShadows(false);
+        }
     }
     auto* road = Place(scene, "Road", &world->transform(), MeshBuilder::Plane(8, 560, 1, 112),
                        Material::Create(ShaderKind::Lit, Hex(0x565C7A)), {0, 0.02f, 200});

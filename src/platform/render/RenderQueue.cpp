@@ -113,9 +113,9 @@ bool SameBatch(const DrawItem& a, const DrawItem& b) {
     return a.mesh == b.mesh && a.shader == b.shader && a.mirrored == b.mirrored;
 }
 
-// Opaque items in batches of one mesh and shader; batches and the instances inside them run
-// near to far, so the depth test rejects hidden pixels before they are shaded. A ground
-// plane's centre is far away, so it comes last and only fills what is left.
+// Opaque items in batches of one mesh and shader, ordered by how far their farthest point
+// is: small near things first, the ground and other huge things last, so the depth test
+// rejects hidden pixels before they are shaded. Inside a batch, instances run near to far.
 void SortOpaque(std::vector<DrawItem>& items) {
     std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
@@ -125,17 +125,19 @@ void SortOpaque(std::vector<DrawItem>& items) {
     });
     struct Batch {
         std::size_t begin, end;
-        float nearest;
+        float key;
     };
     std::vector<Batch> batches;
     for (std::size_t i = 0; i < items.size();) {
         std::size_t j = i + 1;
         while (j < items.size() && SameBatch(items[i], items[j])) ++j;
-        batches.push_back({i, j, items[i].distance});
+        float key = items[i].distance + items[i].radius;
+        for (std::size_t k = i + 1; k < j; ++k) key = std::min(key, items[k].distance + items[k].radius);
+        batches.push_back({i, j, key});
         i = j;
     }
     std::stable_sort(batches.begin(), batches.end(),
-                     [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
+                     [](const Batch& a, const Batch& b) { return a.key < b.key; });
     std::vector<DrawItem> out;
     out.reserve(items.size());
     for (const auto& b : batches)
@@ -265,6 +267,7 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
             ++visible_;
             DrawItem item = c.item;
             item.distance = glm::length(c.sphere.center - v.position);
+            item.radius = c.sphere.radius;
             if (c.transparent)
                 v.transparent.push_back(item);
             else

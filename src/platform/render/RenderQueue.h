@@ -21,6 +21,7 @@ struct DrawItem {
     glm::vec4 color{1};     // "_Color" (Gradient: "_Color0")
     glm::vec4 emission{0};  // "_EmissionColor" (Gradient: "_Color1")
     float distance = 0;     // camera to the (bent) bounds centre
+    float radius = 0;       // of the (bent) bounding sphere
     bool receiveShadows = true;
     bool mirrored = false;  // negative scale: the winding is reversed
 };
@@ -53,7 +54,7 @@ struct CameraView {
     glm::vec4 clearColor{0};
     bool gradient = false;  // draw the background gradient
     glm::vec4 gradientTop{1}, gradientBottom{1};
-    std::vector<DrawItem> opaque;       // batches of one mesh and shader, near to far
+    std::vector<DrawItem> opaque;       // batches of one mesh and shader, small and near first
     std::vector<DrawItem> transparent;  // far to near
     std::vector<TextItem> texts;        // far to near
     ShadowView shadow;

@@ -102,6 +102,25 @@ TEST_F(RenderQueueTest, CamerasDrawInDepthOrderAndTransparentItemsFarToNear) {
     EXPECT_TRUE(View().opaque.empty());
 }
 
+TEST_F(RenderQueueTest, OpaqueBatchesRunSmallAndNearFirstGroundLast) {
+    MakeCamera({0, 3, 0});
+    auto* ground = scene.CreateGameObject("Ground");
+    ground->AddComponent<MeshRenderer>(MeshBuilder::Plane(200, 200), Material::Create());
+    auto* farBox = MakeBox("far", {0, 0, 40});
+    auto* nearBox = MakeBox("near", {1, 0, 8});
+    auto* ball = scene.CreateGameObject("ball");
+    ball->transform().position({-1, 0, 20});
+    ball->AddComponent<MeshRenderer>(MeshBuilder::Sphere(0.5f), Material::Create());
+    Renderer::Render(scene, 400, 800);
+    const auto& o = View().opaque;
+    ASSERT_EQ(o.size(), 4u);
+    EXPECT_EQ(o[0].mesh, nearBox->mesh().get());  // the box batch: near instance first
+    EXPECT_EQ(o[0].model, nearBox->transform().localToWorldMatrix());
+    EXPECT_EQ(o[1].model, farBox->transform().localToWorldMatrix());
+    EXPECT_EQ(o[2].mesh, ball->GetComponent<MeshRenderer>()->mesh().get());
+    EXPECT_EQ(o[3].mesh, ground->GetComponent<MeshRenderer>()->mesh().get());
+}
+
 TEST_F(RenderQueueTest, ViewportRectMapsToFramebufferPixels) {
     Camera* cam = MakeCamera();
     cam->rect({0.25f, 0.5f, 0.5f, 0.5f});
