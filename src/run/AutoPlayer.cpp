@@ -5,6 +5,7 @@
 #include "run/Data.h"
 #include "run/Game.h"
 #include "run/PlayerController.h"
+#include "ui/UIProc.h"
 
 void AutoPlayer::Start() {
     if (Game::Instance)
@@ -39,7 +40,11 @@ void AutoPlayer::Update() {
             break;
         case Phase::Result:
             if (now - since_ >= m_restartDelay && Game::Instance) {
-                Game::Instance->Restart();
+                // The result window's restart button; without a hub, the restart it makes.
+                if (UIProc::Instance)
+                    UIProc::Instance->onClickRestart();
+                else
+                    Game::Instance->Restart();
                 phase_ = Phase::WaitingForRun;
                 since_ = now;
             }

@@ -3,7 +3,7 @@
 #include "platform/core/Event.h"
 
 // The player bot of auto-play: touches the screen to start each run and, after the game over,
-// goes on to the next run the way the result screen's restart does. The avatar plays the run
+// goes on to the next run through the result screen's restart. The avatar plays the run
 // itself (jump in the perfect zone, hold the finger).
 class AutoPlayer : public engine::Component {
 public:
