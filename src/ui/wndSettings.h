@@ -6,12 +6,26 @@ namespace engine {
 class Toggle;
 }
 
-// The settings window. Its switches and privacy entries come with the settings work; until then
-// it only shows and hides as a Window.
+// The settings window: the sound and vibration switches (on = muted), a rate-us entry and the
+// consent manager's privacy dialogs. Within the first 20 s of a start, a hidden sum of opens
+// (250 each), sound switches (10) and vibration switches (1) that passes exactly through one of
+// two codes opens the ad network's diagnostics or switches on the attribution debug log.
 class wndSettings : public Window {
 public:
-    engine::Ref<engine::Toggle> m_sfxMute;    // on = muted
-    engine::Ref<engine::Toggle> m_vibroMute;  // on = muted
+    static constexpr int kDiagnosticCode = 261;  // open, sound, vibration
+    static constexpr int kLoggingCode = 272;     // open, sound twice, vibration twice
+    static constexpr float kGestureSeconds = 20;
+
+    engine::Ref<engine::Toggle> m_sfxMute;
+    engine::Ref<engine::Toggle> m_vibroMute;
     engine::Ref<engine::GameObject> m_btnConsentCMP;
     int m_summMaxDebug = 0;
+
+    void onShowWnd() override;
+    void onClickMute();
+    void onClickVibro();
+    void onClickRateUS();
+    void onClickGDPR();
+    void onClickCMP();
+    void onNoInternet(bool res);
 };

@@ -14,6 +14,7 @@
 #include "ui/FollowPosUI.h"
 #include "platform/ui/Text.h"
 #include "ui/GameUI.h"
+#include "ui/WndAdditionalItemOffer.h"
 #include "ui/WndOfflineMoney.h"
 #include "ui/WndRateUS.h"
 #include "ui/wndMessage.h"
@@ -55,7 +56,7 @@ UIProc* BuildUI(engine::Scene& s, const GameConfig& config) {
     auto* message = uilayout::BuildMessage(s, c);
     Window* loading = uilayout::BuildLoading(s, c);
     // The windows that start hidden (the hub's start-up brings the rest to a known state).
-    for (Window* w : std::initializer_list<Window*>{offline, rateUs, settings, message})
+    for (Window* w : std::initializer_list<Window*>{itemOffer, offline, rateUs, settings, message})
         w->gameObject().SetActive(false);
 
     // The run display's diamond panel rests on the menu's diamond counter.

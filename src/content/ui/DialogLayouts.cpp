@@ -165,14 +165,16 @@ WndRateUS* BuildRateUs(Scene& s, Transform* canvas) {
         engine::Image* star = Icon(s, &stars->transform(), "Star" + std::to_string(i + 1), "star", vec2(0.5f),
                                    vec2(-320.0f + 160.0f * static_cast<float>(i), 0), vec2(140), colors::kYellow);
         star->raycastTarget(true);
-        star->gameObject().AddComponent<engine::Button>()->targetGraphic(star);
+        auto* b = star->gameObject().AddComponent<engine::Button>();
+        b->targetGraphic(star);
+        b->onClick.AddListener([w, i] { w->onClickRate(i + 1); });
     }
     w->m_stars = stars;
-    engine::Button* rate =
-        MakeButton(s, ct, "Rate", vec2(0.5f, 0), vec2(0, 50), vec2(500, 150), colors::kGreen, "RATE", 72);
+    engine::Button* rate = MakeButton(s, ct, "Rate", vec2(0.5f, 0), vec2(0, 50), vec2(500, 150), colors::kGreen,
+                                      "RATE", 72, [w] { w->onClickRateUS(); });
     rate->interactable(false);
     w->m_btnRateUs = rate;
-    CloseButton(s, card, [w] { w->CloseMe(); });
+    CloseButton(s, card, [w] { w->onClickClose(); });
     return w;
 }
 
@@ -208,10 +210,16 @@ wndSettings* BuildSettings(Scene& s, Transform* canvas) {
     Transform* ct = &card->transform();
     w->m_sfxMute = MakeToggle(s, ct, "Sound", vec2(0, 270), "SOUND OFF");
     w->m_vibroMute = MakeToggle(s, ct, "Vibration", vec2(0, 120), "VIBRATION OFF");
-    MakeButton(s, ct, "RateUs", vec2(0.5f), vec2(0, -60), vec2(620, 140), colors::kYellow, "RATE US", 60);
-    MakeButton(s, ct, "Privacy", vec2(0.5f), vec2(0, -220), vec2(620, 140), colors::kBlue, "PRIVACY", 60);
+    w->m_sfxMute->SetIsOnWithoutNotify(false);
+    w->m_vibroMute->SetIsOnWithoutNotify(false);
+    w->m_sfxMute->onValueChanged.AddListener([w](bool) { w->onClickMute(); });
+    w->m_vibroMute->onValueChanged.AddListener([w](bool) { w->onClickVibro(); });
+    MakeButton(s, ct, "RateUs", vec2(0.5f), vec2(0, -60), vec2(620, 140), colors::kYellow, "RATE US", 60,
+               [w] { w->onClickRateUS(); });
+    MakeButton(s, ct, "Privacy", vec2(0.5f), vec2(0, -220), vec2(620, 140), colors::kBlue, "PRIVACY", 60,
+               [w] { w->onClickGDPR(); });
     w->m_btnConsentCMP = &MakeButton(s, ct, "PrivacyOptions", vec2(0.5f), vec2(0, -380), vec2(620, 140),
-                                     colors::kGrey, "PRIVACY OPTIONS", 52)
+                                     colors::kGrey, "PRIVACY OPTIONS", 52, [w] { w->onClickCMP(); })
                               ->gameObject();
     CloseButton(s, card, [w] { w->Hide(); });
     return w;

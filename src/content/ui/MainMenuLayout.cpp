@@ -144,13 +144,13 @@ WndMainMenu* BuildMainMenu(Scene& s, Transform* canvas, wndSettings* settings) {
 
     // Hint for the tap that starts the run (the touch itself goes to the game below).
     {
-        engine::Text* hint = Label(s, r, "TapToPlay", "TAP TO PLAY", 88, vec2(0.5f, 0), vec2(0, 700),
+        engine::Text* hint = Label(s, r, "TapToPlay", "TAP TO PLAY", 88, vec2(0.5f, 0), vec2(0, 720),
                                    vec2(900, 120));
         EffectProc::GetProc(&hint->gameObject())->Add<FxScaleLoop>(1.0f, 1.08f, 3.0f);
     }
 
     // Middle: the four upgrade buttons.
-    GameObject* middle = Rect(s, r, "Middle", vec2(0.5f, 0), vec2(0, 300), vec2(kReference.x, 330));
+    GameObject* middle = Rect(s, r, "Middle", vec2(0.5f, 0), vec2(0, 340), vec2(kReference.x, 330));
     menu->m_middleMenu = middle;
     Transform* mt = &middle->transform();
     const Upgrade jump = MakeUpgrade(s, mt, "FirstJump", -390, colors::kOrange, "JUMP", "arrow_up");

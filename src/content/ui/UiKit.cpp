@@ -168,10 +168,8 @@ const char* GradientSprite(const std::string& name, const glm::vec4& top, const 
     layer.color = top;
     layer.colorBottom = bottom;
     const glm::vec2 size(32, 64);
-    std::vector<engine::Sprite::Shape> shapes{[size](glm::vec2 p) {
-        const glm::vec2 d = glm::max(-p, p - size);
-        return std::max(d.x, d.y);
-    }};
+    // Inside everywhere, so the edges stay solid however far the picture is stretched.
+    std::vector<engine::Sprite::Shape> shapes{[](glm::vec2) { return -64.0f; }};
     const engine::Sprite* sprite =
         engine::Sprites::Register(std::make_unique<engine::Sprite>(full, size, std::move(shapes),
                                                                    std::vector<engine::SpriteLayer>{layer}));
