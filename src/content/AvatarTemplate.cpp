@@ -441,12 +441,14 @@ GameObject* BuildAvatar(engine::Scene& s) {
         fx->m_throttleFx = throttle;
         fx->m_ignitionFx = ignition;
         skins->m_flyFx = fx;
-        GameObject* trail = kit::Node(s, "TrailFx", &jetpack->transform(), vec3(0, -1.6f, 0));
-        looks::Show(
-            *trail,
-            looks::Cached(
-                "trail", [] { return engine::MeshBuilder::Cylinder(0.06f, 2.4f, 6, engine::Shading::Flat); }),
-            c::kYellow);
+        GameObject* trail = kit::Node(s, "TrailFx", &jetpack->transform(), vec3(0, -0.3f, 0));
+        looks::Show(*trail, looks::Cached("trail", [] {
+            engine::ModelBuilder m;
+            for (float x : {-0.09f, 0.09f})
+                m.Add(engine::MeshBuilder::Cone(0.06f, 1.6f, 6, engine::Shading::Flat), vec3(x, -0.8f, 0),
+                      vec3(180, 0, 0), vec3(1), c::kYellow);
+            return m.Build(engine::Shading::Flat);
+        }));
         player->m_trailFx = trail;
         player->m_jetPack = rb;
     }

@@ -6,6 +6,8 @@
 #include "content/Kit.h"
 #include "content/Looks.h"
 #include "content/Tuning.h"
+#include "fx/EffectProc.h"
+#include "fx/FxScale.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -282,10 +284,15 @@ GameObject* BuildDust(engine::Scene& s) {
     looks::Show(*root, looks::Cached("fx.dust", [] {
         engine::ModelBuilder m;
         for (int i = 0; i < 3; ++i)
-            m.Add(engine::MeshBuilder::Icosphere(0.18f + 0.06f * i, 0), vec3(0.15f * (i - 1), 0.1f, 0.1f * i),
-                  vec3(0), vec3(1), glm::vec4(0.85f, 0.8f, 0.72f, 1));
+            m.Add(engine::MeshBuilder::Icosphere(0.07f + 0.03f * i, 0),
+                  vec3(0.08f * (i - 1), 0.06f, 0.05f * i), vec3(0), vec3(1),
+                  glm::vec4(0.93f, 0.88f, 0.8f, 1));
         return m.Build(engine::Shading::Flat);
     }));
+    // A puff: grows quickly, then shrinks away before the clone is removed.
+    auto* puff = root->AddComponent<EffectProc>();
+    puff->Add<FxScale>(0.2f, 1.0f, 0.25f);
+    puff->Add<FxScale>(1.0f, 0.0f, 1.6f);
     return root;
 }
 
