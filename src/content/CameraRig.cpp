@@ -43,7 +43,7 @@ AnimationClip::Key Key(float t, const vec3& pos, const glm::quat& rot = glm::qua
 }
 
 // The rig's animator: an idle state that leaves the camera alone, and "1", the game-over move
-// that pulls the camera back and up to show the landing.
+// that lifts the camera and looks down on the landing.
 void AddRigAnimation(engine::Animator& anim) {
     AnimationClip idle;
     idle.name = "Idle";
@@ -55,10 +55,10 @@ void AddRigAnimation(engine::Animator& anim) {
     move.length = 2.5f;
     AnimationClip::Track cam;
     cam.bone = "Main Camera";
-    const glm::quat pitch = glm::angleAxis(glm::radians(8.0f), vec3(1, 0, 0));
+    const glm::quat pitch = glm::angleAxis(glm::radians(16.0f), vec3(1, 0, 0));
     cam.keys = {Key(0, vec3(0)),
-                Key(0.8f, vec3(0, 1.1f, -2.2f), glm::slerp(glm::quat(1, 0, 0, 0), pitch, 0.6f)),
-                Key(2.5f, vec3(0, 1.8f, -3.6f), pitch)};
+                Key(0.8f, vec3(0, 2.0f, -1.0f), glm::slerp(glm::quat(1, 0, 0, 0), pitch, 0.6f)),
+                Key(2.5f, vec3(0, 3.2f, -1.6f), pitch)};
     move.tracks.push_back(std::move(cam));
     anim.AddState("1", std::move(move), false);
     anim.SetDefaultState("Idle");

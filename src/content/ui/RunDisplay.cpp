@@ -215,7 +215,7 @@ GameUI* BuildRunDisplay(engine::Scene& scene, engine::Transform* canvas) {
         fuel->alignment(engine::TextAnchor::MiddleLeft);
 
         GameObject* out = UiNode(scene, "OutOfFuel", b);
-        Rect(out).Place(vec2(0.5f, 0), vec2(0, -34), vec2(420, 40));
+        Rect(out).Place(vec2(0.5f, 0), vec2(0, -40), vec2(420, 40));
         Label(out, "OUT OF FUEL!", 27, vec4(1, 0.27f, 0.22f, 1), kInk, 3.5f);
         out->SetActive(false);
         ui->m_txtOutOfFuel = out;

@@ -26,7 +26,10 @@ namespace c = looks::color;
 
 namespace {
 
-constexpr float kRoadSide = 3.6f;  // the signs stand beside the road
+constexpr float kRoadSide = 3.6f;  // the record flag stands beside the road
+// The current-flight board rides at the road's edge a little ahead of the avatar, where the
+// camera behind the avatar sees it.
+constexpr glm::vec3 kBoardAt{-2.3f, 0, 4};
 
 std::shared_ptr<engine::Material> Glowing(const vec4& color) {
     auto m = engine::Material::Create(engine::ShaderKind::Unlit, color);
@@ -54,7 +57,7 @@ GameObject* BuildCurrentFlySign(engine::Scene& s) {
     auto* sign = root->AddComponent<CurrentFlyDistance>();
 
     GameObject* board = s.CreateGameObject("Board", &root->transform());
-    board->transform().localPosition(vec3(-kRoadSide, 0, 0));
+    board->transform().localPosition(kBoardAt);
     looks::Show(*board, looks::Cached("sign.current", [] {
         ModelBuilder m;
         m.Add(MeshBuilder::Box({0.14f, 2.6f, 0.14f}), vec3(0, 1.3f, 0), vec3(0), vec3(1), c::kMetal);
@@ -67,7 +70,7 @@ GameObject* BuildCurrentFlySign(engine::Scene& s) {
     sign->m_image = board;
     // On the board's face towards the camera.
     sign->m_distance =
-        WorldText(s, "Distance", &root->transform(), vec3(-kRoadSide, 3.0f, -0.1f), "", 0.8f, c::kWhite);
+        WorldText(s, "Distance", &root->transform(), kBoardAt + vec3(0, 3.0f, -0.1f), "", 0.8f, c::kWhite);
 
     board->SetActive(false);
     sign->m_distance->gameObject().SetActive(false);
@@ -94,7 +97,7 @@ GameObject* BuildMaxFlySign(engine::Scene& s) {
     sign->m_meshText = WorldText(s, "Best", &root->transform(), vec3(kRoadSide - 1.2f, 3.85f, -0.08f), "BEST",
                                  0.55f, c::kWhite);
     sign->m_distance = WorldText(s, "Record", &root->transform(), vec3(kRoadSide - 1.2f, 3.35f, -0.08f),
-                                 record > 0 ? GameUI::DistanceText(record) : "", 0.42f, c::kYellow);
+                                 record > 0 ? GameUI::DistanceText(record) : "", 0.5f, c::kYellow);
 
     // The finish line across the road with a curtain of light; it goes out once passed.
     GameObject* glow = s.CreateGameObject("Glow", &root->transform());
@@ -111,7 +114,7 @@ GameObject* BuildMaxFlySign(engine::Scene& s) {
         curtain->transform().localPosition(vec3(0, 1.4f, 0));
         curtain->AddComponent<engine::MeshRenderer>(
             looks::Cached("sign.record.curtain", [] { return MeshBuilder::Quad(2 * kRoadSide, 2.8f); }),
-            Glowing(vec4(1, 0.9f, 0.35f, 0.22f)));
+            Glowing(vec4(1, 0.92f, 0.3f, 0.3f)));
     }
     sign->m_glow = glow;
     return root;
