@@ -3,7 +3,12 @@
 #include <string>
 
 #include "content/AvatarTemplate.h"
+#include "content/CameraRig.h"
 #include "content/Chest.h"
+#include "content/ui/BuildUI.h"
+#include "content/ui/RunDisplay.h"
+#include "platform/render/RenderSettings.h"
+#include "services/InstallServices.h"
 #include "content/Feedback.h"
 #include "content/Kit.h"
 #include "content/MapSegments.h"
@@ -61,8 +66,8 @@ void BuildCatalogue(engine::Scene& s, AssetsContainer& assets, LevelController& 
     level._playerPrefab = Register(s, "Avatar", BuildAvatar);
     level._jumpZonePrefab = Register(s, "JumpZone", ::content::BuildJumpZone);
     level._obstaclePrefab = Register(s, "Obstacle", ::content::BuildObstacle);
-    level._currentFlySignPrefab = Register(s, "FlySign", ::content::BuildFlySign);
-    level._maxFlySignPrefab = Register(s, "RecordSign", ::content::BuildRecordSign);
+    level._currentFlySignPrefab = Register(s, "FlySign", ::BuildCurrentFlySign);
+    level._maxFlySignPrefab = Register(s, "RecordSign", ::BuildMaxFlySign);
     for (int i = 0; i < 3; ++i) {
         level.m_staticBouncePrefabs.push_back(
             Register(s, "Bouncer" + std::to_string(i),
@@ -131,31 +136,19 @@ void BuildMap(engine::Scene& s, MapController& map) {
     s.Instantiate(*map.m_finalPrefabs, glm::vec3(0, 0, z), glm::quat(1, 0, 0, 0), &map.transform());
 }
 
-// The UI hub and the windows the run talks to; the UI shell fills their looks and behaviour.
-UIProc* BuildUi(engine::Scene& s) {
-    engine::GameObject* root = s.CreateGameObject("UI");
-    auto* hub = root->AddComponent<UIProc>();
-    hub->m_gameUI = kit::Node(s, "GameUI", &root->transform())->AddComponent<GameUI>();
-    hub->m_mainMenu = kit::Node(s, "MainMenu", &root->transform())->AddComponent<WndMainMenu>();
-    hub->m_msg = kit::Node(s, "Message", &root->transform())->AddComponent<wndMessage>();
-    hub->m_wndGameWin = kit::Node(s, "GameWin", &root->transform())->AddComponent<wndGameWin>();
-    kit::Node(s, "HatMenu", &root->transform())->AddComponent<HatMenu>();
-    return hub;
-}
-
-// Camera, light and the world bend; the camera rig moves the camera.
+// The sun, the sky light and fog, and the world bend; the camera rig is built separately.
 void BuildView(engine::Scene& s) {
-    engine::GameObject* rig = s.CreateGameObject("CameraRig");
-    rig->AddComponent<CameraController>();
-    engine::GameObject* cam = kit::Node(s, "Main Camera", &rig->transform(), glm::vec3(4.5f, 4.2f, -7.5f),
-                                        engine::Transform::Euler(glm::vec3(16, -22, 0)));
-    auto* camera = cam->AddComponent<engine::Camera>();
-    camera->fieldOfView(60);
-    camera->farClipPlane(550);
-    camera->backgroundColor(glm::vec4(0.55f, 0.8f, 1.0f, 1));
+    engine::RenderSettings::ambientMode = engine::AmbientMode::Trilight;
+    engine::RenderSettings::ambientSkyColor = {0.62f, 0.65f, 0.75f, 1};
+    engine::RenderSettings::ambientEquatorColor = {0.53f, 0.54f, 0.62f, 1};
+    engine::RenderSettings::ambientGroundColor = {0.43f, 0.42f, 0.47f, 1};
+    engine::RenderSettings::fog = true;
+    engine::RenderSettings::fogColor = {0.85f, 0.72f, 0.72f, 1};
+    engine::RenderSettings::fogStartDistance = 60;
+    engine::RenderSettings::fogEndDistance = 260;
     engine::GameObject* sun = s.CreateGameObject("Sun");
     sun->transform().rotation(engine::Transform::Euler(glm::vec3(50, -30, 0)));
-    sun->AddComponent<engine::Light>()->intensity(1.1f);
+    sun->AddComponent<engine::Light>()->intensity(0.62f);
     s.CreateGameObject("WorldBend")->AddComponent<engine::WorldBend>();
 }
 
@@ -165,6 +158,7 @@ void BuildGameScene(engine::Scene& scene, const GameConfig& config) {
     scene.Build([&](engine::Scene& s) {
         SetUpLayers(s);
         BuildView(s);
+        BuildCameraRig(s);
 
         auto* assets = s.CreateGameObject("Assets")->AddComponent<AssetsContainer>();
         auto* map = s.CreateGameObject("Map")->AddComponent<MapController>();
@@ -174,7 +168,15 @@ void BuildGameScene(engine::Scene& scene, const GameConfig& config) {
         BuildMap(s, *map);
         level->m_inventoryController = inventory;
 
-        UIProc* hub = BuildUi(s);
+        ServicesConfig services;
+        services.headless = config.headless;
+        services.dev = config.dev;
+        services.configDir = config.configDir;
+        services.stateDir = config.stateDir;
+        services.consent = config.consent;
+        services.ads = config.ads;
+        InstallServices(s, services);
+        UIProc* hub = BuildUI(s, config);
         ::content::BuildFeedback(s);
 
         engine::GameObject* run = s.CreateGameObject("GameManager");
