@@ -126,9 +126,10 @@ void UIProc::OnConsentFlowFinished() {
 
     if (!identityListener_) {
         engine::Ref<UIProc> self(this);
-        identityListener_ = ApplicationIdentity::Completed.AddListener([self](const ApplicationIdentity::Result& r) {
-            if (self) self->GetUserIdProc(r.IsSuccess, r.Value);
-        });
+        identityListener_ =
+            ApplicationIdentity::Completed.AddListener([self](const ApplicationIdentity::Result& r) {
+                if (self) self->GetUserIdProc(r.IsSuccess, r.Value);
+            });
     }
     ApplicationIdentity::RequestAsync();
 
@@ -219,7 +220,8 @@ void UIProc::onClickInvisible() {}
 
 void UIProc::SetCanvasForStore(bool isOverlay) {
     if (auto* canvas = GetComponent<engine::Canvas>())
-        canvas->renderMode(isOverlay ? engine::RenderMode::ScreenSpaceOverlay : engine::RenderMode::ScreenSpaceCamera);
+        canvas->renderMode(isOverlay ? engine::RenderMode::ScreenSpaceOverlay
+                                     : engine::RenderMode::ScreenSpaceCamera);
 }
 
 void UIProc::DebugOut(std::string_view str) {
@@ -249,8 +251,9 @@ bool UIProc::OnBack() {
         return true;
     }
     // The windows that sit over the menu, topmost first.
-    for (Window* w : std::initializer_list<Window*>{m_msg, m_wndRateUS, m_mainMenu ? m_mainMenu->m_settings : nullptr,
-                                                   m_wndAchievements, m_wndShopNewSkins, m_wndShop}) {
+    for (Window* w :
+         std::initializer_list<Window*>{m_msg, m_wndRateUS, m_mainMenu ? m_mainMenu->m_settings : nullptr,
+                                        m_wndAchievements, m_wndShopNewSkins, m_wndShop}) {
         if (w && w->IsVisible() && w->gameObject().activeInHierarchy()) {
             w->Hide();
             return true;

@@ -6,7 +6,8 @@
 void Window::Show(bool visible) {
     gameObject().SetActive(visible);
     if (engine::Trace::enabled())
-        engine::Trace::Write("window", engine::Trace::Fields{{"name", gameObject().name()}, {"visible", visible}});
+        engine::Trace::Write("window",
+                             engine::Trace::Fields{{"name", gameObject().name()}, {"visible", visible}});
     if (visible)
         onShowWnd();
     else

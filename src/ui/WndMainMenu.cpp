@@ -87,7 +87,8 @@ void WndMainMenu::Init(InventoryController* inventoryController) {
 void WndMainMenu::onShowWnd() {
     UpdateData(true);
 
-    for (auto* b : {m_buttonStart.get(), m_buttonJetPack.get(), m_buttonOffline.get(), m_buttonParachute.get()})
+    for (auto* b :
+         {m_buttonStart.get(), m_buttonJetPack.get(), m_buttonOffline.get(), m_buttonParachute.get()})
         if (b) SetScale(&b->gameObject(), 1);
     if (GameManager* gm = GameManager::Instance) {
         const int coins = Stats::coins();
@@ -156,20 +157,21 @@ void WndMainMenu::UpdateData(bool isWndShow) {
     gm->m_cashPrice = Price(gm->_cashStartPrice, gm->_cashStepPrice, Stats::cashLevel());
     gm->m_parachutePrice = Price(gm->_parachuteStartPrice, gm->_parachuteStepPrice, Stats::parachuteLevel());
 
-    CheckButton(static_cast<float>(gm->m_firstJumpDistancePrice), m_groupStart.get(), m_imgFirstJumpCoin.get(),
-                m_imgFirstJumpVideo.get(), m_txtFirstJumpDistancePrice.get(), isWndShow, "");
-    CheckButton(static_cast<float>(gm->m_forwardVelocityPrice), m_groupJetPack.get(),
-                m_imgForwardVelocityCoin.get(), m_imgForwardVelocityVideo.get(), m_txtForwardVelocityPrice.get(),
+    CheckButton(static_cast<float>(gm->m_firstJumpDistancePrice), m_groupStart.get(),
+                m_imgFirstJumpCoin.get(), m_imgFirstJumpVideo.get(), m_txtFirstJumpDistancePrice.get(),
                 isWndShow, "");
-    CheckButton(static_cast<float>(gm->m_cashPrice), m_groupCash.get(), m_imgCashCoin.get(), m_imgCashVideo.get(),
-                m_txtCashPrice.get(), isWndShow, "");
+    CheckButton(static_cast<float>(gm->m_forwardVelocityPrice), m_groupJetPack.get(),
+                m_imgForwardVelocityCoin.get(), m_imgForwardVelocityVideo.get(),
+                m_txtForwardVelocityPrice.get(), isWndShow, "");
+    CheckButton(static_cast<float>(gm->m_cashPrice), m_groupCash.get(), m_imgCashCoin.get(),
+                m_imgCashVideo.get(), m_txtCashPrice.get(), isWndShow, "");
     CheckButton(static_cast<float>(gm->m_parachutePrice), m_groupParachute.get(), m_imgParachuteCoin.get(),
                 m_imgParachuteVideo.get(), m_txtParashutePrice.get(), isWndShow, "parachute");
 }
 
-void WndMainMenu::CheckButton(float upgradePrice, engine::CanvasGroup* canvasGroup, engine::GameObject* imgCoin,
-                              engine::GameObject* imgVideo, engine::Text* bntText, bool isWndShow,
-                              const std::string& param) {
+void WndMainMenu::CheckButton(float upgradePrice, engine::CanvasGroup* canvasGroup,
+                              engine::GameObject* imgCoin, engine::GameObject* imgVideo,
+                              engine::Text* bntText, bool isWndShow, const std::string& param) {
     auto setUp = [&](float alpha, bool coin, bool video, bool writePrice) {
         if (canvasGroup) canvasGroup->alpha(alpha);
         if (imgCoin) imgCoin->SetActive(coin);
@@ -205,7 +207,8 @@ void WndMainMenu::Buy(int price, engine::GameObject* imgVideo, const char* place
         ADs::ShowRewardedVideo([self, where, upgrade](int) {
             if (!self) return;
             YaMetrica::SendEvent("video_ads_watch", "ad_type", std::string("rewarded"), "placement", where);
-            if (GameManager::Instance) Stats::SetTimer(self->m_videoAds, GameManager::Instance->reward_btn_delay);
+            if (GameManager::Instance)
+                Stats::SetTimer(self->m_videoAds, GameManager::Instance->reward_btn_delay);
             (self.get()->*upgrade)();
         });
         return;
@@ -215,7 +218,8 @@ void WndMainMenu::Buy(int price, engine::GameObject* imgVideo, const char* place
 
 void WndMainMenu::OnClickFirstJumpUpgrade() {
     if (GameManager* gm = GameManager::Instance)
-        Buy(gm->m_firstJumpDistancePrice, m_imgFirstJumpVideo.get(), "jump_upgrd", &WndMainMenu::UpgradeFirstJump);
+        Buy(gm->m_firstJumpDistancePrice, m_imgFirstJumpVideo.get(), "jump_upgrd",
+            &WndMainMenu::UpgradeFirstJump);
 }
 
 void WndMainMenu::OnClickForwardVelocityUpgrade() {
@@ -233,7 +237,8 @@ void WndMainMenu::OnClickParachuteUpgrade() {
     GameManager* gm = GameManager::Instance;
     if (!gm) return;
     if (Stats::MaxFlyDistance() < gm->m_parachuteEnableDistance) {
-        if (UIProc::Instance) UIProc::Instance->ShowMessage(ParachuteLockedText(gm->m_parachuteEnableDistance));
+        if (UIProc::Instance)
+            UIProc::Instance->ShowMessage(ParachuteLockedText(gm->m_parachuteEnableDistance));
         return;
     }
     Buy(gm->m_parachutePrice, m_imgParachuteVideo.get(), "parachute_upgrd", &WndMainMenu::UpgradeParachute);
@@ -339,7 +344,8 @@ engine::Routine WndMainMenu::StoreButtonRoutine() {
         if (count > 0) {
             m_shopSpriteIndex = (m_shopSpriteIndex + 1) % count;
             if (m_imgShopItem)
-                m_imgShopItem->sprite(assets->m_shopSprite[static_cast<std::size_t>(m_shopSpriteIndex)].c_str());
+                m_imgShopItem->sprite(
+                    assets->m_shopSprite[static_cast<std::size_t>(m_shopSpriteIndex)].c_str());
         }
         fx->Add<FxScale>(0.0f, kShopPictureScale, 0.2f);
         fx->Add<FxRotateZ>(0.0f, 10.0f, 0.1f);

@@ -57,7 +57,8 @@ void WndMerge::MoveTo(const glm::vec3& anchored, bool now) {
 void WndMerge::Show(bool now) {
     _state = true;
     MoveTo(kShownPos, now);
-    if (CameraController::Instance) CameraController::Instance->SetMenuOffset(glm::vec3(0, -0.8f, 0), kSlideTime);
+    if (CameraController::Instance)
+        CameraController::Instance->SetMenuOffset(glm::vec3(0, -0.8f, 0), kSlideTime);
 }
 
 // The board and the buy buttons come with the merge workshop work.

@@ -1,2 +1,1 @@
 #include "ui/WndShopNewSkins.h"
-

@@ -18,7 +18,8 @@ void wndSettings::onShowWnd() {
     if (m_sfxMute) m_sfxMute->SetIsOnWithoutNotify(Stats::muteSFX());
     if (m_vibroMute) m_vibroMute->SetIsOnWithoutNotify(Stats::muteVibro());
     if (m_btnConsentCMP)
-        m_btnConsentCMP->SetActive(UserConsentManager::Instance && UserConsentManager::Instance->NeedShowCmpButton());
+        m_btnConsentCMP->SetActive(UserConsentManager::Instance &&
+                                   UserConsentManager::Instance->NeedShowCmpButton());
 }
 
 void wndSettings::onClickMute() {

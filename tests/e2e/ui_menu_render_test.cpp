@@ -79,7 +79,8 @@ protected:
     }
     static glm::vec4 MeanOf(const engine::Bitmap& img, const engine::UiRect& r, float inset = 0.3f) {
         const int x = int(r.x + r.width * inset), y = int(r.y + r.height * inset);
-        return img.Mean(x, y, std::max(1, int(r.width * (1 - 2 * inset))), std::max(1, int(r.height * (1 - 2 * inset))));
+        return img.Mean(x, y, std::max(1, int(r.width * (1 - 2 * inset))),
+                        std::max(1, int(r.height * (1 - 2 * inset))));
     }
     static float Brightest(const engine::Bitmap& img, const engine::UiRect& r) {
         float best = 0;
@@ -90,7 +91,9 @@ protected:
             }
         return best;
     }
-    static bool IsSky(const glm::vec4& p) { return glm::all(glm::lessThan(glm::abs(p - kSky), glm::vec4(0.03f))); }
+    static bool IsSky(const glm::vec4& p) {
+        return glm::all(glm::lessThan(glm::abs(p - kSky), glm::vec4(0.03f)));
+    }
 
     static inline engine::GlWindow* window_ = nullptr;
     static inline std::string skip_;

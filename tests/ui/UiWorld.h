@@ -62,7 +62,8 @@ public:
         Data::s_isGrounded = false;
         Data::s_isGameOver = false;
         engine::DeviceInfo::isDevelopmentBuild(o.dev);
-        clock = std::make_unique<engine::FakeClock>(engine::FakeClock::DefaultStart().AddSeconds(startOffset_));
+        clock =
+            std::make_unique<engine::FakeClock>(engine::FakeClock::DefaultStart().AddSeconds(startOffset_));
         engine::Clock::Install(clock.get());
         scene = std::make_unique<engine::Scene>();
         liftoff::content::GameConfig config;
@@ -142,8 +143,8 @@ private:
 class TraceFile {
 public:
     TraceFile() {
-        path_ = (std::filesystem::temp_directory_path() /
-                 ("liftoff_ui_trace_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++) + ".jsonl"))
+        path_ = (std::filesystem::temp_directory_path() / ("liftoff_ui_trace_" + std::to_string(::getpid()) +
+                                                           "_" + std::to_string(counter_++) + ".jsonl"))
                     .string();
         engine::Trace::Open(path_);
     }

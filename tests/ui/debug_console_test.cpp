@@ -42,7 +42,8 @@ protected:
         std::vector<std::string> labels;
         const engine::Transform& row = out->m_buttons->transform();
         for (int i = 0; i < row.childCount(); ++i)
-            labels.push_back(row.GetChild(i)->gameObject().GetComponentInChildren<engine::Text>(true)->text());
+            labels.push_back(
+                row.GetChild(i)->gameObject().GetComponentInChildren<engine::Text>(true)->text());
         return labels;
     }
     UiWorld w;

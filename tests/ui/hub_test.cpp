@@ -69,8 +69,8 @@ TEST(HubStartup, RunsItsStepsInOrderAndStartsTheServicesAfterConsent) {
         const std::vector<std::string> expected = {
             "FIRST launch:", "DAY:", "Anti CHEAT:", "Loading+", "init_ads_delay",
             // The menu's own show: its double-diamonds button and the settings window go.
-            "MainMenu+", "X2Diamonds-", "Settings-",
-            "GameWin-", "GameOver-", "Shop-", "ShopNewSkins-", "SkinOffer-", "Achievements-"};
+            "MainMenu+", "X2Diamonds-", "Settings-", "GameWin-", "GameOver-", "Shop-", "ShopNewSkins-",
+            "SkinOffer-", "Achievements-"};
         ASSERT_GE(first.size(), expected.size());
         EXPECT_EQ(std::vector<std::string>(first.begin(), first.begin() + expected.size()), expected);
         EXPECT_EQ(DebugLines(trace).front(), "FIRST launch: True");

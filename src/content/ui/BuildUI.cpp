@@ -11,15 +11,15 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
-#include "ui/FollowPosUI.h"
 #include "platform/ui/Text.h"
+#include "ui/FollowPosUI.h"
 #include "ui/GameUI.h"
+#include "ui/UIProc.h"
 #include "ui/WndAdditionalItemOffer.h"
+#include "ui/WndMainMenu.h"
 #include "ui/WndOfflineMoney.h"
 #include "ui/WndRateUS.h"
 #include "ui/wndMessage.h"
-#include "ui/UIProc.h"
-#include "ui/WndMainMenu.h"
 #include "ui/wndSettings.h"
 
 namespace liftoff::content {
@@ -30,7 +30,8 @@ constexpr const char* kConsoleTemplate = "DebugConsole";
 
 UIProc* BuildUI(engine::Scene& s, const GameConfig& config) {
     engine::Scene::BuildScope build(s);
-    if (!s.FindObjectOfType<engine::EventSystem>(true)) s.CreateGameObject("EventSystem")->AddComponent<engine::EventSystem>();
+    if (!s.FindObjectOfType<engine::EventSystem>(true))
+        s.CreateGameObject("EventSystem")->AddComponent<engine::EventSystem>();
 
     engine::GameObject* root = s.CreateGameObject("Canvas");
     auto* canvas = root->AddComponent<engine::Canvas>();
@@ -62,10 +63,13 @@ UIProc* BuildUI(engine::Scene& s, const GameConfig& config) {
     // The run display's diamond panel rests on the menu's diamond counter.
     if (gameUI && gameUI->m_diamonds && menu->m_diamondsText)
         if (auto* follow = gameUI->m_diamonds->GetComponent<FollowPosUI>())
-            follow->_target =
-                menu->m_diamondsText->transform().parent()->gameObject().GetComponent<engine::RectTransform>();
+            follow->_target = menu->m_diamondsText->transform()
+                                  .parent()
+                                  ->gameObject()
+                                  .GetComponent<engine::RectTransform>();
 
-    if (!s.FindTemplate(kConsoleTemplate)) s.RegisterTemplate({kConsoleTemplate, uilayout::BuildDebugConsole});
+    if (!s.FindTemplate(kConsoleTemplate))
+        s.RegisterTemplate({kConsoleTemplate, uilayout::BuildDebugConsole});
 
     auto* hub = root->AddComponent<UIProc>();
     hub->m_gameUI = gameUI;

@@ -58,7 +58,8 @@ GameObject* BuildDebugConsole(Scene& s) {
     s.Instantiate(*buttonTemplate, &buttons->transform());
     GameObject* view = Fill(s, &core->transform(), "View", vec2(24, 24), vec2(-24, -110));
     view->AddComponent<engine::RectMask2D>();
-    engine::Text* text = FillLabel(s, &view->transform(), "Text", "", 30, glm::vec4(0.85f, 1, 0.85f, 1), false);
+    engine::Text* text =
+        FillLabel(s, &view->transform(), "Text", "", 30, glm::vec4(0.85f, 1, 0.85f, 1), false);
     text->bestFit(false);
     text->alignment(engine::TextAnchor::LowerLeft);
 

@@ -58,10 +58,12 @@ engine::Button* CloseButton(Scene& s, GameObject* card, std::function<void()> on
 
 Window* BuildLoading(Scene& s, Transform* canvas) {
     GameObject* root = Fill(s, canvas, "Loading");
-    AddImage(*root, GradientSprite("loading", glm::vec4(0.36f, 0.22f, 0.7f, 1), glm::vec4(0.1f, 0.06f, 0.24f, 1)),
+    AddImage(*root,
+             GradientSprite("loading", glm::vec4(0.36f, 0.22f, 0.7f, 1), glm::vec4(0.1f, 0.06f, 0.24f, 1)),
              colors::kWhite);
     auto* w = root->AddComponent<Window>();
-    Label(s, &root->transform(), "Title", "LIFTOFF", 190, vec2(0.5f), vec2(0, 180), vec2(1000, 240), colors::kYellow);
+    Label(s, &root->transform(), "Title", "LIFTOFF", 190, vec2(0.5f), vec2(0, 180), vec2(1000, 240),
+          colors::kYellow);
     Icon(s, &root->transform(), "Rocket", "arrow_up", vec2(0.5f), vec2(0, -60), vec2(170));
     Label(s, &root->transform(), "Text", "LOADING...", 64, vec2(0.5f), vec2(0, -250), vec2(800, 90));
     return w;
@@ -70,18 +72,18 @@ Window* BuildLoading(Scene& s, Transform* canvas) {
 wndMessage* BuildMessage(Scene& s, Transform* canvas) {
     GameObject* card = nullptr;
     auto* w = Dialog<wndMessage>(s, canvas, "Message", "MESSAGE", vec2(900, 620), card);
-    w->m_text = Label(s, &card->transform(), "Text", "", 60, vec2(0.5f), vec2(0, 40), vec2(800, 260), colors::kInk,
-                      false);
-    MakeButton(s, &card->transform(), "OK", vec2(0.5f, 0), vec2(0, 50), vec2(420, 150), colors::kGreen, "OK", 72,
-               [w] { w->onClickOK(); });
+    w->m_text = Label(s, &card->transform(), "Text", "", 60, vec2(0.5f), vec2(0, 40), vec2(800, 260),
+                      colors::kInk, false);
+    MakeButton(s, &card->transform(), "OK", vec2(0.5f, 0), vec2(0, 50), vec2(420, 150), colors::kGreen, "OK",
+               72, [w] { w->onClickOK(); });
     return w;
 }
 
 GameObject* BuildPauseMenu(Scene& s, Transform* canvas) {
     GameObject* root = Overlay(s, canvas, "Pause");
     GameObject* card = Card(s, &root->transform(), "PAUSED", vec2(860, 560));
-    Label(s, &card->transform(), "Text", "The flight waits for you", 52, vec2(0.5f), vec2(0, 50), vec2(760, 120),
-          colors::kInk, false);
+    Label(s, &card->transform(), "Text", "The flight waits for you", 52, vec2(0.5f), vec2(0, 50),
+          vec2(760, 120), colors::kInk, false);
     MakeButton(s, &card->transform(), "Continue", vec2(0.5f, 0), vec2(0, 60), vec2(560, 160), colors::kGreen,
                "CONTINUE", 72, [] {
                    if (UIProc* hub = Hub()) hub->onClickPauseContinue();
@@ -95,8 +97,8 @@ wndGameWin* BuildGameWin(Scene& s, Transform* canvas) {
     auto* w = Dialog<wndGameWin>(s, canvas, "GameWin", "WELL DONE", vec2(900, 900), card, colors::kGreen);
     Transform* ct = &card->transform();
     Icon(s, ct, "Cup", "cup", vec2(0.5f, 1), vec2(0, -190), vec2(200));
-    w->m_txtComplete = Label(s, ct, "Complete", "LEVEL 1\nCOMPLETED!", 80, vec2(0.5f), vec2(0, -40), vec2(800, 220),
-                             colors::kInk, false);
+    w->m_txtComplete = Label(s, ct, "Complete", "LEVEL 1\nCOMPLETED!", 80, vec2(0.5f), vec2(0, -40),
+                             vec2(800, 220), colors::kInk, false);
     MakeButton(s, ct, "Next", vec2(0.5f, 0), vec2(0, 200), vec2(560, 160), colors::kGreen, "NEXT", 76, [] {
         if (UIProc* hub = Hub()) hub->onClickNext();
     });
@@ -125,31 +127,35 @@ WndGameOver* BuildGameOver(Scene& s, Transform* canvas) {
              colors::kWhite)
         ->raycastTarget(false);
     Label(s, &photo->transform(), "Caption", "DISTANCE", 48, vec2(0.5f, 1), vec2(0, -30), vec2(600, 60));
-    w->m_txtScores = Label(s, &photo->transform(), "Scores", "", 150, vec2(0.5f), vec2(0, -20), vec2(640, 200));
-    engine::Text* best = Label(s, pt, "Best", "0m.", 56, vec2(0.5f, 0), vec2(70, 46), vec2(420, 70), colors::kInk,
-                               false);
-    Label(s, pt, "BestCaption", "BEST", 56, vec2(0.5f, 0), vec2(-190, 46), vec2(200, 70), colors::kPanelTop, false);
+    w->m_txtScores =
+        Label(s, &photo->transform(), "Scores", "", 150, vec2(0.5f), vec2(0, -20), vec2(640, 200));
+    engine::Text* best =
+        Label(s, pt, "Best", "0m.", 56, vec2(0.5f, 0), vec2(70, 46), vec2(420, 70), colors::kInk, false);
+    Label(s, pt, "BestCaption", "BEST", 56, vec2(0.5f, 0), vec2(-190, 46), vec2(200, 70), colors::kPanelTop,
+          false);
     w->m_txtBest = best;
 
-    engine::Text* label = Label(s, rt, "NewRecord", "NEW BEST", 96, vec2(0.5f), vec2(0, 740), vec2(900, 130),
-                                colors::kYellow);
+    engine::Text* label =
+        Label(s, rt, "NewRecord", "NEW BEST", 96, vec2(0.5f), vec2(0, 740), vec2(900, 130), colors::kYellow);
     w->m_newRecord = label;
     w->m_cup = &Icon(s, rt, "Cup", "cup", vec2(0.5f), vec2(300, 620), vec2(170))->gameObject();
 
     // The video button lands first and keeps pulsing; the plain one follows.
-    engine::Button* x2 = MakeButton(s, rt, "CoinsX2", vec2(0.5f), vec2(0, -300), vec2(640, 190), colors::kGreen, "",
-                                    56, [w] { w->onClickCoinsGetX2(); });
+    engine::Button* x2 = MakeButton(s, rt, "CoinsX2", vec2(0.5f), vec2(0, -300), vec2(640, 190),
+                                    colors::kGreen, "", 56, [w] { w->onClickCoinsGetX2(); });
     Icon(s, &x2->transform(), "Video", "video", vec2(0, 0.5f), vec2(34, 6), vec2(96));
     w->m_txtX = Label(s, &x2->transform(), "X", "X2", 80, vec2(0, 0.5f), vec2(150, 6), vec2(140, 110));
     Icon(s, &x2->transform(), "Coin", "coin", vec2(1, 0.5f), vec2(-250, 6), vec2(84));
-    w->m_txtCoinsX2 = Label(s, &x2->transform(), "Coins", "0", 76, vec2(1, 0.5f), vec2(-30, 6), vec2(220, 110));
+    w->m_txtCoinsX2 =
+        Label(s, &x2->transform(), "Coins", "0", 76, vec2(1, 0.5f), vec2(-30, 6), vec2(220, 110));
     w->m_txtCoinsX2->alignment(engine::TextAnchor::MiddleRight);
     w->m_btnMoneyX2 = &x2->gameObject();
 
-    engine::Button* plain = MakeButton(s, rt, "Coins", vec2(0.5f), vec2(0, -520), vec2(460, 150), colors::kBlue, "",
-                                       56, [w] { w->onClickCoinsGet(); });
+    engine::Button* plain = MakeButton(s, rt, "Coins", vec2(0.5f), vec2(0, -520), vec2(460, 150),
+                                       colors::kBlue, "", 56, [w] { w->onClickCoinsGet(); });
     Icon(s, &plain->transform(), "Coin", "coin", vec2(0, 0.5f), vec2(40, 5), vec2(80));
-    w->m_txtCoins = Label(s, &plain->transform(), "Coins", "0", 68, vec2(1, 0.5f), vec2(-40, 5), vec2(300, 100));
+    w->m_txtCoins =
+        Label(s, &plain->transform(), "Coins", "0", 68, vec2(1, 0.5f), vec2(-40, 5), vec2(300, 100));
     w->m_txtCoins->alignment(engine::TextAnchor::MiddleRight);
     w->m_btnMoney = &plain->gameObject();
     return w;
@@ -159,19 +165,21 @@ WndRateUS* BuildRateUs(Scene& s, Transform* canvas) {
     GameObject* card = nullptr;
     auto* w = Dialog<WndRateUS>(s, canvas, "RateUs", "RATE US", vec2(920, 720), card, colors::kYellow);
     Transform* ct = &card->transform();
-    Label(s, ct, "Text", "Do you enjoy the game?", 54, vec2(0.5f), vec2(0, 140), vec2(820, 90), colors::kInk, false);
+    Label(s, ct, "Text", "Do you enjoy the game?", 54, vec2(0.5f), vec2(0, 140), vec2(820, 90), colors::kInk,
+          false);
     GameObject* stars = Rect(s, ct, "Stars", vec2(0.5f), vec2(0, 10), vec2(820, 150));
     for (int i = 0; i < 5; ++i) {
-        engine::Image* star = Icon(s, &stars->transform(), "Star" + std::to_string(i + 1), "star", vec2(0.5f),
-                                   vec2(-320.0f + 160.0f * static_cast<float>(i), 0), vec2(140), colors::kYellow);
+        engine::Image* star =
+            Icon(s, &stars->transform(), "Star" + std::to_string(i + 1), "star", vec2(0.5f),
+                 vec2(-320.0f + 160.0f * static_cast<float>(i), 0), vec2(140), colors::kYellow);
         star->raycastTarget(true);
         auto* b = star->gameObject().AddComponent<engine::Button>();
         b->targetGraphic(star);
         b->onClick.AddListener([w, i] { w->onClickRate(i + 1); });
     }
     w->m_stars = stars;
-    engine::Button* rate = MakeButton(s, ct, "Rate", vec2(0.5f, 0), vec2(0, 50), vec2(500, 150), colors::kGreen,
-                                      "RATE", 72, [w] { w->onClickRateUS(); });
+    engine::Button* rate = MakeButton(s, ct, "Rate", vec2(0.5f, 0), vec2(0, 50), vec2(500, 150),
+                                      colors::kGreen, "RATE", 72, [w] { w->onClickRateUS(); });
     rate->interactable(false);
     w->m_btnRateUs = rate;
     CloseButton(s, card, [w] { w->onClickClose(); });
@@ -180,18 +188,21 @@ WndRateUS* BuildRateUs(Scene& s, Transform* canvas) {
 
 WndOfflineMoney* BuildOfflineMoney(Scene& s, Transform* canvas) {
     GameObject* card = nullptr;
-    auto* w = Dialog<WndOfflineMoney>(s, canvas, "OfflineMoney", "WELCOME BACK", vec2(920, 980), card, colors::kTeal);
+    auto* w = Dialog<WndOfflineMoney>(s, canvas, "OfflineMoney", "WELCOME BACK", vec2(920, 980), card,
+                                      colors::kTeal);
     Transform* ct = &card->transform();
-    Label(s, ct, "Text", "Earned while you were away", 50, vec2(0.5f, 1), vec2(0, -190), vec2(820, 80), colors::kInk,
-          false);
+    Label(s, ct, "Text", "Earned while you were away", 50, vec2(0.5f, 1), vec2(0, -190), vec2(820, 80),
+          colors::kInk, false);
     Icon(s, ct, "Coin", "coin", vec2(0.5f, 1), vec2(-170, -300), vec2(130));
-    w->m_MoneyText = Label(s, ct, "Money", "0", 120, vec2(0.5f, 1), vec2(80, -290), vec2(420, 150), colors::kYellow);
+    w->m_MoneyText =
+        Label(s, ct, "Money", "0", 120, vec2(0.5f, 1), vec2(80, -290), vec2(420, 150), colors::kYellow);
 
-    engine::Button* x2 = MakeButton(s, ct, "MoneyX2", vec2(0.5f, 0), vec2(0, 250), vec2(640, 190), colors::kGreen, "",
-                                    56, [w] { w->onClickGetMoneysX2(); });
+    engine::Button* x2 = MakeButton(s, ct, "MoneyX2", vec2(0.5f, 0), vec2(0, 250), vec2(640, 190),
+                                    colors::kGreen, "", 56, [w] { w->onClickGetMoneysX2(); });
     Icon(s, &x2->transform(), "Video", "video", vec2(0, 0.5f), vec2(34, 6), vec2(96));
     w->m_xText = Label(s, &x2->transform(), "X", "X2", 80, vec2(0, 0.5f), vec2(150, 6), vec2(140, 110));
-    w->m_X2MoneyText = Label(s, &x2->transform(), "Money", "0", 76, vec2(1, 0.5f), vec2(-30, 6), vec2(280, 110));
+    w->m_X2MoneyText =
+        Label(s, &x2->transform(), "Money", "0", 76, vec2(1, 0.5f), vec2(-30, 6), vec2(280, 110));
     w->m_X2MoneyText->alignment(engine::TextAnchor::MiddleRight);
     GameObject* wait = Rect(s, &x2->transform(), "Wait", vec2(1, 1), vec2(30, 30), vec2(100));
     AddImage(*wait, "circle", colors::kOrange)->raycastTarget(false);
@@ -199,8 +210,8 @@ WndOfflineMoney* BuildOfflineMoney(Scene& s, Transform* canvas) {
     w->m_imgWait = wait;
     w->m_btnMoneyX2 = x2;
 
-    w->m_btnMoney = MakeButton(s, ct, "Money", vec2(0.5f, 0), vec2(0, 60), vec2(460, 150), colors::kBlue, "TAKE", 68,
-                               [w] { w->onClickGetMoneys(); });
+    w->m_btnMoney = MakeButton(s, ct, "Money", vec2(0.5f, 0), vec2(0, 60), vec2(460, 150), colors::kBlue,
+                               "TAKE", 68, [w] { w->onClickGetMoneys(); });
     return w;
 }
 
@@ -228,7 +239,8 @@ wndSettings* BuildSettings(Scene& s, Transform* canvas) {
 namespace {
 // A window of a later screen: its card with the title and a close button.
 template <class W>
-W* TitledWindow(Scene& s, Transform* canvas, const std::string& name, const std::string& title, const glm::vec4& band) {
+W* TitledWindow(Scene& s, Transform* canvas, const std::string& name, const std::string& title,
+                const glm::vec4& band) {
     GameObject* card = nullptr;
     auto* w = Dialog<W>(s, canvas, name, title, vec2(960, 1400), card, band);
     CloseButton(s, card, [w] { w->Hide(); });

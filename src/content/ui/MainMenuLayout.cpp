@@ -15,10 +15,10 @@
 #include "platform/ui/Text.h"
 #include "ui/BtnX2Diamonds.h"
 #include "ui/UIProc.h"
+#include "ui/WndAchievements.h"
 #include "ui/WndMainMenu.h"
 #include "ui/WndMerge.h"
 #include "ui/WndShopNewSkins.h"
-#include "ui/WndAchievements.h"
 
 using namespace uikit;
 
@@ -51,7 +51,8 @@ Upgrade MakeUpgrade(Scene& s, Transform* row, const std::string& name, float x, 
     u.level = Label(s, t, "Level", "lvl 1", 40, vec2(0.5f, 1), vec2(0, -182), vec2(220, 50));
     GameObject* priceRow = Rect(s, t, "Price", vec2(0.5f, 0), vec2(0, 22), vec2(216, 66));
     AddImage(*priceRow, "bar", glm::vec4(0, 0, 0, 0.3f))->raycastTarget(false);
-    u.coin = &Icon(s, &priceRow->transform(), "Coin", "coin", vec2(0, 0.5f), vec2(2, 0), vec2(62))->gameObject();
+    u.coin =
+        &Icon(s, &priceRow->transform(), "Coin", "coin", vec2(0, 0.5f), vec2(2, 0), vec2(62))->gameObject();
     u.video =
         &Icon(s, &priceRow->transform(), "Video", "video", vec2(0, 0.5f), vec2(2, 0), vec2(62))->gameObject();
     u.video->SetActive(false);
@@ -64,7 +65,8 @@ Upgrade MakeUpgrade(Scene& s, Transform* row, const std::string& name, float x, 
 engine::Button* BarButton(Scene& s, Transform* bar, const std::string& name, float x, float diameter,
                           const glm::vec4& color, const char* icon, const std::string& caption,
                           std::function<void()> onClick) {
-    engine::Button* b = RoundButton(s, bar, name, vec2(0.5f, 0), vec2(x, 64), diameter, color, icon, std::move(onClick));
+    engine::Button* b =
+        RoundButton(s, bar, name, vec2(0.5f, 0), vec2(x, 64), diameter, color, icon, std::move(onClick));
     Label(s, &b->transform(), "Caption", caption, 36, vec2(0.5f, 0), vec2(0, -58), vec2(diameter + 40, 50));
     return b;
 }
@@ -93,8 +95,8 @@ void AddCupAnimation(GameObject& cup) {
         k.scale = glm::vec3(scale);
         return k;
     };
-    track.keys = {key(0, 0, 1.3f), key(0.12f, 14, 1.45f), key(0.24f, -14, 1.45f), key(0.36f, 10, 1.4f),
-                  key(0.48f, 0, 1.3f), key(1.4f, 0, 1.3f)};
+    track.keys = {key(0, 0, 1.3f),      key(0.12f, 14, 1.45f), key(0.24f, -14, 1.45f),
+                  key(0.36f, 10, 1.4f), key(0.48f, 0, 1.3f),   key(1.4f, 0, 1.3f)};
     clip.tracks.push_back(track);
     auto* animator = cup.AddComponent<engine::Animator>();
     animator->AddState("Wiggle", clip, true);
@@ -137,15 +139,15 @@ WndMainMenu* BuildMainMenu(Scene& s, Transform* canvas, wndSettings* settings) {
             MakeButton(s, &x2->transform(), "Button", vec2(0.5f), vec2(0), vec2(250, 150), colors::kTeal);
         Icon(s, &b->transform(), "Icon", "diamond", vec2(0, 0.5f), vec2(10, 12), vec2(90));
         Label(s, &b->transform(), "X2", "x2", 64, vec2(1, 0.5f), vec2(-18, 14), vec2(120, 80));
-        offer->m_timeLeft = Label(s, &b->transform(), "TimeLeft", "FOR 5 MIN", 32, vec2(0.5f, 0), vec2(0, 14),
-                                  vec2(220, 40));
+        offer->m_timeLeft =
+            Label(s, &b->transform(), "TimeLeft", "FOR 5 MIN", 32, vec2(0.5f, 0), vec2(0, 14), vec2(220, 40));
         menu->m_btnX2Diamonds = offer;
     }
 
     // Hint for the tap that starts the run (the touch itself goes to the game below).
     {
-        engine::Text* hint = Label(s, r, "TapToPlay", "TAP TO PLAY", 88, vec2(0.5f, 0), vec2(0, 720),
-                                   vec2(900, 120));
+        engine::Text* hint =
+            Label(s, r, "TapToPlay", "TAP TO PLAY", 88, vec2(0.5f, 0), vec2(0, 720), vec2(900, 120));
         EffectProc::GetProc(&hint->gameObject())->Add<FxScaleLoop>(1.0f, 1.08f, 3.0f);
     }
 
@@ -199,8 +201,9 @@ WndMainMenu* BuildMainMenu(Scene& s, Transform* canvas, wndSettings* settings) {
     {
         GameObject* holder = Rect(s, &shop->transform(), "ShopIcon", vec2(0.5f), vec2(0), vec2(170));
         holder->transform().localScale(glm::vec3(0.65f));
-        engine::Image* picture = AddImage(*Rect(s, &holder->transform(), "Picture", vec2(0.5f), vec2(0), vec2(170)),
-                                          "star", colors::kWhite);
+        engine::Image* picture =
+            AddImage(*Rect(s, &holder->transform(), "Picture", vec2(0.5f), vec2(0), vec2(170)), "star",
+                     colors::kWhite);
         picture->preserveAspect(true);
         picture->raycastTarget(false);
         menu->m_imgShopItem = picture;
@@ -218,9 +221,11 @@ WndMainMenu* BuildMainMenu(Scene& s, Transform* canvas, wndSettings* settings) {
     menu->m_mergeNotice = NewBadge(s, &workshop->transform(), "Notice", "PART!");
     menu->m_mergeNotice->SetActive(false);
 
-    engine::Button* achievements = BarButton(s, bt, "Achievements", 200, 170, colors::kYellow, nullptr, "GOALS", [] {
-        if (UIProc::Instance && UIProc::Instance->m_wndAchievements) UIProc::Instance->m_wndAchievements->Show(true);
-    });
+    engine::Button* achievements =
+        BarButton(s, bt, "Achievements", 200, 170, colors::kYellow, nullptr, "GOALS", [] {
+            if (UIProc::Instance && UIProc::Instance->m_wndAchievements)
+                UIProc::Instance->m_wndAchievements->Show(true);
+        });
     {
         GameObject* cup = Rect(s, &achievements->transform(), "Cup", vec2(0.5f), vec2(0), vec2(80));
         cup->transform().localScale(glm::vec3(1.3f));
@@ -244,8 +249,8 @@ WndMainMenu* BuildMainMenu(Scene& s, Transform* canvas, wndSettings* settings) {
         merge->m_prices = {0, 20, 30, 45, 60, 80, 100};
         merge->m_maxPriceStep = 25;
         GameObject* card = Card(s, &panel->transform(), "GARAGE", vec2(1000, 560), vec2(0), colors::kOrange);
-        Label(s, &card->transform(), "Hint", "Merge bike parts to upgrade your bike", 44, vec2(0.5f), vec2(0, -10),
-              vec2(860, 160), colors::kInk, false);
+        Label(s, &card->transform(), "Hint", "Merge bike parts to upgrade your bike", 44, vec2(0.5f),
+              vec2(0, -10), vec2(860, 160), colors::kInk, false);
         engine::Button* close = RoundButton(s, &card->transform(), "Close", vec2(1, 1), vec2(20, 30), 110,
                                             colors::kRed, "close", [] {
                                                 if (WndMainMenu* m = Menu()) m->onClickMergeHide(false);

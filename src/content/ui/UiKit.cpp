@@ -17,15 +17,15 @@
 
 namespace uikit {
 
-engine::GameObject* Rect(engine::Scene& s, engine::Transform* parent, const std::string& name, glm::vec2 anchor,
-                         glm::vec2 position, glm::vec2 size) {
+engine::GameObject* Rect(engine::Scene& s, engine::Transform* parent, const std::string& name,
+                         glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
     engine::GameObject* go = s.CreateGameObject(name, parent);
     engine::RectTransform::Of(*go)->Place(anchor, position, size);
     return go;
 }
 
-engine::GameObject* Fill(engine::Scene& s, engine::Transform* parent, const std::string& name, glm::vec2 offsetMin,
-                         glm::vec2 offsetMax) {
+engine::GameObject* Fill(engine::Scene& s, engine::Transform* parent, const std::string& name,
+                         glm::vec2 offsetMin, glm::vec2 offsetMax) {
     engine::GameObject* go = s.CreateGameObject(name, parent);
     engine::RectTransform::Of(*go)->Stretch(offsetMin, offsetMax);
     return go;
@@ -68,24 +68,24 @@ void Style(engine::Text& t, const std::string& text, float fontSize, const glm::
 }
 }  // namespace
 
-engine::Text* Label(engine::Scene& s, engine::Transform* parent, const std::string& name, const std::string& text,
-                    float fontSize, glm::vec2 anchor, glm::vec2 position, glm::vec2 size, const glm::vec4& color,
-                    bool outline) {
+engine::Text* Label(engine::Scene& s, engine::Transform* parent, const std::string& name,
+                    const std::string& text, float fontSize, glm::vec2 anchor, glm::vec2 position,
+                    glm::vec2 size, const glm::vec4& color, bool outline) {
     auto* t = Rect(s, parent, name, anchor, position, size)->AddComponent<engine::Text>();
     Style(*t, text, fontSize, color, outline);
     return t;
 }
 
-engine::Text* FillLabel(engine::Scene& s, engine::Transform* parent, const std::string& name, const std::string& text,
-                        float fontSize, const glm::vec4& color, bool outline) {
+engine::Text* FillLabel(engine::Scene& s, engine::Transform* parent, const std::string& name,
+                        const std::string& text, float fontSize, const glm::vec4& color, bool outline) {
     auto* t = Fill(s, parent, name)->AddComponent<engine::Text>();
     Style(*t, text, fontSize, color, outline);
     return t;
 }
 
-engine::Button* MakeButton(engine::Scene& s, engine::Transform* parent, const std::string& name, glm::vec2 anchor,
-                           glm::vec2 position, glm::vec2 size, const glm::vec4& color, const std::string& caption,
-                           float fontSize, std::function<void()> onClick) {
+engine::Button* MakeButton(engine::Scene& s, engine::Transform* parent, const std::string& name,
+                           glm::vec2 anchor, glm::vec2 position, glm::vec2 size, const glm::vec4& color,
+                           const std::string& caption, float fontSize, std::function<void()> onClick) {
     engine::GameObject* go = Rect(s, parent, name, anchor, position, size);
     engine::Image* face = AddImage(*go, "button", color);
     auto* b = go->AddComponent<engine::Button>();
@@ -98,27 +98,29 @@ engine::Button* MakeButton(engine::Scene& s, engine::Transform* parent, const st
     return b;
 }
 
-engine::Button* RoundButton(engine::Scene& s, engine::Transform* parent, const std::string& name, glm::vec2 anchor,
-                            glm::vec2 position, float diameter, const glm::vec4& color, const char* icon,
-                            std::function<void()> onClick) {
+engine::Button* RoundButton(engine::Scene& s, engine::Transform* parent, const std::string& name,
+                            glm::vec2 anchor, glm::vec2 position, float diameter, const glm::vec4& color,
+                            const char* icon, std::function<void()> onClick) {
     engine::GameObject* go = Rect(s, parent, name, anchor, position, glm::vec2(diameter));
     Icon(s, &go->transform(), "Shadow", "circle", glm::vec2(0.5f), glm::vec2(0, -7), glm::vec2(diameter),
          glm::vec4(0, 0, 0, 0.3f));
     engine::Image* face = AddImage(*Fill(s, &go->transform(), "Face"), "circle", color);
     auto* b = go->AddComponent<engine::Button>();
     b->targetGraphic(face);
-    if (icon) Icon(s, &go->transform(), "Icon", icon, glm::vec2(0.5f), glm::vec2(0), glm::vec2(diameter * 0.62f));
+    if (icon)
+        Icon(s, &go->transform(), "Icon", icon, glm::vec2(0.5f), glm::vec2(0), glm::vec2(diameter * 0.62f));
     if (onClick) b->onClick.AddListener(std::move(onClick));
     return b;
 }
 
-engine::Toggle* MakeToggle(engine::Scene& s, engine::Transform* parent, const std::string& name, glm::vec2 position,
-                           const std::string& caption) {
+engine::Toggle* MakeToggle(engine::Scene& s, engine::Transform* parent, const std::string& name,
+                           glm::vec2 position, const std::string& caption) {
     engine::GameObject* row = Rect(s, parent, name, glm::vec2(0.5f), position, glm::vec2(640, 120));
-    Label(s, &row->transform(), "Caption", caption, 54, glm::vec2(0, 0.5f), glm::vec2(0, 0), glm::vec2(460, 100),
-          colors::kInk, false)
+    Label(s, &row->transform(), "Caption", caption, 54, glm::vec2(0, 0.5f), glm::vec2(0, 0),
+          glm::vec2(460, 100), colors::kInk, false)
         ->alignment(engine::TextAnchor::MiddleLeft);
-    engine::GameObject* box = Rect(s, &row->transform(), "Box", glm::vec2(1, 0.5f), glm::vec2(0), glm::vec2(120));
+    engine::GameObject* box =
+        Rect(s, &row->transform(), "Box", glm::vec2(1, 0.5f), glm::vec2(0), glm::vec2(120));
     engine::Image* face = AddImage(*box, "panel", glm::vec4(0.88f, 0.87f, 0.93f, 1));
     auto* toggle = box->AddComponent<engine::Toggle>();
     toggle->targetGraphic(face);
@@ -134,15 +136,15 @@ engine::GameObject* Overlay(engine::Scene& s, engine::Transform* canvas, const s
     return go;
 }
 
-engine::GameObject* Card(engine::Scene& s, engine::Transform* parent, const std::string& title, glm::vec2 size,
-                         glm::vec2 position, const glm::vec4& band) {
+engine::GameObject* Card(engine::Scene& s, engine::Transform* parent, const std::string& title,
+                         glm::vec2 size, glm::vec2 position, const glm::vec4& band) {
     engine::GameObject* card = Rect(s, parent, "Card", glm::vec2(0.5f), position, size);
     AddImage(*Rect(s, &card->transform(), "Shadow", glm::vec2(0.5f), glm::vec2(0, -14), size + glm::vec2(24)),
              "shadow", glm::vec4(1))
         ->raycastTarget(false);
     AddImage(*Fill(s, &card->transform(), "Back"), "panel", colors::kPanel);
-    engine::GameObject* top = Rect(s, &card->transform(), "Title", glm::vec2(0.5f, 1), glm::vec2(0, 0),
-                                   glm::vec2(size.x, 150));
+    engine::GameObject* top =
+        Rect(s, &card->transform(), "Title", glm::vec2(0.5f, 1), glm::vec2(0, 0), glm::vec2(size.x, 150));
     AddImage(*top, "panel", band)->raycastTarget(false);
     FillLabel(s, &top->transform(), "Text", title, 72);
     return card;
@@ -170,9 +172,8 @@ const char* GradientSprite(const std::string& name, const glm::vec4& top, const 
     const glm::vec2 size(32, 64);
     // Inside everywhere, so the edges stay solid however far the picture is stretched.
     std::vector<engine::Sprite::Shape> shapes{[](glm::vec2) { return -64.0f; }};
-    const engine::Sprite* sprite =
-        engine::Sprites::Register(std::make_unique<engine::Sprite>(full, size, std::move(shapes),
-                                                                   std::vector<engine::SpriteLayer>{layer}));
+    const engine::Sprite* sprite = engine::Sprites::Register(std::make_unique<engine::Sprite>(
+        full, size, std::move(shapes), std::vector<engine::SpriteLayer>{layer}));
     made[full] = sprite;
     return sprite->name().c_str();
 }

@@ -40,8 +40,8 @@ inline constexpr glm::vec4 kGrey{0.6f, 0.6f, 0.66f, 1};
 
 // A UI object under `parent`: anchored at one point of the parent (its pivot is that point), at
 // `position` from it, of `size`.
-engine::GameObject* Rect(engine::Scene& s, engine::Transform* parent, const std::string& name, glm::vec2 anchor,
-                         glm::vec2 position, glm::vec2 size);
+engine::GameObject* Rect(engine::Scene& s, engine::Transform* parent, const std::string& name,
+                         glm::vec2 anchor, glm::vec2 position, glm::vec2 size);
 // A UI object that fills its parent, inset by the offsets.
 engine::GameObject* Fill(engine::Scene& s, engine::Transform* parent, const std::string& name,
                          glm::vec2 offsetMin = glm::vec2(0), glm::vec2 offsetMax = glm::vec2(0));
@@ -50,34 +50,38 @@ engine::GameObject* Fill(engine::Scene& s, engine::Transform* parent, const std:
 // colour.
 engine::Image* AddImage(engine::GameObject& go, const char* sprite, const glm::vec4& color);
 engine::Image* Icon(engine::Scene& s, engine::Transform* parent, const std::string& name, const char* sprite,
-                    glm::vec2 anchor, glm::vec2 position, glm::vec2 size, const glm::vec4& color = colors::kWhite);
+                    glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
+                    const glm::vec4& color = colors::kWhite);
 
 // A bold label with a dark outline, readable over the 3D world. It never catches the pointer.
-engine::Text* Label(engine::Scene& s, engine::Transform* parent, const std::string& name, const std::string& text,
-                    float fontSize, glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
-                    const glm::vec4& color = colors::kWhite, bool outline = true);
+engine::Text* Label(engine::Scene& s, engine::Transform* parent, const std::string& name,
+                    const std::string& text, float fontSize, glm::vec2 anchor, glm::vec2 position,
+                    glm::vec2 size, const glm::vec4& color = colors::kWhite, bool outline = true);
 // A label that fills its parent.
-engine::Text* FillLabel(engine::Scene& s, engine::Transform* parent, const std::string& name, const std::string& text,
-                        float fontSize, const glm::vec4& color = colors::kWhite, bool outline = true);
+engine::Text* FillLabel(engine::Scene& s, engine::Transform* parent, const std::string& name,
+                        const std::string& text, float fontSize, const glm::vec4& color = colors::kWhite,
+                        bool outline = true);
 
 // A pressable button on the glossy button sprite, tinted `color`, with an optional caption.
-engine::Button* MakeButton(engine::Scene& s, engine::Transform* parent, const std::string& name, glm::vec2 anchor,
-                           glm::vec2 position, glm::vec2 size, const glm::vec4& color, const std::string& caption = "",
-                           float fontSize = 56, std::function<void()> onClick = nullptr);
+engine::Button* MakeButton(engine::Scene& s, engine::Transform* parent, const std::string& name,
+                           glm::vec2 anchor, glm::vec2 position, glm::vec2 size, const glm::vec4& color,
+                           const std::string& caption = "", float fontSize = 56,
+                           std::function<void()> onClick = nullptr);
 // A round icon button (sprite drawn on a coloured circle).
-engine::Button* RoundButton(engine::Scene& s, engine::Transform* parent, const std::string& name, glm::vec2 anchor,
-                            glm::vec2 position, float diameter, const glm::vec4& color, const char* icon,
-                            std::function<void()> onClick = nullptr);
+engine::Button* RoundButton(engine::Scene& s, engine::Transform* parent, const std::string& name,
+                            glm::vec2 anchor, glm::vec2 position, float diameter, const glm::vec4& color,
+                            const char* icon, std::function<void()> onClick = nullptr);
 // An on/off switch with a caption on its left.
-engine::Toggle* MakeToggle(engine::Scene& s, engine::Transform* parent, const std::string& name, glm::vec2 position,
-                           const std::string& caption);
+engine::Toggle* MakeToggle(engine::Scene& s, engine::Transform* parent, const std::string& name,
+                           glm::vec2 position, const std::string& caption);
 
 // A full-screen dimmer that shields the game below (catches the pointer), as a window's root.
 engine::GameObject* Overlay(engine::Scene& s, engine::Transform* canvas, const std::string& name,
                             const glm::vec4& color = colors::kDim);
 // The card of a dialog: a white panel with a coloured title band, centred in `parent`.
-engine::GameObject* Card(engine::Scene& s, engine::Transform* parent, const std::string& title, glm::vec2 size,
-                         glm::vec2 position = glm::vec2(0), const glm::vec4& band = colors::kPanelTop);
+engine::GameObject* Card(engine::Scene& s, engine::Transform* parent, const std::string& title,
+                         glm::vec2 size, glm::vec2 position = glm::vec2(0),
+                         const glm::vec4& band = colors::kPanelTop);
 
 // A counter pill: a dark rounded bar with an icon on the left and a number; returns the number.
 engine::Text* Counter(engine::Scene& s, engine::Transform* parent, const std::string& name, const char* icon,
