@@ -15,5 +15,7 @@ public:
 
     using Window::Show;
     void Show(const std::string& message);
+    // A text literal is a message too, not the bool of Window::Show.
+    void Show(const char* message) { Show(std::string(message ? message : "")); }
     void onClickOK();
 };

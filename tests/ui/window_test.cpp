@@ -95,7 +95,7 @@ TEST_F(WindowTest, MessageBoxShowsItsTextAndOkHidesIt) {
     auto* msg = go->AddComponent<wndMessage>();
     msg->m_text = scene.CreateGameObject("Text", &go->transform())->AddComponent<engine::Text>();
     go->SetActive(false);
-    msg->Show(std::string("+ 200 DIAMONDS"));
+    msg->Show("+ 200 DIAMONDS");  // a literal, as the run rules pass it
     EXPECT_TRUE(msg->IsVisible());
     EXPECT_EQ(msg->m_text->text(), "+ 200 DIAMONDS");
     msg->onClickOK();

@@ -137,6 +137,7 @@ WndMainMenu* BuildMainMenu(Scene& s, Transform* canvas, wndSettings* settings) {
         auto* offer = x2->AddComponent<BtnX2Diamonds>();
         engine::Button* b =
             MakeButton(s, &x2->transform(), "Button", vec2(0.5f), vec2(0), vec2(250, 150), colors::kTeal);
+        b->onClick.AddListener([offer] { offer->OnClickX2Diamonds(); });
         Icon(s, &b->transform(), "Icon", "diamond", vec2(0, 0.5f), vec2(10, 12), vec2(90));
         Label(s, &b->transform(), "X2", "x2", 64, vec2(1, 0.5f), vec2(-18, 14), vec2(120, 80));
         offer->m_timeLeft =
