@@ -165,6 +165,8 @@ void BuildGameScene(engine::Scene& scene, const GameConfig& config) {
         auto* inventory = s.CreateGameObject("Inventory")->AddComponent<InventoryController>();
         auto* level = s.CreateGameObject("Level")->AddComponent<LevelController>();
         BuildCatalogue(s, *assets, *level, *map);
+        // The store button's picture cycles through these icons.
+        assets->m_shopSprite = {"hat", "crown", "cap", "star"};
         BuildMap(s, *map);
         level->m_inventoryController = inventory;
 
