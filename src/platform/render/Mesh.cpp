@@ -9,9 +9,11 @@
 namespace engine {
 namespace {
 std::uint64_t g_nextId = 1;
+// Lives for the whole process: meshes held by other static caches are destroyed at exit, after
+// any function-local static created later than those caches would already be gone.
 std::vector<std::uint64_t>& Retired() {
-    static std::vector<std::uint64_t> r;
-    return r;
+    static auto* r = new std::vector<std::uint64_t>();
+    return *r;
 }
 }  // namespace
 
