@@ -24,6 +24,8 @@
 #include "run/Game.h"
 #include "run/GameManager.h"
 #include "run/PlayerController.h"
+#include "ui/UIProc.h"
+#include "ui/Window.h"
 #include "ui/WndMerge.h"
 
 namespace runtest {
@@ -98,8 +100,13 @@ protected:
         }
         return done();
     }
-    // A finger on the run's touch surface, delivered at the next frame.
-    void Touch(bool down) { engine::Input::PushPointer(down, {270, 480}); }
+    // A finger on the run's touch surface, delivered at the next frame. A touch while the
+    // start-up loading window still covers the screen would land on it, so wait it out first.
+    void Touch(bool down) {
+        if (UIProc::Instance && UIProc::Instance->m_wndLoading)
+            RunUntil([] { return !UIProc::Instance->m_wndLoading->IsVisible(); }, 3.0f);
+        engine::Input::PushPointer(down, {270, 480});
+    }
     void Tap() {
         Touch(true);
         Frame();
