@@ -75,8 +75,11 @@ struct StepProbe : engine::Component {
     }
 };
 
-// A headless game on a fake clock and an in-memory profile; the bench plays it like the
-// autoplay bot: a touch to start, the avatar does the rest, then the next run.
+// A headless game on a fake clock and an in-memory profile, driven one of two ways:
+//   - by the autoplay bot through the real screens (menu, upgrades, start touch, game-over
+//     window, the windows after it), as `--headless --autoplay` plays;
+//   - directly (probes): a touch to start, the avatar plays, then an immediate restart, so
+//     probe objects can be placed around the avatar that each restart builds.
 class Session {
 public:
     explicit Session(bool probes) : probes_(probes) {
@@ -91,13 +94,16 @@ public:
         scene_ = std::make_unique<engine::Scene>();
         liftoff::content::GameConfig config;
         config.headless = true;
+        config.autoplay = !probes;
         liftoff::content::BuildGameScene(*scene_, config);
         if (probes_) AddProbe(true);
         Frame();  // the scene starts: the first run is built
         if (probes_) AddProbe(false);
         GameManager::Instance->m_isAutoPlay = true;
+        gameOvers_ = Game::Instance->gameOverSettled.AddListener([this] { ++runs_; });
     }
     ~Session() {
+        if (Game::Instance) Game::Instance->gameOverSettled.RemoveListener(gameOvers_);
         scene_->ApplicationQuit();
         scene_.reset();
         Stats::ResetInstance();
@@ -106,13 +112,20 @@ public:
         engine::PlayerPrefs::Install(nullptr);
     }
     void Frame() {
+        engine::Input::Dispatch();
         scene_->Frame(kFrame);
         clock_.Advance(kFrame);
         gameSeconds_ += kFrame;
     }
-    // One whole run from the start touch to the game over; returns its game seconds.
+    // One whole run; returns its game seconds. The bot's run goes from one game over to the
+    // next: result window, coins, upgrades, menu, ride, flight, landing.
     double PlayRun() {
         const double start = gameSeconds_;
+        if (!probes_) {
+            const int before = runs_;
+            for (int i = 0; i < 60 * 120 && runs_ == before; ++i) Frame();
+            return gameSeconds_ - start;
+        }
         for (int i = 0; i < 30; ++i) Frame();
         Game::Instance->onClick(true);
         Frame();
@@ -142,6 +155,8 @@ private:
     std::unique_ptr<engine::Scene> scene_;
     engine::Ref<engine::GameObject> before_, after_;
     double gameSeconds_ = 0;
+    int runs_ = 0;
+    engine::Event<>::Id gameOvers_ = 0;
 };
 
 long ResidentKiB() {
@@ -151,7 +166,8 @@ long ResidentKiB() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// Real time of one whole run against its game time (the budget is 1/200).
+// Real time of one whole run of the autoplay bot against its game time (the budget is 1/200),
+// with the whole game: user interface, services, sounds, effects.
 void BM_AutoplayRun(benchmark::State& state) {
     Session game(false);
     game.PlayRun();  // warm up: meshes and pools are built once
@@ -184,7 +200,7 @@ void BM_AvatarStepAllocations(benchmark::State& state) {
 }
 BENCHMARK(BM_AvatarStepAllocations)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Resident memory growth over a thousand consecutive runs, after a few warm-up runs.
+// Resident memory growth over a thousand consecutive runs of the bot, after a few warm-up runs.
 void BM_ThousandRuns(benchmark::State& state) {
     for (auto _ : state) {
         Session game(false);

@@ -1,23 +1,55 @@
 #pragma once
-#include "platform/core/Component.h"
-#include "platform/core/Event.h"
+#include <glm/glm.hpp>
 
-// The player bot of auto-play: touches the screen to start each run and, after the game over,
-// goes on to the next run through the result screen's restart. The avatar plays the run
-// itself (jump in the perfect zone, hold the finger).
+#include "platform/core/Component.h"
+
+namespace engine {
+class Button;
+class GameObject;
+}  // namespace engine
+class Window;
+
+// The player bot of auto-play. It goes through the real screens the way a player does, every
+// press a finger on the screen that the UI routes like any other touch:
+//   - on the main menu, with the rider waiting, it buys every upgrade whose price the coins
+//     cover (the cheapest first), then touches the screen where no widget is, which starts the
+//     run; the avatar then plays the run itself (jump in the perfect zone, hold the finger);
+//   - on the game-over window it takes the coins with the plain button once that button has
+//     popped in;
+//   - any window that comes next (offline earnings, rate-us, offers, messages, pause) it closes
+//     with its plain or close button, until the main menu is back.
+// It waits on its own frame clock (unscaled game time), never on the wall clock, so a seed and
+// a script give the same presses every time.
 class AutoPlayer : public engine::Component {
 public:
-    float m_startDelay = 0.5f;    // seconds of real time before the touch that starts a run
-    float m_restartDelay = 1.5f;  // seconds of real time on the result before the next run
+    float m_lookDelay = 0.3f;      // seconds a new screen shows before the first press on it
+    float m_startDelay = 0.5f;     // seconds the menu shows before the touch that starts a run
+    float m_pressInterval = 0.2f;  // seconds between two presses
+
+    // Whether a press at the button's centre would reach it now: it is active, interactable,
+    // done popping in, and nothing is drawn over its centre.
+    static bool IsReachable(const engine::Button* button);
+    // A screen point no widget claims (the centre when free), or (-1, -1) when there is none.
+    static glm::vec2 FreePoint();
 
 protected:
-    void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
 private:
-    enum class Phase { WaitingForRun, Touching, Playing, Result };
-    Phase phase_ = Phase::WaitingForRun;
-    float since_ = 0;
-    engine::Event<>::Id listener_ = 0;
+    // What shows on top: nothing, the loading window, one of the windows the bot closes (in
+    // the order it looks at them), or the main menu.
+    static constexpr int kNoScreen = -1, kLoading = 0, kFirstWindow = 1, kMainMenu = 100;
+    int TopScreen() const;
+    bool CloseWindows();
+    bool OnMainMenu();
+    bool BuyUpgrade();
+    void Tap(glm::vec2 screen);
+    bool TapButton(engine::Button* button);
+
+    int screen_ = kNoScreen;
+    double screenSince_ = 0;  // when the current top screen appeared
+    double nextLook_ = 0;
+    double lastPress_ = -1e9;
+    bool releasePending_ = false;
+    glm::vec2 releaseAt_{0};
 };

@@ -90,10 +90,11 @@ protected:
     std::string dir_;
 };
 
-// The ride starts with a tap at 0.5 s; the perfect launch zone is crossed from about 3.47 s to
-// 3.75 s, the early one from 3.15 s.
-constexpr const char* kPerfect = "0.5 tap\n3.6 down\n";
-constexpr const char* kWeak = "0.5 tap\n3.3 down\n";
+// The loading window covers the screen until about 0.62 s; the ride starts with a tap at 0.8 s
+// in the middle of the menu, where no widget is. The perfect launch zone is then crossed from
+// about 3.77 s to 4.05 s, the early one from 3.45 s.
+constexpr const char* kPerfect = "0.8 tap\n3.9 down\n";
+constexpr const char* kWeak = "0.8 tap\n3.6 down\n";
 
 TEST_F(RunE2E, APerfectTapFliesFartherThanATapInAWeakerZone) {
     double distance[2] = {};
@@ -119,7 +120,7 @@ TEST_F(RunE2E, ATouchBeforeTheLaunchZonesCrashesScoresZeroAndCountsTheRun) {
     const std::string profile = Profile("early");
     SeasonedProfile(profile);
     const std::string trace = profile + ".jsonl";
-    ASSERT_EQ(Run(profile, "--runs 1", "0.5 tap\n2.6 tap\n", trace), 0) << Slurp(profile + ".out");
+    ASSERT_EQ(Run(profile, "--runs 1", "0.8 tap\n2.9 tap\n", trace), 0) << Slurp(profile + ".out");
     const auto runs = Lines(trace, "run");
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_TRUE(runs[0]["crashed"].get<bool>());
@@ -132,6 +133,9 @@ TEST_F(RunE2E, ATouchBeforeTheLaunchZonesCrashesScoresZeroAndCountsTheRun) {
     EXPECT_TRUE(early);
 }
 
+// Autoplay goes through the real screens: every run ends in the game-over window and the menu
+// comes back before the next one starts; the rate-us window, offered once the player has played
+// a minute and reached level 12, is closed on the way.
 TEST_F(RunE2E, TwentyAutoplayRunsEndRaiseTheLevelAndKeepTheBestDistance) {
     const std::string profile = Profile("auto");
     const std::string trace = profile + ".jsonl";
@@ -147,19 +151,95 @@ TEST_F(RunE2E, TwentyAutoplayRunsEndRaiseTheLevelAndKeepTheBestDistance) {
     EXPECT_GT(best, 20);
     EXPECT_EQ(StoredInt(profile, "curr_level", 0), 21);
     EXPECT_FLOAT_EQ(StoredFloat(profile, "maxFly"), static_cast<float>(best));
+
+    // Window lines in order: the game over shows once per run, always after the menu was back.
+    int gameOvers = 0;
+    bool menuBack = true, rateUsShown = false, rateUsClosed = false;
+    for (const auto& w : Lines(trace, "window")) {
+        const std::string name = w["name"].get<std::string>();
+        const bool visible = w["visible"].get<bool>();
+        if (name == "MainMenu" && visible) menuBack = true;
+        if (name == "GameOver" && visible) {
+            EXPECT_TRUE(menuBack) << "game over " << gameOvers << " without the menu before it";
+            menuBack = false;
+            ++gameOvers;
+        }
+        if (name == "RateUs") {
+            rateUsClosed = rateUsClosed || (rateUsShown && !visible);
+            rateUsShown = rateUsShown || visible;
+        }
+    }
+    EXPECT_EQ(gameOvers, 20);
+    EXPECT_TRUE(rateUsShown);
+    EXPECT_TRUE(rateUsClosed);
 }
 
-TEST_F(RunE2E, TheSameSeedAndScriptGiveTheSameTrace) {
-    std::string traces[2];
-    for (int i = 0; i < 2; ++i) {
-        const std::string profile = Profile("same" + std::to_string(i));
-        SeasonedProfile(profile);
-        traces[i] = profile + ".jsonl";
-        ASSERT_EQ(Run(profile, "--runs 1", kPerfect, traces[i]), 0);
+// The bot spends the coins it takes on the upgrades, so later runs fly clearly farther.
+TEST_F(RunE2E, AutoplayBuysUpgradesAndLaterRunsFlyFarther) {
+    const std::string profile = Profile("upgrades");
+    const std::string trace = profile + ".jsonl";
+    ASSERT_EQ(Run(profile, "--autoplay --runs 30", "", trace), 0) << Slurp(profile + ".out");
+    const auto runs = Lines(trace, "run");
+    ASSERT_EQ(runs.size(), 30u);
+    double first = 0, last = 0;
+    for (int i = 0; i < 10; ++i) {
+        first += runs[static_cast<std::size_t>(i)]["distance"].get<double>() / 10;
+        last += runs[static_cast<std::size_t>(20 + i)]["distance"].get<double>() / 10;
     }
-    const std::string a = Slurp(traces[0]), b = Slurp(traces[1]);
-    EXPECT_GT(a.size(), 10000u);
-    EXPECT_TRUE(a == b) << "traces differ";
+    EXPECT_GT(last, first * 1.25) << "first ten " << first << " m, last ten " << last << " m";
+    const int levels = StoredInt(profile, "firstJumpDistanceLevel", 1) +
+                       StoredInt(profile, "forwardVelocityLevel", 1) + StoredInt(profile, "cashLevel", 1);
+    EXPECT_GE(levels, 3 + 3) << "upgrades bought";
+    // Every purchase was paid for: the balance never went below zero.
+    for (const auto& p : Lines(trace, "pref"))
+        if (p["key"] == "num_coins") EXPECT_GE(p["value"].get<int>(), 0);
+}
+
+// Quitting and coming back an hour later opens the offline earnings window with the capped
+// amount (200 coins at cash level 1); the bot takes them with the plain button.
+TEST_F(RunE2E, ComingBackAnHourLaterPaysTheCappedOfflineEarnings) {
+    const std::string profile = Profile("offline");
+    SeasonedProfile(profile);
+    ASSERT_EQ(Run(profile, "", "2 quit\n"), 0) << Slurp(profile + ".out");
+    ASSERT_EQ(StoredInt(profile, "num_coins", 0), 0);
+    const std::string trace = profile + ".jsonl";
+    ASSERT_EQ(Run(profile, "--autoplay --runs 1 --device-time 2026-01-01T13:00:00", "", trace), 0)
+        << Slurp(profile + ".out");
+    bool shown = false, taken = false;
+    for (const auto& w : Lines(trace, "window"))
+        if (w["name"] == "OfflineMoney") {
+            taken = taken || (shown && !w["visible"].get<bool>());
+            shown = shown || w["visible"].get<bool>();
+        }
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(taken);
+    std::vector<int> coins;
+    for (const auto& p : Lines(trace, "pref"))
+        if (p["key"] == "num_coins") coins.push_back(p["value"].get<int>());
+    ASSERT_FALSE(coins.empty());
+    EXPECT_EQ(coins.front(), 200);
+    ASSERT_EQ(Lines(trace, "run").size(), 1u) << "the run starts once the window is closed";
+}
+
+// The same seed and input give the same trace byte for byte, scripted or played by the bot.
+TEST_F(RunE2E, TheSameSeedAndInputGiveTheSameTrace) {
+    struct Case {
+        const char* name;
+        const char* args;
+        const char* script;
+    };
+    for (const Case& c : {Case{"script", "--runs 1", kPerfect}, Case{"bot", "--autoplay --runs 2", ""}}) {
+        std::string traces[2];
+        for (int i = 0; i < 2; ++i) {
+            const std::string profile = Profile(std::string(c.name) + std::to_string(i));
+            SeasonedProfile(profile);
+            traces[i] = profile + ".jsonl";
+            ASSERT_EQ(Run(profile, c.args, c.script, traces[i]), 0) << c.name;
+        }
+        const std::string a = Slurp(traces[0]), b = Slurp(traces[1]);
+        EXPECT_GT(a.size(), 10000u) << c.name;
+        EXPECT_TRUE(a == b) << c.name << ": traces differ";
+    }
 }
 
 }  // namespace
