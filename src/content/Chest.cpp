@@ -23,9 +23,10 @@ std::shared_ptr<engine::Mesh> GemMesh() {
     return looks::Cached("gem", [] {
         engine::ModelBuilder m;
         // A cut gem: a flat crown cone over a deeper pavilion cone.
-        m.Add(engine::MeshBuilder::Cone(0.22f, 0.12f, 8, engine::Shading::Flat), vec3(0, 0, 0), vec3(0), vec3(1), kGem);
-        m.Add(engine::MeshBuilder::Cone(0.22f, 0.28f, 8, engine::Shading::Flat), vec3(0, 0, 0), vec3(180, 0, 0),
-              vec3(1), kGemDeep);
+        m.Add(engine::MeshBuilder::Cone(0.22f, 0.12f, 8, engine::Shading::Flat), vec3(0, 0, 0), vec3(0),
+              vec3(1), kGem);
+        m.Add(engine::MeshBuilder::Cone(0.22f, 0.28f, 8, engine::Shading::Flat), vec3(0, 0, 0),
+              vec3(180, 0, 0), vec3(1), kGemDeep);
         return m.Build(engine::Shading::Flat);
     });
 }
@@ -51,14 +52,17 @@ engine::GameObject* BuildTreasureChest(engine::Scene& s) {
     auto* chest = root->AddComponent<ChestController>();
     looks::Show(*root, looks::Cached("chest.body", [] {
         engine::ModelBuilder m;
-        m.Add(engine::MeshBuilder::RoundedBox({1.2f, 0.7f, 0.8f}, 0.06f, 1), vec3(0, 0.35f, 0), vec3(0), vec3(1),
-              c::kWood);
-        m.Add(engine::MeshBuilder::Cylinder(0.4f, 1.2f, 10, engine::Shading::Flat), vec3(0, 0.72f, 0), vec3(0, 0, 90),
-              vec3(1), c::kOrange);
-        m.Add(engine::MeshBuilder::Box({1.24f, 0.1f, 0.1f}), vec3(0, 0.7f, -0.4f), vec3(0), vec3(1), c::kYellow);
-        m.Add(engine::MeshBuilder::Box({0.22f, 0.26f, 0.06f}), vec3(0, 0.6f, -0.42f), vec3(0), vec3(1), c::kYellow);
+        m.Add(engine::MeshBuilder::RoundedBox({1.2f, 0.7f, 0.8f}, 0.06f, 1), vec3(0, 0.35f, 0), vec3(0),
+              vec3(1), c::kWood);
+        m.Add(engine::MeshBuilder::Cylinder(0.4f, 1.2f, 10, engine::Shading::Flat), vec3(0, 0.72f, 0),
+              vec3(0, 0, 90), vec3(1), c::kOrange);
+        m.Add(engine::MeshBuilder::Box({1.24f, 0.1f, 0.1f}), vec3(0, 0.7f, -0.4f), vec3(0), vec3(1),
+              c::kYellow);
+        m.Add(engine::MeshBuilder::Box({0.22f, 0.26f, 0.06f}), vec3(0, 0.6f, -0.42f), vec3(0), vec3(1),
+              c::kYellow);
         for (float x : {-0.5f, 0.5f})
-            m.Add(engine::MeshBuilder::Box({0.08f, 0.72f, 0.84f}), vec3(x, 0.36f, 0), vec3(0), vec3(1), c::kYellow);
+            m.Add(engine::MeshBuilder::Box({0.08f, 0.72f, 0.84f}), vec3(x, 0.36f, 0), vec3(0), vec3(1),
+                  c::kYellow);
         return m.Build(engine::Shading::Flat);
     }));
     auto* body = root->AddComponent<engine::BoxCollider>();
