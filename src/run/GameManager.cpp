@@ -236,8 +236,12 @@ bool GameManager::CheckOfflineMoney() {
                 m_maxMoneyPerOneTime =
                     m_baseMaxMoneyPerOneTime + m_upgradeMaxMoneyPerOneTime * (Stats::cashLevel() - 1);
                 const float raw = (s - static_cast<float>(m_minWaitTime)) * m_moneyPerMinute / 60.0f;
-                int money = raw > 0 ? static_cast<int>(raw) : 0;
-                if (money > m_maxMoneyPerOneTime) money = m_maxMoneyPerOneTime;
+                // Capped before the conversion: decades away (a clock far ahead) exceed an int.
+                int money = 0;
+                if (raw >= static_cast<float>(m_maxMoneyPerOneTime))
+                    money = m_maxMoneyPerOneTime;
+                else if (raw > 0)
+                    money = static_cast<int>(raw);
                 if (money >= 10) {
                     OutTo::Out(0,
                                "sec offline = " + runtext::Float(s) + " / Money = " + std::to_string(money));

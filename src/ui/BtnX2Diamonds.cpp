@@ -1,6 +1,7 @@
 #include "ui/BtnX2Diamonds.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "fx/EffectProc.h"
 #include "fx/FxScale.h"
@@ -51,7 +52,12 @@ void BtnX2Diamonds::Refresh() {
 
 void BtnX2Diamonds::OnClickX2Diamonds() {
     if (Stats::GetTimer(kBonusTimer) > 0) return;
-    ADs::ShowRewardedVideo([](int) {
+    // The advertising facade may call its latest callback again for a later video started
+    // elsewhere; one watched video starts one bonus.
+    auto granted = std::make_shared<bool>(false);
+    ADs::ShowRewardedVideo([granted](int) {
+        if (*granted) return;
+        *granted = true;
         YaMetrica::SendEvent("video_ads_watch", "ad_type", "rewarded", "placement", "jewels_x2");
         engine::PlayerPrefs::Atomic scope;
         Stats::SetTimer(kBonusTimer, kBonusSeconds);

@@ -53,6 +53,8 @@ void WndGameOver::PopLabel() {
 
 void WndGameOver::Show(int distance, bool record) {
     Window::Show(true);
+    ++_showing;
+    _paid = false;
     if (m_txtScores) m_txtScores->text("");
     if (m_newRecord) {
         m_newRecord->transform().localScale(glm::vec3(0));
@@ -130,6 +132,8 @@ void WndGameOver::Show(int distance, bool record) {
 }
 
 void WndGameOver::onClickCoinsGet() {
+    if (_paid) return;
+    _paid = true;
     Stats::coins(Stats::coins() + m_coins);
     UIProc* hub = UIProc::Instance;
     if (WndSkinOffer::CanUnlock() && hub && hub->m_wndSkinOffer) {
@@ -146,13 +150,21 @@ void WndGameOver::onClickCoinsGet() {
 }
 
 void WndGameOver::onClickCoinsGetX2() {
+    if (_paid) return;
     engine::Ref<WndGameOver> self(this);
-    ADs::ShowRewardedVideo([self](int) {
-        if (!self) return;
+    const unsigned showing = _showing;
+    ADs::ShowRewardedVideo([self, showing](int) {
+        // Only for the run on screen when the video was asked for, and only once.
+        if (!self || self->_paid || self->_showing != showing) return;
+        self->_paid = true;
         YaMetrica::SendEvent("video_ads_watch", "ad_type", std::string("rewarded"), "placement",
                              std::string("x2_gameover"));
-        Stats::coins(Stats::coins() + self->m_coins * self->m_moneyFactor);
-        Stats::SetParam(kSkipped, 0);
+        {
+            // The multiplied coins and the end of the skip run land together.
+            engine::PlayerPrefs::Atomic together;
+            Stats::coins(Stats::coins() + self->m_coins * self->m_moneyFactor);
+            Stats::SetParam(kSkipped, 0);
+        }
         engine::PlayerPrefs::Save();
         if (UIProc::Instance) UIProc::Instance->onClickRestart();
     });

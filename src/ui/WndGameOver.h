@@ -36,4 +36,8 @@ public:
 
 private:
     void PopLabel();
+
+    // The coins of each showing are taken once, plainly or by the video asked for in it.
+    unsigned _showing = 0;
+    bool _paid = true;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "fx/EffectProc.h"
 #include "fx/FxOpacity.h"
@@ -199,38 +200,49 @@ std::string WndMainMenu::ParachuteLockedText(float distance) {
     return "FLY OVER " + runtext::Float(distance) + "m TO ENABLE PARACHUTE";
 }
 
-void WndMainMenu::Buy(int price, engine::GameObject* imgVideo, const char* placement,
-                      void (WndMainMenu::*upgrade)()) {
+void WndMainMenu::Buy(int price, engine::GameObject* imgVideo, const char* placement, Upgrade upgrade) {
     if (imgVideo && imgVideo->activeSelf()) {
         engine::Ref<WndMainMenu> self(this);
         const std::string where = placement;
-        ADs::ShowRewardedVideo([self, where, upgrade](int) {
-            if (!self) return;
+        // The advertising facade keeps the latest callback and may call it again for a later
+        // video started elsewhere; one watched video buys one level.
+        auto granted = std::make_shared<bool>(false);
+        ADs::ShowRewardedVideo([self, where, upgrade, granted](int) {
+            if (!self || *granted) return;
+            *granted = true;
             YaMetrica::SendEvent("video_ads_watch", "ad_type", std::string("rewarded"), "placement", where);
-            if (GameManager::Instance)
-                Stats::SetTimer(self->m_videoAds, GameManager::Instance->reward_btn_delay);
-            (self.get()->*upgrade)();
+            {
+                engine::PlayerPrefs::Atomic together;
+                if (GameManager::Instance)
+                    Stats::SetTimer(self->m_videoAds, GameManager::Instance->reward_btn_delay);
+                RaiseLevel(upgrade);
+            }
+            self->LevelStep(upgrade);
         });
         return;
     }
-    if (Stats::SpendCoins(price)) (this->*upgrade)();
+    {
+        engine::PlayerPrefs::Atomic together;
+        if (!Stats::SpendCoins(price)) return;
+        RaiseLevel(upgrade);
+    }
+    LevelStep(upgrade);
 }
 
 void WndMainMenu::OnClickFirstJumpUpgrade() {
     if (GameManager* gm = GameManager::Instance)
-        Buy(gm->m_firstJumpDistancePrice, m_imgFirstJumpVideo.get(), "jump_upgrd",
-            &WndMainMenu::UpgradeFirstJump);
+        Buy(gm->m_firstJumpDistancePrice, m_imgFirstJumpVideo.get(), "jump_upgrd", Upgrade::FirstJump);
 }
 
 void WndMainMenu::OnClickForwardVelocityUpgrade() {
     if (GameManager* gm = GameManager::Instance)
         Buy(gm->m_forwardVelocityPrice, m_imgForwardVelocityVideo.get(), "velocity_upgrd",
-            &WndMainMenu::UpgradeForwardVelovity);
+            Upgrade::ForwardVelocity);
 }
 
 void WndMainMenu::OnClickCashUpgrade() {
     if (GameManager* gm = GameManager::Instance)
-        Buy(gm->m_cashPrice, m_imgCashVideo.get(), "cash_upgrd", &WndMainMenu::UpgradeCash);
+        Buy(gm->m_cashPrice, m_imgCashVideo.get(), "cash_upgrd", Upgrade::Cash);
 }
 
 void WndMainMenu::OnClickParachuteUpgrade() {
@@ -241,33 +253,52 @@ void WndMainMenu::OnClickParachuteUpgrade() {
             UIProc::Instance->ShowMessage(ParachuteLockedText(gm->m_parachuteEnableDistance));
         return;
     }
-    Buy(gm->m_parachutePrice, m_imgParachuteVideo.get(), "parachute_upgrd", &WndMainMenu::UpgradeParachute);
+    Buy(gm->m_parachutePrice, m_imgParachuteVideo.get(), "parachute_upgrd", Upgrade::Parachute);
 }
 
-void WndMainMenu::LevelStep(engine::Button* button) {
+void WndMainMenu::RaiseLevel(Upgrade upgrade) {
+    switch (upgrade) {
+        case Upgrade::FirstJump:
+            Stats::firstJumpLevel(Stats::firstJumpLevel() + 1);
+            break;
+        case Upgrade::ForwardVelocity:
+            Stats::forwardLevel(Stats::forwardLevel() + 1);
+            break;
+        case Upgrade::Cash:
+            Stats::cashLevel(Stats::cashLevel() + 1);
+            break;
+        case Upgrade::Parachute:
+            Stats::parachuteLevel(Stats::parachuteLevel() + 1);
+            break;
+    }
+}
+
+void WndMainMenu::LevelStep(Upgrade upgrade) {
     UpdateData(false);
     SoundsMan::Play("button_click", 0);
-    AnimIn(button, 0);
+    engine::Button* const buttons[] = {m_buttonStart.get(), m_buttonJetPack.get(), m_buttonOffline.get(),
+                                       m_buttonParachute.get()};
+    AnimIn(buttons[static_cast<int>(upgrade)], 0);
 }
 
 void WndMainMenu::UpgradeFirstJump() {
-    Stats::firstJumpLevel(Stats::firstJumpLevel() + 1);
-    LevelStep(m_buttonStart.get());
+    RaiseLevel(Upgrade::FirstJump);
+    LevelStep(Upgrade::FirstJump);
 }
 
 void WndMainMenu::UpgradeForwardVelovity() {
-    Stats::forwardLevel(Stats::forwardLevel() + 1);
-    LevelStep(m_buttonJetPack.get());
+    RaiseLevel(Upgrade::ForwardVelocity);
+    LevelStep(Upgrade::ForwardVelocity);
 }
 
 void WndMainMenu::UpgradeCash() {
-    Stats::cashLevel(Stats::cashLevel() + 1);
-    LevelStep(m_buttonOffline.get());
+    RaiseLevel(Upgrade::Cash);
+    LevelStep(Upgrade::Cash);
 }
 
 void WndMainMenu::UpgradeParachute() {
-    Stats::parachuteLevel(Stats::parachuteLevel() + 1);
-    LevelStep(m_buttonParachute.get());
+    RaiseLevel(Upgrade::Parachute);
+    LevelStep(Upgrade::Parachute);
 }
 
 void WndMainMenu::SetCupAnimation(bool play) {

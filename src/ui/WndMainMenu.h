@@ -97,10 +97,17 @@ protected:
     void Start() override;
 
 private:
+    // The four upgrades, in the order of their buttons.
+    enum class Upgrade { FirstJump, ForwardVelocity, Cash, Parachute };
+
     void CheckAchievement();
-    // The press of one upgrade button: video when its video marker shows, else coins.
-    void Buy(int price, engine::GameObject* imgVideo, const char* placement, void (WndMainMenu::*upgrade)());
-    void LevelStep(engine::Button* button);
+    // The press of one upgrade button: video when its video marker shows, else coins. The
+    // payment (coins, or the video pause) and the new level are stored as one change.
+    void Buy(int price, engine::GameObject* imgVideo, const char* placement, Upgrade upgrade);
+    // Stores the next level of an upgrade; the screen is not touched.
+    static void RaiseLevel(Upgrade upgrade);
+    // New labels and prices, the click sound and the button's press bounce after a level step.
+    void LevelStep(Upgrade upgrade);
     void SetCupAnimation(bool play);
     bool MergeAffordable() const;
     engine::Routine StoreButtonRoutine();

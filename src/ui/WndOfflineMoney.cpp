@@ -27,13 +27,19 @@ void PopIn(EffectProc* fx) {
 }  // namespace
 
 void WndOfflineMoney::Show(int money) {
+    // A payout not taken yet (the game went to the background with the window open) stays.
+    const int pending = IsVisible() && !_paid ? m_money : 0;
     Window::Show(true);
-    m_money = money;
+    ++_showing;
+    _paid = false;
+    m_money = pending + money;
+    money = m_money;
     if (m_MoneyText) m_MoneyText->text(std::to_string(money));
 
     const bool ready = ADs::HasRewardedVideo();
     if (m_btnMoneyX2) m_btnMoneyX2->interactable(ready);
     if (m_imgWait) m_imgWait->SetActive(!ready);
+    CancelInvoke(&WndOfflineMoney::CheckX2);
     if (ready)
         AnimX2();
     else
@@ -79,20 +85,30 @@ void WndOfflineMoney::CheckX2() {
 }
 
 void WndOfflineMoney::onClickGetMoneys() {
+    if (_paid) return;
+    _paid = true;
     Stats::coins(Stats::coins() + m_money);
     Hide();
 }
 
 void WndOfflineMoney::onClickGetMoneysX2() {
+    if (_paid) return;
     engine::Ref<WndOfflineMoney> self(this);
-    ADs::ShowRewardedVideo([self](int) {
-        if (!self) return;
+    const unsigned showing = _showing;
+    ADs::ShowRewardedVideo([self, showing](int) {
+        // Only for the payout on screen when the video was asked for, and only once.
+        if (!self || self->_paid || self->_showing != showing) return;
+        self->_paid = true;
         YaMetrica::SendEvent("video_ads_watch", "ad_type", std::string("rewarded"), "placement",
                              std::string("offline_coins_x2"));
-        Stats::coins(Stats::coins() + self->m_money * self->m_moneyFactor);
-        self->Hide();
-        Stats::SetParam(kSkipped, 0);
+        {
+            // The multiplied coins and the end of the skip run land together.
+            engine::PlayerPrefs::Atomic together;
+            Stats::coins(Stats::coins() + self->m_money * self->m_moneyFactor);
+            Stats::SetParam(kSkipped, 0);
+        }
         engine::PlayerPrefs::Save();
+        self->Hide();
     });
 }
 

@@ -9,7 +9,8 @@ class Text;
 
 // The offline earnings window: the coins earned while away, taken plainly or multiplied for a
 // rewarded video. While no video is ready an hourglass waits and the video button is off; it
-// turns on and pulses as soon as one loads.
+// turns on and pulses as soon as one loads. Coins earned by a later absence while the window is
+// still open join the payout on show.
 class WndOfflineMoney : public Window {
 public:
     engine::Ref<engine::Text> m_MoneyText, m_X2MoneyText, m_xText;
@@ -25,4 +26,9 @@ public:
     void CheckX2();
     void AnimX2();
     void onHideWnd() override;
+
+private:
+    // Each payout is taken once, plainly or by the video of the showing it belongs to.
+    unsigned _showing = 0;
+    bool _paid = true;
 };
