@@ -10,8 +10,9 @@ class WorldBend;
 
 namespace liftoff {
 
-// Small motions for the platform demo: spinning and bobbing shapes, and a camera that drives
-// down the road in a loop while keeping the world bend's pivot ahead of it (as the run does).
+// Small motions for the platform demo: spinning and bobbing shapes, a hop on request (the rider
+// when the road is tapped), and a camera that drives down the road in a loop while keeping the
+// world bend's pivot ahead of it (as the run does).
 class DemoMotion : public engine::Component {
 public:
     glm::vec3 spin{0};     // degrees per second about the local axes
@@ -23,6 +24,11 @@ public:
     float bendSize = -0.4f;
     engine::Ref<engine::WorldBend> bend;
 
+    // Jumps `height` units up and lands `seconds` later, nose up on the way; a hop already in
+    // the air is not restarted (returns false).
+    bool Hop(float height = 1.6f, float seconds = 0.7f);
+    bool hopping() const { return hopLeft_ > 0; }
+
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
@@ -30,6 +36,8 @@ public:
 private:
     glm::vec3 start_{0};
     float phase_ = 0;
+    float hopHeight_ = 0, hopSeconds_ = 0, hopLeft_ = 0;
+    float hopOffset_ = 0;  // height the hop added last frame
 };
 
 }  // namespace liftoff

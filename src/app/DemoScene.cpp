@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/DemoMotion.h"
+#include "app/DemoUi.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
@@ -159,7 +160,8 @@ void BuildDemoScene(engine::Scene& scene) {
     auto lit = Material::Create(ShaderKind::Lit);
     auto* rider = scene.CreateGameObject("Rider", &rig->transform());
     Place(scene, "Bike", &rider->transform(), Rider(), lit, {0, 0, 0});
-    rider->AddComponent<DemoMotion>()->bobHeight = 0.05f;
+    auto* riderMotion = rider->AddComponent<DemoMotion>();
+    riderMotion->bobHeight = 0.05f;
 
     // Ground and road.
     auto* world = scene.CreateGameObject("World");
@@ -318,6 +320,8 @@ void BuildDemoScene(engine::Scene& scene) {
         c->GetComponent<engine::MeshRenderer>()->castShadows(false);
         c->AddComponent<DemoMotion>()->bobHeight = 0.6f;
     }
+
+    DemoUi::Build(scene, riderMotion, light);
 }
 
 }  // namespace liftoff

@@ -1,10 +1,13 @@
 #include "app/DesktopDriver.h"
 
+#include <GL/glew.h>
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <string>
 
 #include "platform/core/Application.h"
 #include "platform/core/FakeClock.h"
@@ -16,6 +19,7 @@
 #include "platform/render/RenderTarget.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
+#include "platform/services/Haptics.h"
 #if __has_include("platform/ui/CanvasRenderer.h")
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasRenderer.h"
@@ -39,6 +43,139 @@ void DrawUi(engine::Scene& scene, int w, int h) {
     (void)scene, (void)w, (void)h;
 #endif
 }
+// A haptic impulse on a desktop without a rumble device shows as a short flash of the window's
+// border: a frame a few pixels wide around the edge, as opaque as the pulse is strong. One
+// full-screen triangle per side, cut to the side's strip by the scissor and blended over the
+// frame; every piece of GL state it changes is put back.
+struct BorderPulse {
+    GLuint program = 0, vao = 0;
+    GLint color = -1;
+    bool failed = false;
+};
+BorderPulse g_pulse;
+
+constexpr glm::vec3 kPulseColor{1.0f, 0.62f, 0.18f};
+
+GLuint CompileStage(GLenum kind, const char* source) {
+    const GLuint sh = glCreateShader(kind);
+    glShaderSource(sh, 1, &source, nullptr);
+    glCompileShader(sh);
+    GLint ok = 0;
+    glGetShaderiv(sh, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[512] = {};
+        glGetShaderInfoLog(sh, sizeof log, nullptr, log);
+        engine::Log::Warning(std::string("border pulse shader: ") + log);
+        glDeleteShader(sh);
+        return 0;
+    }
+    return sh;
+}
+
+bool MakeBorderPulse() {
+    if (g_pulse.program) return true;
+    if (g_pulse.failed) return false;
+    g_pulse.failed = true;  // until it is made
+    const GLuint vs = CompileStage(GL_VERTEX_SHADER,
+                                   "#version 330 core\n"
+                                   "void main() {\n"
+                                   "    vec2 p = vec2(float(gl_VertexID & 1) * 4.0 - 1.0,\n"
+                                   "                  float(gl_VertexID & 2) * 2.0 - 1.0);\n"
+                                   "    gl_Position = vec4(p, 0.0, 1.0);\n"
+                                   "}\n");
+    const GLuint fs = CompileStage(GL_FRAGMENT_SHADER,
+                                   "#version 330 core\n"
+                                   "uniform vec4 uColor;\n"
+                                   "out vec4 fragColor;\n"
+                                   "void main() { fragColor = uColor; }\n");
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return false;
+    }
+    const GLuint prog = glCreateProgram();
+    glAttachShader(prog, vs);
+    glAttachShader(prog, fs);
+    glLinkProgram(prog);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(prog, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        engine::Log::Warning("border pulse shader did not link");
+        glDeleteProgram(prog);
+        return false;
+    }
+    g_pulse.program = prog;
+    g_pulse.color = glGetUniformLocation(prog, "uColor");
+    glGenVertexArrays(1, &g_pulse.vao);
+    g_pulse.failed = false;
+    return true;
+}
+
+void ReleaseBorderPulse() {
+    if (g_pulse.program) glDeleteProgram(g_pulse.program);
+    if (g_pulse.vao) glDeleteVertexArrays(1, &g_pulse.vao);
+    g_pulse = BorderPulse{};
+}
+
+void DrawHapticBorder(int w, int h) {
+    const float strength = engine::Haptics::pulseIntensity();
+    if (strength <= 0 || w <= 0 || h <= 0 || !MakeBorderPulse()) return;
+    const int width = std::max(4, static_cast<int>(std::lround(std::min(w, h) * 0.012)));
+
+    GLint program = 0, vao = 0, viewport[4], scissor[4], srcRgb = 0, dstRgb = 0, srcA = 0, dstA = 0,
+          eqRgb = 0, eqA = 0;
+    GLboolean depthMask = GL_TRUE;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetIntegerv(GL_SCISSOR_BOX, scissor);
+    glGetIntegerv(GL_BLEND_SRC_RGB, &srcRgb);
+    glGetIntegerv(GL_BLEND_DST_RGB, &dstRgb);
+    glGetIntegerv(GL_BLEND_SRC_ALPHA, &srcA);
+    glGetIntegerv(GL_BLEND_DST_ALPHA, &dstA);
+    glGetIntegerv(GL_BLEND_EQUATION_RGB, &eqRgb);
+    glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &eqA);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    const GLboolean blend = glIsEnabled(GL_BLEND), scissorOn = glIsEnabled(GL_SCISSOR_TEST),
+                    depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE);
+
+    glViewport(0, 0, w, h);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    // The frame's alpha stays as it was (screenshots keep an opaque picture).
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glEnable(GL_SCISSOR_TEST);
+    glUseProgram(g_pulse.program);
+    glBindVertexArray(g_pulse.vao);
+    glUniform4f(g_pulse.color, kPulseColor.r, kPulseColor.g, kPulseColor.b, std::min(1.0f, strength));
+    const GLint strips[4][4] = {{0, 0, w, width},
+                                {0, h - width, w, width},
+                                {0, width, width, h - 2 * width},
+                                {w - width, width, width, h - 2 * width}};
+    for (const auto& r : strips) {
+        if (r[2] <= 0 || r[3] <= 0) continue;
+        glScissor(r[0], r[1], r[2], r[3]);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+
+    glBindVertexArray(static_cast<GLuint>(vao));
+    glUseProgram(static_cast<GLuint>(program));
+    glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+    if (!scissorOn) glDisable(GL_SCISSOR_TEST);
+    glBlendEquationSeparate(static_cast<GLenum>(eqRgb), static_cast<GLenum>(eqA));
+    glBlendFuncSeparate(static_cast<GLenum>(srcRgb), static_cast<GLenum>(dstRgb), static_cast<GLenum>(srcA),
+                        static_cast<GLenum>(dstA));
+    if (!blend) glDisable(GL_BLEND);
+    glDepthMask(depthMask);
+    if (depth) glEnable(GL_DEPTH_TEST);
+    if (cull) glEnable(GL_CULL_FACE);
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+}
 }  // namespace
 
 DesktopDriver::DesktopDriver(engine::Scene& scene, engine::FakeClock& clock, Settings settings)
@@ -46,6 +183,7 @@ DesktopDriver::DesktopDriver(engine::Scene& scene, engine::FakeClock& clock, Set
 
 DesktopDriver::~DesktopDriver() {
     if (window_) {
+        ReleaseBorderPulse();
 #ifdef LIFTOFF_HAS_UI
         engine::CanvasRenderer::planeDepth = nullptr;
         engine::CanvasRenderer::ReleaseGL();
@@ -177,6 +315,7 @@ void DesktopDriver::DrawFrame(int w, int h) {
     engine::RenderTarget::BindDefault();
     engine::Renderer::Render(scene_, w, h);
     DrawUi(scene_, w, h);
+    DrawHapticBorder(w, h);
 }
 
 void DesktopDriver::SaveNumberedScreenshot(int w, int h) {
@@ -257,6 +396,7 @@ bool DesktopDriver::RenderScreenshot(double seconds, Script script, const std::s
     target->Bind();
     engine::Renderer::Render(scene_, w, h);
     DrawUi(scene_, w, h);
+    DrawHapticBorder(w, h);
     engine::Bitmap img;
     if (!engine::Screenshot::Capture(w, h, img)) {
         error = "cannot read the rendered frame";
