@@ -12,6 +12,8 @@
 #include <new>
 
 #include "content/GameContent.h"
+#include "platform/audio/AudioClipLibrary.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/FakeClock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -78,11 +80,13 @@ struct StepProbe : engine::Component {
 // A headless game on a fake clock and an in-memory profile, driven one of two ways:
 //   - by the autoplay bot through the real screens (menu, upgrades, start touch, game-over
 //     window, the windows after it), as `--headless --autoplay` plays;
-//   - directly (probes): a touch to start, the avatar plays, then an immediate restart, so
-//     probe objects can be placed around the avatar that each restart builds.
+//   - directly: a touch to start, the avatar plays, then an immediate restart, with no coins
+//     taken or spent; probe objects can then be placed around the avatar each restart builds.
+enum class Driver { Bot, Direct, DirectWithProbes };
+
 class Session {
 public:
-    explicit Session(bool probes) : probes_(probes) {
+    explicit Session(Driver driver) : bot_(driver == Driver::Bot), probes_(driver == Driver::DirectWithProbes) {
         engine::PlayerPrefs::Install(&prefs_);
         engine::RemoteSettings::Install(&remote_);
         engine::Clock::Install(&clock_);
@@ -92,9 +96,12 @@ public:
         engine::Random::InitState(5);
         Stats::IsTutorialPassed(2);
         scene_ = std::make_unique<engine::Scene>();
+        // Sound plays through the null device's mixer, as in the headless binary.
+        engine::AudioClipLibrary::Preload();
+        engine::AudioSystem::Install(*scene_, true);
         liftoff::content::GameConfig config;
         config.headless = true;
-        config.autoplay = !probes;
+        config.autoplay = bot_;
         liftoff::content::BuildGameScene(*scene_, config);
         if (probes_) AddProbe(true);
         Frame();  // the scene starts: the first run is built
@@ -121,7 +128,7 @@ public:
     // next: result window, coins, upgrades, menu, ride, flight, landing.
     double PlayRun() {
         const double start = gameSeconds_;
-        if (!probes_) {
+        if (bot_) {
             const int before = runs_;
             for (int i = 0; i < 60 * 120 && runs_ == before; ++i) Frame();
             return gameSeconds_ - start;
@@ -148,7 +155,7 @@ private:
         probe->opens = opens;
         (opens ? before_ : after_) = go;
     }
-    bool probes_;
+    bool bot_, probes_;
     engine::MemoryPreferenceStore prefs_;
     engine::RemoteSettings remote_;
     engine::FakeClock clock_{engine::DateTime(2026, 1, 1, 12, 0, 0), 1000};
@@ -169,7 +176,7 @@ long ResidentKiB() {
 // Real time of one whole run of the autoplay bot against its game time (the budget is 1/200),
 // with the whole game: user interface, services, sounds, effects.
 void BM_AutoplayRun(benchmark::State& state) {
-    Session game(false);
+    Session game(Driver::Bot);
     game.PlayRun();  // warm up: meshes and pools are built once
     double gameSeconds = 0, wallSeconds = 0;
     for (auto _ : state) {
@@ -187,7 +194,7 @@ BENCHMARK(BM_AutoplayRun)->Unit(benchmark::kMillisecond)->Iterations(20);
 // launch, bike detach, first thrust, jetpack drop) start their timed routines and delayed
 // calls and write their log lines.
 void BM_AvatarStepAllocations(benchmark::State& state) {
-    Session game(true);
+    Session game(Driver::DirectWithProbes);
     game.PlayRun();
     StepProbe::total = 0;
     StepProbe::steps = 0;
@@ -200,10 +207,11 @@ void BM_AvatarStepAllocations(benchmark::State& state) {
 }
 BENCHMARK(BM_AvatarStepAllocations)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Resident memory growth over a thousand consecutive runs of the bot, after a few warm-up runs.
+// Resident memory growth over a thousand consecutive runs, after a few warm-up runs. The runs
+// restart directly: the bot's upgrades would make the later runs fly for minutes each.
 void BM_ThousandRuns(benchmark::State& state) {
     for (auto _ : state) {
-        Session game(false);
+        Session game(Driver::Direct);
         for (int i = 0; i < 20; ++i) game.PlayRun();
         const long before = ResidentKiB();
         for (int i = 0; i < 1000; ++i) game.PlayRun();

@@ -190,9 +190,10 @@ TEST_F(RunE2E, AutoplayBuysUpgradesAndLaterRunsFlyFarther) {
     const int levels = StoredInt(profile, "firstJumpDistanceLevel", 1) +
                        StoredInt(profile, "forwardVelocityLevel", 1) + StoredInt(profile, "cashLevel", 1);
     EXPECT_GE(levels, 3 + 3) << "upgrades bought";
-    // Every purchase was paid for: the balance never went below zero.
+    // Every purchase was paid in coins (the balance never went below zero), none with a video.
     for (const auto& p : Lines(trace, "pref"))
         if (p["key"] == "num_coins") EXPECT_GE(p["value"].get<int>(), 0);
+    for (const auto& ad : Lines(trace, "ad")) EXPECT_NE(ad["event"], "shown");
 }
 
 // Quitting and coming back an hour later opens the offline earnings window with the capped
