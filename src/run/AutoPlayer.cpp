@@ -175,7 +175,7 @@ bool AutoPlayer::CloseWindows() {
 bool AutoPlayer::BuyUpgrade() {
     WndMainMenu* menu = UIProc::Instance->m_mainMenu;
     GameManager* gm = GameManager::Instance;
-    if (!menu || !gm) return false;
+    if (!menu || !gm || upgradesThisVisit_ >= m_maxUpgradesPerVisit) return false;
     struct Offer {
         engine::Button* button;
         engine::CanvasGroup* group;
@@ -201,7 +201,9 @@ bool AutoPlayer::BuyUpgrade() {
         if (!IsReachable(o.button)) continue;
         if (!best || o.price < best->price) best = &o;
     }
-    return best && TapButton(best->button);
+    if (!best || !TapButton(best->button)) return false;
+    ++upgradesThisVisit_;
+    return true;
 }
 
 bool AutoPlayer::OnMainMenu() {
@@ -227,6 +229,7 @@ void AutoPlayer::Update() {
         screen_ = top;
         screenSince_ = now;
         nextLook_ = 0;
+        if (top == kMainMenu) upgradesThisVisit_ = 0;
     }
     if (top == kNoScreen || top == kLoading) return;
     if (now - screenSince_ < m_lookDelay || now - lastPress_ < m_pressInterval || now < nextLook_) return;

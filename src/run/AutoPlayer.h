@@ -12,8 +12,8 @@ class Window;
 // The player bot of auto-play. It goes through the real screens the way a player does, every
 // press a finger on the screen that the UI routes like any other touch:
 //   - on the main menu, with the rider waiting, it buys every upgrade whose price the coins
-//     cover (the cheapest first), then touches the screen where no widget is, which starts the
-//     run; the avatar then plays the run itself (jump in the perfect zone, hold the finger);
+//     cover (the cheapest first, up to m_maxUpgradesPerVisit), then touches the screen where no widget is,
+//     which starts the run; the avatar then plays the run itself (jump in the perfect zone, hold the finger);
 //   - on the game-over window it takes the coins with the plain button once that button has
 //     popped in;
 //   - any window that comes next (offline earnings, rate-us, offers, messages, pause) it closes
@@ -25,6 +25,9 @@ public:
     float m_lookDelay = 0.3f;      // seconds a new screen shows before the first press on it
     float m_startDelay = 0.5f;     // seconds the menu shows before the touch that starts a run
     float m_pressInterval = 0.2f;  // seconds between two presses
+    // Upgrades bought per visit of the menu at most: a huge balance (the development build's)
+    // would otherwise keep the bot buying for minutes before the next run.
+    int m_maxUpgradesPerVisit = 12;
 
     // Whether a press at the button's centre would reach it now: it is active, interactable,
     // done popping in, and nothing is drawn over its centre.
@@ -49,6 +52,7 @@ private:
     int screen_ = kNoScreen;
     double screenSince_ = 0;  // when the current top screen appeared
     double nextLook_ = 0;
+    int upgradesThisVisit_ = 0;
     double lastPress_ = -1e9;
     bool releasePending_ = false;
     glm::vec2 releaseAt_{0};

@@ -40,8 +40,8 @@ void PrintTo(const Purchase& p, std::ostream* os) {
 
 class AutoPlayerPurchase : public AutoPlayerMenu, public ::testing::WithParamInterface<Purchase> {};
 
-// Cheapest first, each press paid in coins; the parachute stays locked below its distance and is
-// never pressed (it would open a message instead).
+// Cheapest first, each press paid in coins, a dozen at most per visit; the parachute stays locked
+// below its distance and is never pressed (it would open a message instead).
 TEST_P(AutoPlayerPurchase, BuysWhatTheCoinsCoverThenStartsTheRun) {
     const Purchase& c = GetParam();
     Stats::coins(c.coins);
@@ -55,7 +55,9 @@ TEST_P(AutoPlayerPurchase, BuysWhatTheCoinsCoverThenStartsTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(Coins, AutoPlayerPurchase,
                          ::testing::Values(Purchase{499, 1, 1, 1, 1, 499}, Purchase{500, 2, 1, 1, 1, 0},
-                                           Purchase{1250, 2, 2, 1, 1, 250}, Purchase{2000, 2, 2, 2, 1, 500}));
+                                           Purchase{1250, 2, 2, 1, 1, 250}, Purchase{2000, 2, 2, 2, 1, 500},
+                                           // A fortune: a dozen upgrades, then the run.
+                                           Purchase{1000000, 5, 5, 5, 1, 989500}));
 
 // Short of coins, the upgrade buttons offer a video once one is loaded; the bot does not take
 // it, and goes on to the run.
