@@ -44,6 +44,12 @@ constexpr vec2 kReference{1080, 1920};
 constexpr int kRecordRows = 15;
 constexpr float kRowHeight = 96, kRowGap = 8;
 constexpr float kPopSeconds = 0.65f;
+constexpr float kRecordsHeight = 700;
+// Positions that differ on a wide screen, where the camera shows the rider lower down: the
+// energy bar moves up under the title, the button down to the edge, the hint to the middle.
+constexpr vec2 kHintPortrait{190, -250}, kHintWide{0, 40};
+constexpr vec2 kEnergyPortrait{0, 370}, kEnergyWide{0, -300};
+constexpr vec2 kButtonPortrait{0, 110}, kButtonWide{0, 36};
 constexpr int kClicksPerGem = 5;
 
 constexpr vec4 kWhite{1, 1, 1, 1};
@@ -252,7 +258,8 @@ DemoUi* DemoUi::Build(Scene& s, DemoMotion* rider, engine::Light* sun) {
     }
 
     // Records: a card with a title band and a vertical scroll list of rows.
-    GameObject* card = Rect(s, c, "Records", vec2(1, 1), vec2(-30, -400), vec2(440, 700));
+    GameObject* card = Rect(s, c, "Records", vec2(1, 1), vec2(-30, -400), vec2(440, kRecordsHeight));
+    ui->records_ = RectTransform::Of(*card);
     Paint(*Rect(s, &card->transform(), "Shadow", vec2(0.5f), vec2(0, -12), vec2(464, 724)), "shadow", kWhite);
     Paint(*Stretch(s, &card->transform(), "Back"), "panel", vec4(0.98f, 0.97f, 1, 0.96f), true);
     GameObject* band = Rect(s, &card->transform(), "Header", vec2(0.5f, 1), vec2(0), vec2(440, 112));
@@ -291,7 +298,8 @@ DemoUi* DemoUi::Build(Scene& s, DemoMotion* rider, engine::Light* sun) {
     }
 
     // A hint that fades in and out; it never catches the pointer, so taps reach the road.
-    GameObject* hint = Rect(s, c, "Hint", vec2(0.5f), vec2(190, -250), vec2(470, 96));
+    GameObject* hint = Rect(s, c, "Hint", vec2(0.5f), kHintPortrait, vec2(470, 96));
+    ui->hintRect_ = RectTransform::Of(*hint);
     auto* group = hint->AddComponent<engine::CanvasGroup>();
     group->blocksRaycasts(false);
     group->interactable(false);
@@ -303,7 +311,8 @@ DemoUi* DemoUi::Build(Scene& s, DemoMotion* rider, engine::Light* sun) {
           44, kWhite);
 
     // Energy: a pill that fills from the left inside a dark frame.
-    GameObject* energy = Rect(s, c, "Energy", vec2(0.5f, 0), vec2(0, 370), vec2(780, 64));
+    GameObject* energy = Rect(s, c, "Energy", vec2(0.5f, 0), kEnergyPortrait, vec2(780, 64));
+    ui->energy_ = RectTransform::Of(*energy);
     Paint(*Stretch(s, &energy->transform(), "Frame", vec2(-8), vec2(8)), "bar",
           vec4(0.09f, 0.07f, 0.2f, 0.88f));
     Image* fuel = Paint(*Stretch(s, &energy->transform(), "Fill"), "bar", kGreen);
@@ -314,7 +323,8 @@ DemoUi* DemoUi::Build(Scene& s, DemoMotion* rider, engine::Light* sun) {
     Label(*Stretch(s, &energy->transform(), "Caption", vec2(0, 4), vec2(0, -2)), "ENERGY", 40, kWhite);
 
     // The button, with a badge that counts its clicks.
-    GameObject* button = Rect(s, c, "TapButton", vec2(0.5f, 0), vec2(0, 110), vec2(580, 190));
+    GameObject* button = Rect(s, c, "TapButton", vec2(0.5f, 0), kButtonPortrait, vec2(580, 190));
+    ui->button_ = RectTransform::Of(*button);
     Image* face = Paint(*button, "button", kOrange, true);
     auto* b = button->AddComponent<engine::Button>();
     b->targetGraphic(face);
@@ -401,7 +411,24 @@ void DemoUi::Land(Pop& pop) {
     Play("coin");
 }
 
+void DemoUi::Fit() {
+    const auto* canvas = gameObject().GetComponent<engine::Canvas>();
+    if (!canvas) return;
+    const vec2 size = canvas->size();
+    if (size == fittedTo_) return;
+    fittedTo_ = size;
+    // The records card keeps 30 units clear of the bottom edge on a short screen.
+    if (auto* card = records_.get())
+        card->sizeDelta(vec2(card->sizeDelta().x, std::clamp(size.y - 430.0f, 300.0f, kRecordsHeight)));
+    const bool wide = size.x > size.y;
+    if (auto* hint = hintRect_.get()) hint->anchoredPosition(wide ? kHintWide : kHintPortrait);
+    if (auto* bar = energy_.get())
+        bar->Place(vec2(0.5f, wide ? 1.0f : 0.0f), wide ? kEnergyWide : kEnergyPortrait, bar->sizeDelta());
+    if (auto* button = button_.get()) button->anchoredPosition(wide ? kButtonWide : kButtonPortrait);
+}
+
 void DemoUi::Update() {
+    Fit();
     const float t = engine::Time::unscaledTime;
     const float dt = engine::Time::unscaledDeltaTime;
 

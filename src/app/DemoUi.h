@@ -64,13 +64,16 @@ private:
     void OnShadows(bool on);
     void Play(std::string_view sound);
     void Land(Pop& pop);
+    void Fit();
 
     engine::Ref<DemoMotion> rider_;
     engine::Ref<engine::Light> sun_;
     engine::Ref<engine::Image> fuel_, boost_, boostIcon_;
     engine::Ref<engine::CanvasGroup> hint_;
     engine::Ref<engine::Text> clickCount_, coinCount_, gemCount_;
-    engine::Ref<engine::RectTransform> badge_, coinIcon_, coinPill_, gemPill_;
+    engine::Ref<engine::RectTransform> badge_, coinIcon_, coinPill_, gemPill_, records_, hintRect_, energy_,
+        button_;
+    glm::vec2 fittedTo_{0};  // canvas size the layout was last fitted to
     engine::Ref<engine::GameObject> popLayer_;
     std::vector<Switch> switches_;
     std::vector<Pop> pops_;
