@@ -8,7 +8,6 @@
 #include "platform/audio/AudioClipLibrary.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -152,11 +151,12 @@ Counter MakeCounter(Scene& s, Transform* parent, const std::string& name, const 
     return {RectTransform::Of(*pill), img, Label(*count, "0", 58, kWhite, TextAnchor::MiddleRight)};
 }
 
-const char* Thousands(int v, std::string& out) {
-    out = std::to_string(v);
+// 2480 -> "2 480".
+std::string Thousands(int v) {
+    std::string out = std::to_string(v);
     for (int i = static_cast<int>(out.size()) - 3; i > 0; i -= 3)
         out.insert(static_cast<std::size_t>(i), " ");
-    return out.c_str();
+    return out;
 }
 
 float SmoothStep(float a, float b, float x) {
@@ -179,7 +179,7 @@ DemoUi* DemoUi::Build(Scene& s, DemoMotion* rider, engine::Light* sun) {
     ui->sun_ = sun;
 
     // Sounds, one source per clip.
-    GameObject* sounds = s.CreateGameObject("DemoSounds", c);
+    GameObject* sounds = s.CreateGameObject("DemoSounds");
     for (const SoundDef& d : kSounds) {
         GameObject* go = s.CreateGameObject(d.name, &sounds->transform());
         auto* src = go->AddComponent<engine::SoundSource>();
@@ -248,7 +248,9 @@ DemoUi* DemoUi::Build(Scene& s, DemoMotion* rider, engine::Light* sun) {
         toggle->targetGraphic(track);
         toggle->graphic(fill);
         toggle->SetIsOnWithoutNotify(def.on);
-        toggle->onValueChanged.AddListener([ui, f = def.changed](bool on) { (ui->*f)(on); });
+        toggle->onValueChanged.AddListener([self = engine::Ref<DemoUi>(ui), f = def.changed](bool on) {
+            if (DemoUi* u = self.get()) (u->*f)(on);
+        });
         Switch entry;
         entry.toggle = toggle;
         entry.knob = RectTransform::Of(*knob);
@@ -260,7 +262,7 @@ DemoUi* DemoUi::Build(Scene& s, DemoMotion* rider, engine::Light* sun) {
     // Records: a card with a title band and a vertical scroll list of rows.
     GameObject* card = Rect(s, c, "Records", vec2(1, 1), vec2(-30, -400), vec2(440, kRecordsHeight));
     ui->records_ = RectTransform::Of(*card);
-    Paint(*Rect(s, &card->transform(), "Shadow", vec2(0.5f), vec2(0, -12), vec2(464, 724)), "shadow", kWhite);
+    Paint(*Stretch(s, &card->transform(), "Shadow", vec2(-12, -24), vec2(12, 0)), "shadow", kWhite);
     Paint(*Stretch(s, &card->transform(), "Back"), "panel", vec4(0.98f, 0.97f, 1, 0.96f), true);
     GameObject* band = Rect(s, &card->transform(), "Header", vec2(0.5f, 1), vec2(0), vec2(440, 112));
     Paint(*band, "panel", kPurple);
@@ -277,7 +279,6 @@ DemoUi* DemoUi::Build(Scene& s, DemoMotion* rider, engine::Light* sun) {
     crt->anchoredPosition(vec2(0));
     scroll->content(crt);
     const vec4 medals[] = {kYellow, vec4(0.75f, 0.78f, 0.86f, 1), vec4(0.86f, 0.55f, 0.3f, 1)};
-    std::string digits;
     for (int i = 0; i < kRecordRows; ++i) {
         GameObject* row = s.CreateGameObject("Row" + std::to_string(i + 1), &content->transform());
         auto* rrt = RectTransform::Of(*row);
@@ -292,8 +293,7 @@ DemoUi* DemoUi::Build(Scene& s, DemoMotion* rider, engine::Light* sun) {
         Label(*Rect(s, &row->transform(), "Name", vec2(0, 0.5f), vec2(96, 0), vec2(124, 76)),
               kRecords[i].name, 40, kInk, TextAnchor::MiddleLeft, false);
         Label(*Rect(s, &row->transform(), "Distance", vec2(1, 0.5f), vec2(-14, 0), vec2(170, 76)),
-              std::string(Thousands(kRecords[i].metres, digits)) + " m", 34, kPurple, TextAnchor::MiddleRight,
-              false)
+              Thousands(kRecords[i].metres) + " m", 34, kPurple, TextAnchor::MiddleRight, false)
             ->wrap(false);
     }
 
@@ -328,7 +328,9 @@ DemoUi* DemoUi::Build(Scene& s, DemoMotion* rider, engine::Light* sun) {
     Image* face = Paint(*button, "button", kOrange, true);
     auto* b = button->AddComponent<engine::Button>();
     b->targetGraphic(face);
-    b->onClick.AddListener([ui] { ui->OnButton(); });
+    b->onClick.AddListener([self = engine::Ref<DemoUi>(ui)] {
+        if (DemoUi* u = self.get()) u->OnButton();
+    });
     Label(*Stretch(s, &button->transform(), "Caption", vec2(20, 20), vec2(-20, -8)), "TAP ME!", 84, kWhite);
     GameObject* badge = Rect(s, &button->transform(), "Badge", vec2(1, 1), vec2(26, 34), vec2(112));
     Paint(*badge, "circle", kRed);
