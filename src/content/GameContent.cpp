@@ -9,6 +9,7 @@
 #include "content/ui/RunDisplay.h"
 #include "platform/render/RenderSettings.h"
 #include "services/InstallServices.h"
+#include "ui/NativeRateInApp.h"
 #include "content/Feedback.h"
 #include "content/Kit.h"
 #include "content/MapSegments.h"
@@ -180,6 +181,7 @@ void BuildGameScene(engine::Scene& scene, const GameConfig& config) {
         InstallServices(s, services);
         UIProc* hub = BuildUI(s, config);
         ::content::BuildFeedback(s);
+        s.CreateGameObject("NativeRateInApp")->AddComponent<NativeRateInApp>();
 
         engine::GameObject* run = s.CreateGameObject("GameManager");
         run->AddComponent<Data>();

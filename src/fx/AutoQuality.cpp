@@ -34,8 +34,9 @@ engine::Routine AutoQuality::Measure(float testTime) {
     const int fps = testTime > 0 ? static_cast<int>(static_cast<float>(frames) / testTime) : 0;
     Stats::SetParam("FPS", fps);
     SetQuality(fps);
-    const std::string line = "fps " + std::to_string(fps) + " / dev_model " + engine::DeviceInfo::deviceModel() +
-                             " / dev_name " + engine::DeviceInfo::deviceName();
+    const std::string line = "fps " + std::to_string(fps) + " / dev_model " +
+                             engine::DeviceInfo::deviceModel() + " / dev_name " +
+                             engine::DeviceInfo::deviceName();
     OutTo::Out(0, line);
     engine::Log::Info(line);
 }

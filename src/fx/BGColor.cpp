@@ -50,8 +50,12 @@ void BGColor::RandColor() {
     _timeUpdate = _lengthTime = 2;
 }
 
-glm::vec4 BGColor::GetC1(int) { return {1, 0, 0, 1}; }
-glm::vec4 BGColor::GetC2(int) { return {0, 0, 0, 1}; }
+glm::vec4 BGColor::GetC1(int) {
+    return {1, 0, 0, 1};
+}
+glm::vec4 BGColor::GetC2(int) {
+    return {0, 0, 0, 1};
+}
 
 void BGColor::Update() {
     if (_timeUpdate <= 0) return;
@@ -67,7 +71,8 @@ void BGColor::Update() {
 glm::vec4 BGColor::HexToColor(std::string_view hex) {
     std::string s(hex);
     for (const char* drop : {"0x", "#"}) {
-        for (std::size_t p; (p = s.find(drop)) != std::string::npos;) s.erase(p, std::char_traits<char>::length(drop));
+        for (std::size_t p; (p = s.find(drop)) != std::string::npos;)
+            s.erase(p, std::char_traits<char>::length(drop));
     }
     auto byteAt = [&](std::size_t i) -> float {
         if (i + 2 > s.size()) return 0;

@@ -5,7 +5,9 @@
 
 #include "platform/core/Time.h"
 
-float Effect::GetLifeTime() const { return start ? engine::Time::time - timeStart : 0.0f; }
+float Effect::GetLifeTime() const {
+    return start ? engine::Time::time - timeStart : 0.0f;
+}
 
 float Effect::GetCoeff() const {
     if (effectTime == -1.0f) return 0;

@@ -24,7 +24,8 @@ void EffectProc::UpdateEffects() {
         fx->Update();
         if (gen != generation_) return;
         if (fx->effectTime >= 0 && fx->GetLifeTime() >= fx->effectTime) {
-            if (i < listEffects.size() && listEffects[i] == fx) listEffects.erase(listEffects.begin() + static_cast<long>(i));
+            if (i < listEffects.size() && listEffects[i] == fx)
+                listEffects.erase(listEffects.begin() + static_cast<long>(i));
             continue;  // the effect now at this position starts in this same frame
         }
         if (!fx->IsNext()) return;

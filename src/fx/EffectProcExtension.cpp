@@ -4,7 +4,8 @@
 #include "fx/FxScaleTo.h"
 #include "platform/core/GameObject.h"
 
-void EffectProcExtension::Pulse(EffectProc* effectProc, const glm::vec3& baseScale, float scale, float duration) {
+void EffectProcExtension::Pulse(EffectProc* effectProc, const glm::vec3& baseScale, float scale,
+                                float duration) {
     if (!effectProc) return;
     effectProc->ClearEffects();
     effectProc->transform().localScale(baseScale);
@@ -12,7 +13,7 @@ void EffectProcExtension::Pulse(EffectProc* effectProc, const glm::vec3& baseSca
     effectProc->AddEffect(std::make_shared<FxScaleTo>(baseScale, duration * 0.65f, false));
 }
 
-void EffectProcExtension::Pulse(std::span<EffectProc* const> effectProcs, const glm::vec3& baseScale, float scale,
-                                float duration) {
+void EffectProcExtension::Pulse(std::span<EffectProc* const> effectProcs, const glm::vec3& baseScale,
+                                float scale, float duration) {
     for (EffectProc* p : effectProcs) Pulse(p, baseScale, scale, duration);
 }

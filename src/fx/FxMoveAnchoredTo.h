@@ -11,7 +11,8 @@ class RectTransform;
 // Moves a UI element's anchored position (x and y).
 class FxMoveAnchoredTo : public Effect {
 public:
-    FxMoveAnchoredTo(const glm::vec3& pos, float fxTime, bool _next = false) : Effect(fxTime, _next), toPos(pos) {}
+    FxMoveAnchoredTo(const glm::vec3& pos, float fxTime, bool _next = false)
+        : Effect(fxTime, _next), toPos(pos) {}
     void onStart() override;
     void Update() override;
 

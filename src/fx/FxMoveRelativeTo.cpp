@@ -2,7 +2,8 @@
 
 #include "platform/core/GameObject.h"
 
-FxMoveRelativeTo::FxMoveRelativeTo(const glm::vec3& pos, engine::Transform* relativeTo, float fxTime, bool _next)
+FxMoveRelativeTo::FxMoveRelativeTo(const glm::vec3& pos, engine::Transform* relativeTo, float fxTime,
+                                   bool _next)
     : Effect(fxTime, _next) {
     if (relativeTo) {
         _relativeTo = &relativeTo->gameObject();

@@ -16,6 +16,10 @@ void FxOpacity::SetAlpha(float a) {
     }
 }
 
-void FxOpacity::onStart() { SetAlpha(alphaFrom); }
+void FxOpacity::onStart() {
+    SetAlpha(alphaFrom);
+}
 
-void FxOpacity::Update() { SetAlpha(alphaFrom + (alphaTo - alphaFrom) * std::clamp(GetCoeff(), 0.0f, 1.0f)); }
+void FxOpacity::Update() {
+    SetAlpha(alphaFrom + (alphaTo - alphaFrom) * std::clamp(GetCoeff(), 0.0f, 1.0f));
+}

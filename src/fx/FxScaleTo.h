@@ -6,7 +6,8 @@
 // Scales the object from its scale on the first step to a target scale.
 class FxScaleTo : public Effect {
 public:
-    FxScaleTo(const glm::vec3& toScale, float fxTime, bool _next = false) : Effect(fxTime, _next), _to(toScale) {}
+    FxScaleTo(const glm::vec3& toScale, float fxTime, bool _next = false)
+        : Effect(fxTime, _next), _to(toScale) {}
     void Update() override;
 
 private:

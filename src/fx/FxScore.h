@@ -6,7 +6,8 @@
 // Counts a text label from one whole number to another; the mask's "{0}" takes the number.
 class FxScore : public Effect {
 public:
-    FxScore(int from, int to, std::string mask, float time) : Effect(time, true), _from(from), _to(to), _mask(std::move(mask)) {}
+    FxScore(int from, int to, std::string mask, float time)
+        : Effect(time, true), _from(from), _to(to), _mask(std::move(mask)) {}
     void Update() override;
 
     // "{0}" in `mask` replaced by `value` (every occurrence).

@@ -7,7 +7,9 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 
-void SoundsMan::Awake() { _instance = this; }
+void SoundsMan::Awake() {
+    _instance = this;
+}
 
 void SoundsMan::Start() {
     engine::Transform& t = transform();
@@ -90,7 +92,8 @@ float SoundsMan::GetVolume(std::string_view name) {
     return src ? src->volume() : 0.0f;
 }
 
-engine::Routine SoundsMan::VolumeFade(std::string name, float startVolume, float targetVolume, float fadeTime) {
+engine::Routine SoundsMan::VolumeFade(std::string name, float startVolume, float targetVolume,
+                                      float fadeTime) {
     const float delta = targetVolume - startVolume;
     float offset = 0;
     while (std::abs(offset) < std::abs(delta)) {

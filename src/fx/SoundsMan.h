@@ -27,7 +27,8 @@ public:
     static bool Volume(std::string_view name, float volume);
     static float GetVolume(std::string_view name);
     // A routine the caller starts: fades the named sound's volume one step per frame.
-    static engine::Routine VolumeFade(std::string name, float startVolume, float targetVolume, float fadeTime);
+    static engine::Routine VolumeFade(std::string name, float startVolume, float targetVolume,
+                                      float fadeTime);
 
 protected:
     void Awake() override;

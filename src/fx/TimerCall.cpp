@@ -1,6 +1,8 @@
 #include "fx/TimerCall.h"
 
-void TimerCall::Awake() { _instance = this; }
+void TimerCall::Awake() {
+    _instance = this;
+}
 
 void TimerCall::OnDestroy() {
     if (_instance == this) _instance = nullptr;

@@ -24,4 +24,6 @@ void Vibro::Heavy() {
     if (IntCalc(2)) engine::Haptics::Heavy();
 }
 
-void Vibro::Mute(bool mute) { engine::Haptics::enabled(!mute); }
+void Vibro::Mute(bool mute) {
+    engine::Haptics::enabled(!mute);
+}

@@ -3,7 +3,9 @@
 #include "fx/Vibro.h"
 #include "platform/core/Time.h"
 
-void VibroProc::Awake() { Instance = this; }
+void VibroProc::Awake() {
+    Instance = this;
+}
 
 void VibroProc::OnDestroy() {
     if (Instance == this) Instance = nullptr;
@@ -44,10 +46,17 @@ engine::Routine VibroProc::Vibrate() {
         if (timer > stepLength) {
             timer = 0;
             switch (mask[index]) {
-                case 1: Vibro::Light(); break;
-                case 2: Vibro::Medium(); break;
-                case 3: Vibro::Heavy(); break;
-                default: break;
+                case 1:
+                    Vibro::Light();
+                    break;
+                case 2:
+                    Vibro::Medium();
+                    break;
+                case 3:
+                    Vibro::Heavy();
+                    break;
+                default:
+                    break;
             }
             ++index;
             if (index == mask.size()) {

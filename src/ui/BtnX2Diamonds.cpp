@@ -20,11 +20,12 @@ std::string BtnX2Diamonds::TimeText(float secondsLeft) {
 
 void BtnX2Diamonds::CheckButton() {
     const bool bonus = Stats::GetTimer(kBonusTimer) > 0;
-    const bool offered = Stats::GetTimer(kCooldownTimer) <= 0 &&
-                         Stats::DaysFromStart() >= Stats::GetRemoteInt("x2_jewels_day", 2) &&
-                         Stats::level() > Stats::GetRemoteInt("x2_jewels_level", 20) &&
-                         engine::PlayerPrefs::GetInt("ad_impr_rewarded", 0) <= Stats::GetRemoteInt("x2_jewels_rewards", 1) &&
-                         (ADs::HasRewardedVideo() || bonus);
+    const bool offered =
+        Stats::GetTimer(kCooldownTimer) <= 0 &&
+        Stats::DaysFromStart() >= Stats::GetRemoteInt("x2_jewels_day", 2) &&
+        Stats::level() > Stats::GetRemoteInt("x2_jewels_level", 20) &&
+        engine::PlayerPrefs::GetInt("ad_impr_rewarded", 0) <= Stats::GetRemoteInt("x2_jewels_rewards", 1) &&
+        (ADs::HasRewardedVideo() || bonus);
     Show(offered || bonus);
 }
 
@@ -37,7 +38,9 @@ void BtnX2Diamonds::onShowWnd() {
     proc->AddEffect(std::make_shared<FxScale>(1.2f, 1.0f, 0.1f));
 }
 
-void BtnX2Diamonds::Update() { Refresh(); }
+void BtnX2Diamonds::Update() {
+    Refresh();
+}
 
 void BtnX2Diamonds::Refresh() {
     m_x2Timer = Stats::GetTimer(kBonusTimer);

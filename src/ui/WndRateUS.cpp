@@ -1,5 +1,7 @@
 #include "ui/WndRateUS.h"
 
+#include "ui/NativeRateInApp.h"
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -49,8 +51,15 @@ void WndRateUS::onClickRateUS() {
     Hide();
     engine::PlayerPrefs::SetInt(kNext, kNever);
     engine::PlayerPrefs::Save();
-    // The builds here have no in-app review dialog, so five stars always lead to the store page
-    // (and "ntv_rate_us", the mark of a launched dialog, stays absent).
-    if (m_starsRate == 5) engine::Browser::OpenURL(CoreConfig::GetMyURL());
+    // Five stars: the in-app review dialog once, where the platform has one; otherwise (the
+    // desktop) the store page through the safe opener.
+    if (m_starsRate == 5) {
+        if (engine::PlayerPrefs::HasKey("ntv_rate_us") || !NativeRateInApp::ShowRate()) {
+            engine::Browser::OpenURL(CoreConfig::GetMyURL());
+        } else {
+            engine::PlayerPrefs::SetInt("ntv_rate_us", 1);
+            engine::PlayerPrefs::Save();
+        }
+    }
     YaMetrica::SendEvent("click_rate_us", "stars", m_starsRate);
 }

@@ -21,7 +21,9 @@
 #include "world/AssetsContainer.h"
 
 namespace {
-GameUI* RunDisplay() { return UIProc::Instance ? UIProc::Instance->m_gameUI : nullptr; }
+GameUI* RunDisplay() {
+    return UIProc::Instance ? UIProc::Instance->m_gameUI : nullptr;
+}
 }  // namespace
 
 void ChestController::SetLabel(const std::string& text) {

@@ -39,7 +39,9 @@ struct FxFixture : ::testing::Test {
     }
 };
 
-TEST_F(FxFixture, GetProcReturnsTheSameRunner) { EXPECT_EQ(EffectProc::GetProc(go), proc); }
+TEST_F(FxFixture, GetProcReturnsTheSameRunner) {
+    EXPECT_EQ(EffectProc::GetProc(go), proc);
+}
 
 TEST_F(FxFixture, CoefficientIsAQuarterSine) {
     Effect e(1.0f);

@@ -28,7 +28,8 @@ struct X2Fixture : ::testing::Test {
         engine::PlayerPrefs::Install(&store);
         engine::Clock::Install(&clock);
         Stats::ResetInstance();
-        scene.Build([&](engine::Scene& s) { button = s.CreateGameObject("X2")->AddComponent<BtnX2Diamonds>(); });
+        scene.Build(
+            [&](engine::Scene& s) { button = s.CreateGameObject("X2")->AddComponent<BtnX2Diamonds>(); });
     }
     void TearDown() override {
         engine::Clock::Install(nullptr);
