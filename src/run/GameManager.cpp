@@ -22,6 +22,7 @@
 #include "ui/OutTo.h"
 #include "ui/UIProc.h"
 #include "ui/WndMainMenu.h"
+#include "ui/WndOfflineMoney.h"
 #include "ui/wndMessage.h"
 #include "world/AssetsContainer.h"
 #include "world/CameraController.h"
@@ -226,6 +227,10 @@ void GameManager::GetUpgrade() {
 bool GameManager::CheckOfflineMoney() {
     const engine::DateTime now = Stats::TimeNow();
     bool opened = false;
+    // The payout put on the window and the reset of the offline clock land together. A payout
+    // left on the window by an earlier process (killed with it open) stays in the profile and
+    // is added to the next one the window shows.
+    engine::PlayerPrefs::Atomic together;
     if (engine::PlayerPrefs::HasKey(kLastSession)) {
         engine::DateTime last;
         if (Stats::ParseIndp(engine::PlayerPrefs::GetString(kLastSession, ""), last)) {
@@ -252,6 +257,7 @@ bool GameManager::CheckOfflineMoney() {
             }
         }
     }
+
     engine::PlayerPrefs::SetString(kLastSession, SessionText(now));
     return opened;
 }

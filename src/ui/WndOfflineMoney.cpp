@@ -27,13 +27,15 @@ void PopIn(EffectProc* fx) {
 }  // namespace
 
 void WndOfflineMoney::Show(int money) {
-    // A payout not taken yet (the game went to the background with the window open) stays.
-    const int pending = IsVisible() && !_paid ? m_money : 0;
+    // A payout not taken yet stays and grows: the window was left open when the game went to
+    // the background, or the game was killed with it open.
+    const int pending = engine::PlayerPrefs::GetInt(kPendingKey, 0);
     Window::Show(true);
     ++_showing;
     _paid = false;
-    m_money = pending + money;
+    m_money = (pending > 0 ? pending : 0) + money;
     money = m_money;
+    engine::PlayerPrefs::SetInt(kPendingKey, m_money);
     if (m_MoneyText) m_MoneyText->text(std::to_string(money));
 
     const bool ready = ADs::HasRewardedVideo();
@@ -87,7 +89,11 @@ void WndOfflineMoney::CheckX2() {
 void WndOfflineMoney::onClickGetMoneys() {
     if (_paid) return;
     _paid = true;
-    Stats::coins(Stats::coins() + m_money);
+    {
+        engine::PlayerPrefs::Atomic together;
+        Stats::coins(Stats::coins() + m_money);
+        engine::PlayerPrefs::DeleteKey(kPendingKey);
+    }
     Hide();
 }
 
@@ -106,6 +112,7 @@ void WndOfflineMoney::onClickGetMoneysX2() {
             engine::PlayerPrefs::Atomic together;
             Stats::coins(Stats::coins() + self->m_money * self->m_moneyFactor);
             Stats::SetParam(kSkipped, 0);
+            engine::PlayerPrefs::DeleteKey(kPendingKey);
         }
         engine::PlayerPrefs::Save();
         self->Hide();

@@ -16,6 +16,10 @@ public:
     engine::Ref<engine::Text> m_MoneyText, m_X2MoneyText, m_xText;
     engine::Ref<engine::Button> m_btnMoney, m_btnMoneyX2;
     engine::Ref<engine::GameObject> m_imgWait;
+    // The payout on screen, kept in the profile until it is taken, so a kill or a crash while the
+    // window is open does not lose what the player earned away.
+    static constexpr const char* kPendingKey = "offline_pending";
+
     int m_money = 0;
     int m_moneyFactor = 2;
 

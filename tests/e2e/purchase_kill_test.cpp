@@ -141,6 +141,8 @@ public:
 
 struct Profile {
     int coins = 0, totalCoins = 0, diamonds = 0, totalDiamonds = 0, skipped = 0;
+    // The offline payout on the window, kept until it is taken (it survives a kill).
+    int offlinePending = 0;
     std::array<int, 4> levels{1, 1, 1, 1};
     // The doubling bonus and its cool-down start together. Every life starts at the same device
     // time, so once started the bonus runs in every later life.
@@ -151,7 +153,7 @@ std::ostream& operator<<(std::ostream& os, const Profile& p) {
     return os << "coins " << p.coins << "/" << p.totalCoins << " diamonds " << p.diamonds << "/"
               << p.totalDiamonds << " skipped " << p.skipped << " levels " << p.levels[0] << " "
               << p.levels[1] << " " << p.levels[2] << " " << p.levels[3] << " bonus " << p.bonus << "/"
-              << p.cooldown;
+              << p.cooldown << " offline " << p.offlinePending;
 }
 
 int Price(int level) {
@@ -191,13 +193,17 @@ void Apply(const std::string& line, Profile& p, Screens& s) {
         p.totalCoins += paid;
         if (op == "X") p.skipped = 0;
     } else if (op == "P") {
-        in >> s.offlineMoney;
+        int money = 0;
+        in >> money;
+        p.offlinePending += money;
+        s.offlineMoney = p.offlinePending;
         ++p.skipped;
         s.offlineFactor = p.skipped > 5 ? 3 : 2;
     } else if (op == "Y" || op == "Q") {
         const int paid = s.offlineMoney * (op == "Y" ? s.offlineFactor : 1);
         p.coins += paid;
         p.totalCoins += paid;
+        p.offlinePending = 0;
         if (op == "Y") p.skipped = 0;
     } else if (op == "C") {
         const int n = p.bonus ? 2 * kChestDiamonds : kChestDiamonds;
@@ -267,6 +273,7 @@ protected:
         p.diamonds = Stats::Diamonds();
         p.totalDiamonds = Stats::TotalDiamonds();
         p.skipped = Stats::GetParamInt("x2_skipped", 0);
+        p.offlinePending = engine::PlayerPrefs::GetInt(WndOfflineMoney::kPendingKey, 0);
         p.levels = {Stats::firstJumpLevel(), Stats::forwardLevel(), Stats::cashLevel(),
                     Stats::parachuteLevel()};
         p.bonus = Stats::HasTimer(BtnX2Diamonds::kBonusTimer);

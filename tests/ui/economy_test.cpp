@@ -194,7 +194,7 @@ TEST_F(Economy, TheSixthResultWindowWithoutAVideoTriplesAndItsVideoPaysThat) {
             } else {
                 w.hub->OnOfflineMoney(100);
                 EXPECT_EQ(away->m_xText->text(), "X2");
-                away->Hide();
+                away->onClickGetMoneys();  // taken plainly: the skip run goes on
             }
         }
         const int coins = Stats::coins();
@@ -281,6 +281,30 @@ TEST(RateUsOffer, NeedsLevel12AMinuteOfPlayAndItsDay) {
         w.hub->m_wndGameOver->onClickCoinsGet();
         EXPECT_EQ(w.hub->m_wndRateUS->IsVisible(), c.offered);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Economy, AnOfflinePayoutLeftOnTheWindowSurvivesARestart) {
+    const int start = Stats::coins();
+    w.gm->CheckOfflineMoney();
+    w.clock->Advance(3600);
+    ASSERT_TRUE(w.gm->CheckOfflineMoney());
+    ASSERT_EQ(w.hub->m_offlineMoney->m_money, 200);
+    // The game ends with the window still open; it starts again five seconds later (too soon
+    // to earn), and the payout is still owed; the next absence adds to it.
+    w.Restart({}, 5);
+    w.Run(1.5f);
+    EXPECT_FALSE(w.hub->m_offlineMoney->IsVisible());
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(WndOfflineMoney::kPendingKey, 0), 200);
+    w.clock->Advance(3600);
+    ASSERT_TRUE(w.gm->CheckOfflineMoney());
+    EXPECT_EQ(w.hub->m_offlineMoney->m_money, 400);
+    w.hub->m_offlineMoney->onClickGetMoneys();
+    EXPECT_EQ(Stats::coins(), start + 400);
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey(WndOfflineMoney::kPendingKey));
 }
 
 }  // namespace
