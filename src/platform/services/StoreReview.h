@@ -5,20 +5,20 @@
 namespace engine {
 
 // The platform's in-app store review. The desktop has no store, so the service reports itself
-// unavailable and every request fails with PlayStoreNotFound.
+// unavailable and every request fails with StoreNotFound.
 class StoreReview {
 public:
-    enum class Result : std::int32_t { NoError = 0, PlayStoreNotFound = 1, ErrorRequestingFlow = 2 };
+    enum class Result : std::int32_t { NoError = 0, StoreNotFound = 1, ErrorRequestingFlow = 2 };
 
     static bool available() { return false; }
-    static Result RequestReviewFlow() { return Result::PlayStoreNotFound; }
-    static Result LaunchReviewFlow() { return Result::PlayStoreNotFound; }
+    static Result RequestReviewFlow() { return Result::StoreNotFound; }
+    static Result LaunchReviewFlow() { return Result::StoreNotFound; }
     static std::string_view Name(Result r) {
         switch (r) {
             case Result::NoError:
                 return "NoError";
-            case Result::PlayStoreNotFound:
-                return "PlayStoreNotFound";
+            case Result::StoreNotFound:
+                return "StoreNotFound";
             case Result::ErrorRequestingFlow:
                 return "ErrorRequestingFlow";
         }
