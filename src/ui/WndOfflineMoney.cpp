@@ -35,7 +35,12 @@ void WndOfflineMoney::Show(int money) {
     _paid = false;
     m_money = (pending > 0 ? pending : 0) + money;
     money = m_money;
-    engine::PlayerPrefs::SetInt(kPendingKey, m_money);
+    {
+        // The payout on the window and this showing's place in the skip run land together.
+        engine::PlayerPrefs::Atomic together;
+        engine::PlayerPrefs::SetInt(kPendingKey, m_money);
+        m_moneyFactor = Stats::ParamIncInt(kSkipped, 1) > 5 ? 3 : 2;
+    }
     if (m_MoneyText) m_MoneyText->text(std::to_string(money));
 
     const bool ready = ADs::HasRewardedVideo();
@@ -47,7 +52,6 @@ void WndOfflineMoney::Show(int money) {
     else
         InvokeRepeating(&WndOfflineMoney::CheckX2, 0.2f, 0.1f);
 
-    m_moneyFactor = Stats::ParamIncInt(kSkipped, 1) > 5 ? 3 : 2;
     if (m_xText) m_xText->text("X" + std::to_string(m_moneyFactor));
     if (m_X2MoneyText) m_X2MoneyText->text(std::to_string(money * m_moneyFactor));
 

@@ -192,7 +192,9 @@ TEST_F(RunE2E, AutoplayBuysUpgradesAndLaterRunsFlyFarther) {
     EXPECT_GE(levels, 3 + 3) << "upgrades bought";
     // Every purchase was paid in coins (the balance never went below zero), none with a video.
     for (const auto& p : Lines(trace, "pref"))
-        if (p["key"] == "num_coins") EXPECT_GE(p["value"].get<int>(), 0);
+        if (p["key"] == "num_coins") {
+            EXPECT_GE(p["value"].get<int>(), 0);
+        }
     for (const auto& ad : Lines(trace, "ad")) EXPECT_NE(ad["event"], "shown");
 }
 

@@ -126,7 +126,9 @@ TEST_F(MenuRender, MenuReadsOnPhonesAndInALandscapeWindow) {
         EXPECT_GT(Brightest(img, ScreenRect(w, "Canvas/MainMenu/TapToPlay")), 0.9f);
         // The world shows through the middle of the screen; in landscape beside the menu too.
         EXPECT_TRUE(IsSky(img.At(sc.size.x / 2 - sc.size.x / 5, sc.size.y * 45 / 100)));
-        if (sc.size.x > sc.size.y) EXPECT_TRUE(IsSky(img.At(20, sc.size.y / 2)));
+        if (sc.size.x > sc.size.y) {
+            EXPECT_TRUE(IsSky(img.At(20, sc.size.y / 2)));
+        }
     }
 }
 

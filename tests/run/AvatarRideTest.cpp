@@ -50,7 +50,9 @@ TEST_P(TouchWindows, EachTapIsJudgedByTheStartRideClockAndTheZone) {
     Frame();
     EXPECT_EQ(Avatar().m_isCrashed, c.crashed);
     EXPECT_EQ(Avatar().m_isRocketLaunchUsed, c.jumpFactor != 0);
-    if (c.jumpFactor != 0) EXPECT_FLOAT_EQ(Avatar().m_jumpFactor, c.jumpFactor);
+    if (c.jumpFactor != 0) {
+        EXPECT_FLOAT_EQ(Avatar().m_jumpFactor, c.jumpFactor);
+    }
     if (c.crashed) {
         EXPECT_EQ(Avatar().m_jumpState, -1);
         EXPECT_FALSE(Avatar().m_isOnBike);
@@ -125,7 +127,9 @@ TEST_F(AvatarRide, SpeedFactorWaitsThenRisesToEightUnitsPerSecond) {
     while (engine::Time::time < 2.2f) {
         Frame();
         const PlayerController& p = Avatar();
-        if (p.m_readyForJumpTimer <= 0.2f + 1e-4f) EXPECT_EQ(p.m_speedUpSpeed, 0);
+        if (p.m_readyForJumpTimer <= 0.2f + 1e-4f) {
+            EXPECT_EQ(p.m_speedUpSpeed, 0);
+        }
         if (p.m_speedUpSpeed > last) sawRise = true;
         EXPECT_LE(p.m_speedUpSpeed, 1 + 1.25f * engine::Time::fixedDeltaTime);
         last = p.m_speedUpSpeed;

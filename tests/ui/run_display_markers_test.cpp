@@ -78,7 +78,9 @@ TEST_F(MarkersTest, CurrentFlightSignTravelsShowsPastTenMetresAndHidesAfterTheRu
         EXPECT_EQ(sign->transform().position(), vec3(0, 0, 140 + c.distance));
         EXPECT_EQ(text->activeSelf(), c.shown) << c.distance;
         EXPECT_EQ(image->activeSelf(), c.shown) << c.distance;
-        if (c.shown) EXPECT_EQ(sign->m_distance->text(), c.label);
+        if (c.shown) {
+            EXPECT_EQ(sign->m_distance->text(), c.label);
+        }
     }
 
     Data::s_isGameOver = true;

@@ -318,7 +318,9 @@ TEST_F(RunDisplayTest, DiamondCountUpThrobsAndHides) {
         Step();
         const float t = 0.02f * frame;
         const int count = std::stoi(ui->m_txtDiamonds->text());
-        if (t < 2.2f) ASSERT_EQ(count, 3) << t;
+        if (t < 2.2f) {
+            ASSERT_EQ(count, 3) << t;
+        }
         EXPECT_GE(count, lastCount);
         lastCount = count;
         if (!panel->activeSelf()) hiddenAt = t;

@@ -174,7 +174,7 @@ TEST_F(GlRenderTest, MirroredObjectsStayVisibleAndLitLikeTheirOriginals) {
     MakeCamera();
     AddSun({30, -40, 0})->shadows(LightShadows::None);  // from behind the camera, up and to the right
     auto box = MeshBuilder::Box({1, 1, 1});
-    auto* plain = Add(box, {-1, 0, 6}, {1, 0, 0, 1}, ShaderKind::Lit);
+    Add(box, {-1, 0, 6}, {1, 0, 0, 1}, ShaderKind::Lit);  // the unmirrored twin
     auto* mirrored = Add(box, {1, 0, 6}, {1, 0, 0, 1}, ShaderKind::Lit);
     mirrored->transform().localScale({-1, 1, 1});
     const Bitmap img = Draw();
