@@ -1,0 +1,31 @@
+#include <gtest/gtest.h>
+
+#include "cosmetics/HatMenu.h"
+#include "platform/core/Scene.h"
+#include "platform/prefs/MemoryPreferenceStore.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "profile/Stats.h"
+
+namespace {
+
+TEST(HatMenuTest, EachUnlockWearsTheNextHatUntilAllAreOwned) {
+    engine::MemoryPreferenceStore store;
+    engine::PlayerPrefs::Install(&store);
+    Stats::ResetInstance();
+    {
+        engine::Scene scene;
+        HatMenu* menu = scene.CreateGameObject("Hat")->AddComponent<HatMenu>();
+        menu->m_maxHats = 3;
+        ASSERT_EQ(Stats::HatSkinsOpened(), 1);  // a fresh profile owns the first hat
+        menu->UnlockNewHat();
+        EXPECT_EQ(Stats::HatSkin(), 1);
+        EXPECT_EQ(Stats::HatSkinsOpened(), 2);
+        menu->UnlockNewHat();
+        menu->UnlockNewHat();  // all three owned: nothing changes
+        EXPECT_EQ(Stats::HatSkin(), 2);
+        EXPECT_EQ(Stats::HatSkinsOpened(), 3);
+    }
+    engine::PlayerPrefs::Install(nullptr);
+}
+
+}  // namespace
