@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/services/TimedJobs.h"
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -155,11 +156,6 @@ private:
         AdInfo ad;  // the loaded ad while Ready
         int loads = 0, fills = 0, failures = 0;
     };
-    struct Job {
-        double due;
-        std::uint64_t seq;
-        std::function<void()> fn;
-    };
 
     void Later(double delay, std::function<void()> fn);
     Unit& UnitFor(std::string_view id, bool rewarded);
@@ -178,8 +174,7 @@ private:
     bool consent_ = false;
     bool initStarted_ = false, initialized_ = false;
     std::vector<Unit> units_;
-    std::vector<Job> jobs_;
-    std::uint64_t nextSeq_ = 0;
+    TimedJobs jobs_;
     double now_ = 0;
     double autoCloseAfter_ = -1;
 

@@ -74,22 +74,12 @@ void AnalyticsSink::Event(std::string_view sdk, std::string_view name, const Jso
 }
 
 void AnalyticsSink::Later(double delay, std::function<void()> fn) {
-    jobs_.push_back(Job{now_ + std::max(0.0, delay), nextSeq_++, std::move(fn)});
+    jobs_.Add(now_ + std::max(0.0, delay), std::move(fn));
 }
 
 void AnalyticsSink::Tick(double now) {
     if (now > now_) now_ = now;
-    for (;;) {
-        auto due = jobs_.end();
-        for (auto it = jobs_.begin(); it != jobs_.end(); ++it)
-            if (it->due <= now_ &&
-                (due == jobs_.end() || it->due < due->due || (it->due == due->due && it->seq < due->seq)))
-                due = it;
-        if (due == jobs_.end()) break;
-        auto fn = std::move(due->fn);
-        jobs_.erase(due);
-        fn();
-    }
+    jobs_.RunDue(now_);
 }
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/services/TimedJobs.h"
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -50,17 +51,11 @@ public:
 
 private:
     void WriteLine(const Json& line);
-    struct Job {
-        double due;
-        std::uint64_t seq;
-        std::function<void()> fn;
-    };
 
     std::FILE* file_ = nullptr;
     std::string path_;
     bool writeFailed_ = false;
-    std::vector<Job> jobs_;
-    std::uint64_t nextSeq_ = 0;
+    TimedJobs jobs_;
     double now_ = 0;
 };
 
