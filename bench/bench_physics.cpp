@@ -14,21 +14,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "CountingAllocator.h"
 
 namespace {
 
@@ -111,7 +97,7 @@ void BM_RagdollStep(benchmark::State& state) {
         // A kick now and then keeps the ragdolls tumbling instead of lying still.
         if (steps % 100 == 0)
             for (Rigidbody* p : pelvises) p->AddForce({0, 60, 20}, ForceMode::Impulse);
-        const long before = g_allocations.load(std::memory_order_relaxed);
+        const long long before = g_allocations.load(std::memory_order_relaxed);
         world.FixedStep(0.02f);
         allocations += g_allocations.load(std::memory_order_relaxed) - before;
         ++steps;

@@ -81,7 +81,7 @@ engine::GameObject* BuildTreasureChest(engine::Scene& s) {
     text->color({1, 1, 1, 1});
     text->outlineColor({0.1f, 0.3f, 0.6f, 1});
     text->billboard(true);
-    text->anchor(engine::TextMeshAnchor::MiddleCenter);
+    text->anchor(engine::TextAnchor::MiddleCenter);
     text->alignment(engine::TextAlignment::Center);
 
     chest->m_diamond = gem;

@@ -30,7 +30,7 @@ void TextMesh::characterSize(float s) {
     characterSize_ = s;
     Dirty();
 }
-void TextMesh::anchor(TextMeshAnchor a) {
+void TextMesh::anchor(TextAnchor a) {
     anchor_ = a;
     Dirty();
 }

@@ -5,21 +5,11 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/TextAnchor.h"
 #include "platform/render/Bounds.h"
 
 namespace engine {
 
-enum class TextMeshAnchor : std::int32_t {
-    UpperLeft = 0,
-    UpperCenter = 1,
-    UpperRight = 2,
-    MiddleLeft = 3,
-    MiddleCenter = 4,
-    MiddleRight = 5,
-    LowerLeft = 6,
-    LowerCenter = 7,
-    LowerRight = 8
-};
 enum class TextAlignment : std::int32_t { Left = 0, Center = 1, Right = 2 };
 
 // Text in the world: a flat block of glyph quads in the object's xy plane, readable from the
@@ -43,8 +33,8 @@ public:
     void color(const glm::vec4& c) { color_ = c; }
     float characterSize() const { return characterSize_; }
     void characterSize(float s);
-    TextMeshAnchor anchor() const { return anchor_; }
-    void anchor(TextMeshAnchor a);
+    TextAnchor anchor() const { return anchor_; }
+    void anchor(TextAnchor a);
     TextAlignment alignment() const { return alignment_; }
     void alignment(TextAlignment a);
     float lineSpacing() const { return lineSpacing_; }
@@ -71,7 +61,7 @@ private:
     std::string text_;
     glm::vec4 color_{1};
     float characterSize_ = 1;
-    TextMeshAnchor anchor_ = TextMeshAnchor::MiddleCenter;
+    TextAnchor anchor_ = TextAnchor::MiddleCenter;
     TextAlignment alignment_ = TextAlignment::Center;
     float lineSpacing_ = 1;
     bool billboard_ = false;

@@ -5,22 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/TextAnchor.h"
 #include "platform/ui/Font.h"
 
 namespace engine {
-
-// Where a text block sits in its rectangle.
-enum class TextAnchor : std::int32_t {
-    UpperLeft = 0,
-    UpperCenter = 1,
-    UpperRight = 2,
-    MiddleLeft = 3,
-    MiddleCenter = 4,
-    MiddleRight = 5,
-    LowerLeft = 6,
-    LowerCenter = 7,
-    LowerRight = 8,
-};
 
 struct TextSettings {
     Font* font = nullptr;

@@ -44,7 +44,7 @@ TEST(TextMeshTest, LaysOutLatinAndCyrillicAroundTheAnchor) {
 
     const float oneLineWidth = b.size().x;
     t->text("Привет,\nliftoff!");
-    t->anchor(TextMeshAnchor::UpperLeft);
+    t->anchor(TextAnchor::UpperLeft);
     const Bounds b2 = t->localBounds();
     EXPECT_NEAR(b2.max().y, 0, 1e-4f);
     EXPECT_NEAR(b2.min().x, 0, 1e-4f);
