@@ -38,7 +38,7 @@
 #include "ui/UIProc.h"
 #include "ui/WndGameOver.h"
 #include "ui/WndMainMenu.h"
-#include "ui/WndOfflineMoney.h"
+#include "profile/WndOfflineMoney.h"
 #include "ui/WndRateUS.h"
 #include "world/ChestController.h"
 

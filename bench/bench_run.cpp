@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 
+#include "app/GameDrivers.h"
 #include "content/GameContent.h"
 #include "platform/audio/AudioClipLibrary.h"
 #include "platform/audio/AudioSystem.h"
@@ -83,6 +84,7 @@ public:
         config.headless = true;
         config.autoplay = bot_;
         liftoff::content::BuildGameScene(*scene_, config);
+        liftoff::app::AddGameDrivers(*scene_, bot_, 0);
         if (probes_) AddProbe(true);
         Frame();  // the scene starts: the first run is built
         if (probes_) AddProbe(false);

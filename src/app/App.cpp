@@ -11,6 +11,7 @@
 #include "app/Options.h"
 #include "app/Paths.h"
 #include "app/Script.h"
+#include "app/GameDrivers.h"
 #include "content/GameContent.h"
 #include "platform/core/Application.h"
 #include "platform/core/FakeClock.h"
@@ -157,7 +158,10 @@ int App::Main(int argc, char** argv) {
         }
         if (o.headless || desktop) {
             if (o.demo) BuildDemoScene(scene);
-            else content::BuildGameScene(scene, config);
+            else {
+                content::BuildGameScene(scene, config);
+                app::AddGameDrivers(scene, config.autoplay, config.runs);
+            }
         }
 
         if (o.headless) {

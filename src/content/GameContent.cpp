@@ -5,8 +5,8 @@
 #include "content/AvatarTemplate.h"
 #include "content/CameraRig.h"
 #include "content/Chest.h"
-#include "content/ui/BuildUI.h"
-#include "content/ui/RunDisplay.h"
+#include "content/layouts/BuildUI.h"
+#include "content/layouts/RunDisplay.h"
 #include "platform/render/RenderSettings.h"
 #include "services/InstallServices.h"
 #include "ui/NativeRateInApp.h"
@@ -25,13 +25,11 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/WorldBend.h"
-#include "run/AutoPlayer.h"
 #include "run/Data.h"
 #include "run/Game.h"
 #include "run/GameManager.h"
-#include "run/RunTracer.h"
 #include "run/TouchSurface.h"
-#include "ui/GameUI.h"
+#include "world/GameUI.h"
 #include "ui/UIProc.h"
 #include "ui/WndMainMenu.h"
 #include "ui/wndGameWin.h"
@@ -194,8 +192,6 @@ void BuildGameScene(engine::Scene& scene, const GameConfig& config) {
         game->m_ui = hub;
 
         s.CreateGameObject("TouchSurface")->AddComponent<TouchSurface>();
-        if (config.autoplay) s.CreateGameObject("AutoPlayer")->AddComponent<AutoPlayer>();
-        s.CreateGameObject("RunTracer")->AddComponent<RunTracer>()->m_quitAfterRuns = config.runs;
     });
 }
 

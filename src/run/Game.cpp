@@ -16,7 +16,7 @@
 #include "ui/OutTo.h"
 #include "ui/UIProc.h"
 #include "ui/WndMainMenu.h"
-#include "ui/WndMerge.h"
+#include "merge/WndMerge.h"
 #include "ui/wndGameWin.h"
 
 Game::Game() {

@@ -29,7 +29,7 @@
 #include "run/GameManager.h"
 #include "run/JetapackFxController.h"
 #include "run/StaticObjectContoller.h"
-#include "ui/GameUI.h"
+#include "world/GameUI.h"
 #include "ui/UIProc.h"
 #include "world/AssetsContainer.h"
 #include "world/CameraController.h"

@@ -16,10 +16,10 @@
 #include "services/ADs.h"
 #include "services/YaMetrica.h"
 #include "ui/UIProc.h"
-#include "ui/WndAchievements.h"
-#include "ui/WndAdditionalItemOffer.h"
+#include "profile/WndAchievements.h"
+#include "cosmetics/WndAdditionalItemOffer.h"
 #include "ui/WndMainMenu.h"
-#include "ui/WndSkinOffer.h"
+#include "cosmetics/WndSkinOffer.h"
 
 namespace {
 constexpr const char* kSkipped = "x2_skipped";

@@ -16,7 +16,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/TextMesh.h"
 #include "profile/Stats.h"
-#include "ui/GameUI.h"
+#include "world/GameUI.h"
 #include "ui/UIProc.h"
 #include "world/AssetsContainer.h"
 

@@ -31,11 +31,11 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
 #include "run/GameManager.h"
-#include "ui/BtnX2Diamonds.h"
+#include "world/BtnX2Diamonds.h"
 #include "ui/UiWorld.h"
 #include "ui/WndGameOver.h"
 #include "ui/WndMainMenu.h"
-#include "ui/WndOfflineMoney.h"
+#include "profile/WndOfflineMoney.h"
 
 namespace {
 

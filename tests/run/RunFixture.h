@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/GameDrivers.h"
 #include "content/GameContent.h"
 #include "platform/core/Application.h"
 #include "platform/core/FakeClock.h"
@@ -26,7 +27,7 @@
 #include "run/PlayerController.h"
 #include "ui/UIProc.h"
 #include "ui/Window.h"
-#include "ui/WndMerge.h"
+#include "merge/WndMerge.h"
 
 namespace runtest {
 
@@ -77,6 +78,7 @@ protected:
         config.headless = true;
         config.autoplay = autoplay;
         liftoff::content::BuildGameScene(*scene, config);
+        liftoff::app::AddGameDrivers(*scene, autoplay, 0);
     }
     // An empty scene for hand-made fixtures.
     engine::Scene& EmptyScene() {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "content/GameContent.h"
-#include "content/ui/BuildUI.h"
+#include "content/layouts/BuildUI.h"
 #include "platform/core/FakeClock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"

@@ -13,10 +13,10 @@
 #include "platform/ui/Text.h"
 #include "services/ADs_Applovin.h"
 #include "services/ServicesHost.h"
-#include "ui/BtnX2Diamonds.h"
+#include "world/BtnX2Diamonds.h"
 #include "ui/WndGameOver.h"
 #include "ui/WndMainMenu.h"
-#include "ui/WndOfflineMoney.h"
+#include "profile/WndOfflineMoney.h"
 #include "ui/WndRateUS.h"
 
 namespace {

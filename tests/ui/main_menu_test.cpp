@@ -11,7 +11,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "ui/WndMainMenu.h"
-#include "ui/WndMerge.h"
+#include "merge/WndMerge.h"
 #include "ui/wndMessage.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/ui/Text.h"
 #include "ui/WndGameOver.h"
 #include "ui/WndMainMenu.h"
-#include "ui/WndOfflineMoney.h"
+#include "profile/WndOfflineMoney.h"
 
 namespace {
 

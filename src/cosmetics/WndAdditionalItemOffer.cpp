@@ -1,4 +1,4 @@
-#include "ui/WndAdditionalItemOffer.h"
+#include "cosmetics/WndAdditionalItemOffer.h"
 
 // The skin offers work fills the test and the choice of item; until then none is offered.
 bool WndAdditionalItemOffer::CanUnlock() {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "content/ui/RunDisplay.h"
+#include "content/layouts/RunDisplay.h"
 #include "fx/EffectProc.h"
 #include "fx/SoundsMan.h"
 #include "platform/anim/Animator.h"
@@ -26,7 +26,7 @@
 #include "profile/Stats.h"
 #include "run/Data.h"
 #include "run/GameManager.h"
-#include "ui/GameUI.h"
+#include "world/GameUI.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "content/ui/UiKit.h"
+#include "content/layouts/UiKit.h"
 
 #include <algorithm>
 #include <map>

@@ -1,4 +1,4 @@
-#include "ui/WndOfflineMoney.h"
+#include "profile/WndOfflineMoney.h"
 
 #include <string>
 

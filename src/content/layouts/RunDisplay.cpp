@@ -1,4 +1,4 @@
-#include "content/ui/RunDisplay.h"
+#include "content/layouts/RunDisplay.h"
 
 #include <glm/glm.hpp>
 #include <string>
@@ -11,8 +11,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "ui/FollowPosUI.h"
-#include "ui/GameUI.h"
+#include "world/FollowPosUI.h"
+#include "world/GameUI.h"
 #include "world/CameraScaler.h"
 
 using engine::AnimationClip;

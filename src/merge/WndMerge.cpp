@@ -1,4 +1,4 @@
-#include "ui/WndMerge.h"
+#include "merge/WndMerge.h"
 
 #include "fx/EffectProc.h"
 #include "fx/FxMoveAnchoredTo.h"

@@ -1,4 +1,4 @@
-#include "ui/BtnX2Diamonds.h"
+#include "world/BtnX2Diamonds.h"
 
 #include <cstdio>
 #include <memory>

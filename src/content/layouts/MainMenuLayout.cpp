@@ -1,7 +1,7 @@
 #include <string>
 
-#include "content/ui/Layouts.h"
-#include "content/ui/UiKit.h"
+#include "content/layouts/Layouts.h"
+#include "content/layouts/UiKit.h"
 #include "cosmetics/HatMenu.h"
 #include "fx/EffectProc.h"
 #include "fx/FxScaleLoop.h"
@@ -13,12 +13,12 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "ui/BtnX2Diamonds.h"
+#include "world/BtnX2Diamonds.h"
 #include "ui/UIProc.h"
-#include "ui/WndAchievements.h"
+#include "profile/WndAchievements.h"
 #include "ui/WndMainMenu.h"
-#include "ui/WndMerge.h"
-#include "ui/WndShopNewSkins.h"
+#include "merge/WndMerge.h"
+#include "cosmetics/WndShopNewSkins.h"
 
 using namespace uikit;
 

@@ -1,9 +1,9 @@
-#include "ui/CurrentFlyDistance.h"
+#include "world/CurrentFlyDistance.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/render/TextMesh.h"
 #include "run/Data.h"
-#include "ui/GameUI.h"
+#include "world/GameUI.h"
 
 void CurrentFlyDistance::HideProc() {
     if (engine::GameObject* image = m_image.get()) image->SetActive(false);

@@ -1,4 +1,4 @@
-#include "ui/FollowPosUI.h"
+#include "world/FollowPosUI.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/ui/RectTransform.h"

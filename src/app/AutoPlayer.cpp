@@ -1,4 +1,4 @@
-#include "run/AutoPlayer.h"
+#include "app/AutoPlayer.h"
 
 #include <array>
 #include <cmath>
@@ -16,15 +16,15 @@
 #include "run/GameManager.h"
 #include "run/PlayerController.h"
 #include "ui/UIProc.h"
-#include "ui/WndAchievements.h"
-#include "ui/WndAdditionalItemOffer.h"
+#include "profile/WndAchievements.h"
+#include "cosmetics/WndAdditionalItemOffer.h"
 #include "ui/WndGameOver.h"
 #include "ui/WndMainMenu.h"
-#include "ui/WndOfflineMoney.h"
+#include "profile/WndOfflineMoney.h"
 #include "ui/WndRateUS.h"
-#include "ui/WndShopMenu.h"
-#include "ui/WndShopNewSkins.h"
-#include "ui/WndSkinOffer.h"
+#include "cosmetics/WndShopMenu.h"
+#include "cosmetics/WndShopNewSkins.h"
+#include "cosmetics/WndSkinOffer.h"
 #include "ui/wndGameWin.h"
 #include "ui/wndMessage.h"
 #include "ui/wndSettings.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "content/Looks.h"
-#include "content/ui/RunDisplay.h"
+#include "content/layouts/RunDisplay.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Material.h"
@@ -12,10 +12,10 @@
 #include "platform/render/ModelBuilder.h"
 #include "platform/render/TextMesh.h"
 #include "profile/Stats.h"
-#include "ui/CurrentFlyDistance.h"
-#include "ui/DownCircle.h"
-#include "ui/GameUI.h"
-#include "ui/MaxFlyDistance.h"
+#include "world/CurrentFlyDistance.h"
+#include "world/DownCircle.h"
+#include "world/GameUI.h"
+#include "world/MaxFlyDistance.h"
 
 using engine::GameObject;
 using engine::MeshBuilder;

@@ -1,7 +1,7 @@
 #include <string>
 
-#include "content/ui/Layouts.h"
-#include "content/ui/UiKit.h"
+#include "content/layouts/Layouts.h"
+#include "content/layouts/UiKit.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"

@@ -4,7 +4,7 @@
 
 #include "platform/physics/Rigidbody.h"
 #include "run/RunFixture.h"
-#include "ui/GameUI.h"
+#include "world/GameUI.h"
 #include "ui/UIProc.h"
 
 namespace runtest {

@@ -1,4 +1,4 @@
-#include "ui/GameUI.h"
+#include "world/GameUI.h"
 
 #include <cmath>
 

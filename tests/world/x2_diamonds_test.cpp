@@ -6,7 +6,7 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "profile/Stats.h"
 #include "services/ADs.h"
-#include "ui/BtnX2Diamonds.h"
+#include "world/BtnX2Diamonds.h"
 
 namespace {
 

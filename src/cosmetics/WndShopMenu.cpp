@@ -1,4 +1,4 @@
-#include "ui/WndShopMenu.h"
+#include "cosmetics/WndShopMenu.h"
 
 // The skin shop work fills the affordability test; until then the store offers nothing.
 bool WndShopMenu::IsHaveUnlocked() const {

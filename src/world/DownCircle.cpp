@@ -1,4 +1,4 @@
-#include "ui/DownCircle.h"
+#include "world/DownCircle.h"
 
 #include <algorithm>
 

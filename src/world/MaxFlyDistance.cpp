@@ -1,4 +1,4 @@
-#include "ui/MaxFlyDistance.h"
+#include "world/MaxFlyDistance.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/render/TextMesh.h"

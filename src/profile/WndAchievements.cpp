@@ -1,4 +1,4 @@
-#include "ui/WndAchievements.h"
+#include "profile/WndAchievements.h"
 
 #include "profile/Stats.h"
 

@@ -1,4 +1,4 @@
-#include "run/RunTracer.h"
+#include "app/RunTracer.h"
 
 #include <cmath>
 

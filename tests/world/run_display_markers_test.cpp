@@ -3,7 +3,7 @@
 #include <glm/glm.hpp>
 #include <memory>
 
-#include "content/ui/RunDisplay.h"
+#include "content/layouts/RunDisplay.h"
 #include "platform/core/FakeClock.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -17,10 +17,10 @@
 #include "profile/Stats.h"
 #include "run/Data.h"
 #include "run/PlayerController.h"
-#include "ui/CurrentFlyDistance.h"
-#include "ui/DownCircle.h"
-#include "ui/FollowPosUI.h"
-#include "ui/MaxFlyDistance.h"
+#include "world/CurrentFlyDistance.h"
+#include "world/DownCircle.h"
+#include "world/FollowPosUI.h"
+#include "world/MaxFlyDistance.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "content/ui/ScreenFit.h"
+#include "content/layouts/ScreenFit.h"
 
-#include "content/ui/UiKit.h"
+#include "content/layouts/UiKit.h"
 #include "platform/ui/Canvas.h"
 
 float ScreenFit::MatchFor(float width, float height) {

@@ -1,0 +1,1 @@
+#include "cosmetics/WndShopNewSkins.h"
