@@ -34,11 +34,11 @@
 #include "platform/services/RemoteSettings.h"
 #include "platform/ui/CanvasRenderer.h"
 #include "profile/Stats.h"
+#include "profile/WndOfflineMoney.h"
 #include "run/GameManager.h"
 #include "ui/UIProc.h"
 #include "ui/WndGameOver.h"
 #include "ui/WndMainMenu.h"
-#include "profile/WndOfflineMoney.h"
 #include "ui/WndRateUS.h"
 #include "world/ChestController.h"
 

@@ -67,7 +67,8 @@ enum class Driver { Bot, Direct, DirectWithProbes };
 
 class Session {
 public:
-    explicit Session(Driver driver) : bot_(driver == Driver::Bot), probes_(driver == Driver::DirectWithProbes) {
+    explicit Session(Driver driver)
+        : bot_(driver == Driver::Bot), probes_(driver == Driver::DirectWithProbes) {
         engine::PlayerPrefs::Install(&prefs_);
         engine::RemoteSettings::Install(&remote_);
         engine::Clock::Install(&clock_);

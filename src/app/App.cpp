@@ -7,12 +7,14 @@
 
 #include "app/DemoScene.h"
 #include "app/DesktopDriver.h"
+#include "app/GameDrivers.h"
 #include "app/HeadlessDriver.h"
 #include "app/Options.h"
 #include "app/Paths.h"
 #include "app/Script.h"
-#include "app/GameDrivers.h"
 #include "content/GameContent.h"
+#include "platform/audio/AudioClipLibrary.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Application.h"
 #include "platform/core/FakeClock.h"
 #include "platform/core/Log.h"
@@ -23,8 +25,6 @@
 #include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
-#include "platform/audio/AudioClipLibrary.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/services/Browser.h"
 #include "platform/services/DeviceInfo.h"
 #include "platform/services/Haptics.h"
@@ -96,7 +96,9 @@ int App::Main(int argc, char** argv) {
         if (!t) return Usage("bad value for --device-time: " + o.deviceTime + " (YYYY-MM-DDTHH:MM:SS)");
         startTime = *t;
     }
-    const double uptime = o.uptime ? *o.uptime : replay ? engine::FakeClock::kDefaultUptime : systemClock.UptimeSeconds();
+    const double uptime = o.uptime ? *o.uptime
+                          : replay ? engine::FakeClock::kDefaultUptime
+                                   : systemClock.UptimeSeconds();
     engine::FakeClock fakeClock(startTime, uptime);
     engine::Clock::Install(&fakeClock);
 
@@ -113,11 +115,14 @@ int App::Main(int argc, char** argv) {
     // Device services: build flags, screen, links, haptics, remote tuning values.
     engine::DeviceInfo::isDevelopmentBuild(o.dev);
     engine::DeviceInfo::screenSize(o.width, o.height);
-    if (o.headless) engine::Browser::SetOpener(engine::Browser::LoggingOpener());
-    else engine::Haptics::Install(std::make_unique<engine::HapticsSdlBackend>());
+    if (o.headless)
+        engine::Browser::SetOpener(engine::Browser::LoggingOpener());
+    else
+        engine::Haptics::Install(std::make_unique<engine::HapticsSdlBackend>());
     engine::RemoteSettings::Instance().Start(o.remoteSettings, paths.config);
     // Headless runs wait for a fetch at start so the same inputs give the same run.
-    if (o.headless && o.remoteSettings.rfind("http", 0) == 0) engine::RemoteSettings::Instance().WaitForRefresh(6);
+    if (o.headless && o.remoteSettings.rfind("http", 0) == 0)
+        engine::RemoteSettings::Instance().WaitForRefresh(6);
     engine::AudioClipLibrary::Preload();
 
     int rc = 0;
@@ -150,14 +155,17 @@ int App::Main(int argc, char** argv) {
             std::string err;
             bool noDisplay = false;
             if (!desktop->Open(err, noDisplay)) {
-                if (noDisplay) std::fprintf(stderr, "%s\n", DesktopDriver::kNoDisplayMessage);
-                else std::fprintf(stderr, "liftoff: %s\n", err.c_str());
+                if (noDisplay)
+                    std::fprintf(stderr, "%s\n", DesktopDriver::kNoDisplayMessage);
+                else
+                    std::fprintf(stderr, "liftoff: %s\n", err.c_str());
                 desktop.reset();
                 rc = 1;
             }
         }
         if (o.headless || desktop) {
-            if (o.demo) BuildDemoScene(scene);
+            if (o.demo)
+                BuildDemoScene(scene);
             else {
                 content::BuildGameScene(scene, config);
                 app::AddGameDrivers(scene, config.autoplay, config.runs);

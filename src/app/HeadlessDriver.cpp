@@ -13,7 +13,9 @@
 namespace liftoff {
 namespace {
 volatile std::sig_atomic_t g_stopSignal = 0;
-extern "C" void OnStopSignal(int sig) { g_stopSignal = sig; }
+extern "C" void OnStopSignal(int sig) {
+    g_stopSignal = sig;
+}
 
 // Turns SIGTERM and SIGINT into a regular quit for the duration of a run, so the game still
 // gets OnApplicationQuit and leaves the profile complete. A signal that was blocked and is
@@ -42,7 +44,8 @@ public:
     StopSignals& operator=(const StopSignals&) = delete;
 
 private:
-    struct sigaction oldTerm_ {}, oldInt_ {};
+    struct sigaction oldTerm_ {
+    }, oldInt_{};
     sigset_t oldMask_{};
 };
 }  // namespace
@@ -57,15 +60,20 @@ void HeadlessDriver::Apply(const ScriptEvent& e) {
     const glm::vec2 center(settings_.screenWidth * 0.5f, settings_.screenHeight * 0.5f);
     using A = ScriptEvent::Action;
     switch (e.action) {
-        case A::Down: engine::Input::PushPointer(true, center); break;
-        case A::Up: engine::Input::PushPointer(false, center); break;
+        case A::Down:
+            engine::Input::PushPointer(true, center);
+            break;
+        case A::Up:
+            engine::Input::PushPointer(false, center);
+            break;
         case A::Tap:
             engine::Input::PushPointer(true, center);
             releasePending_ = true;
             break;
         case A::Click:
             if (!engine::ScriptHooks::Click(e.argument))
-                engine::Log::Warning("script line " + std::to_string(e.line) + ": nothing to click at " + e.argument);
+                engine::Log::Warning("script line " + std::to_string(e.line) + ": nothing to click at " +
+                                     e.argument);
             break;
         case A::Pause:
             engine::Application::isFocused = false;
@@ -75,11 +83,21 @@ void HeadlessDriver::Apply(const ScriptEvent& e) {
             engine::Application::isFocused = true;
             scene_.QueueApplicationPause(false);
             break;
-        case A::Quit: quit_ = true; break;
-        case A::Clock: clock_.ShiftLocalNow(e.number); break;
-        case A::Reboot: clock_.SetUptime(5.0); break;
-        case A::AdClose: engine::ScriptHooks::Ad(false); break;
-        case A::AdWatch: engine::ScriptHooks::Ad(true); break;
+        case A::Quit:
+            quit_ = true;
+            break;
+        case A::Clock:
+            clock_.ShiftLocalNow(e.number);
+            break;
+        case A::Reboot:
+            clock_.SetUptime(5.0);
+            break;
+        case A::AdClose:
+            engine::ScriptHooks::Ad(false);
+            break;
+        case A::AdWatch:
+            engine::ScriptHooks::Ad(true);
+            break;
     }
 }
 

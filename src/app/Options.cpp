@@ -86,43 +86,67 @@ std::optional<std::string> Options::Parse(int argc, char** argv, Options& o) {
         long long n = 0;
         double d = 0;
         std::optional<std::string> err;
-        if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--version") o.version = true;
-        else if (a == "--headless") o.headless = true;
-        else if (a == "--demo") o.demo = true;
-        else if (a == "--dev") o.dev = true;
-        else if (a == "--autoplay") o.autoplay = true;
-        else if (a == "--fullscreen") o.fullscreen = true;
-        else if (a == "--windowed") o.fullscreen = false;
-        else if (a == "--fps") { if (!(err = intValue(1, 1000, n))) o.fps = static_cast<int>(n); }
-        else if (a == "--fps-cap") { if (!(err = intValue(1, 1000, n))) o.fpsCap = static_cast<int>(n); }
-        else if (a == "--width") { if (!(err = intValue(64, 16384, n))) o.width = static_cast<int>(n); }
-        else if (a == "--height") { if (!(err = intValue(64, 16384, n))) o.height = static_cast<int>(n); }
-        else if (a == "--runs") { if (!(err = intValue(0, 1000000000, n))) o.runs = static_cast<int>(n); }
-        else if (a == "--seed") {
+        if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--version")
+            o.version = true;
+        else if (a == "--headless")
+            o.headless = true;
+        else if (a == "--demo")
+            o.demo = true;
+        else if (a == "--dev")
+            o.dev = true;
+        else if (a == "--autoplay")
+            o.autoplay = true;
+        else if (a == "--fullscreen")
+            o.fullscreen = true;
+        else if (a == "--windowed")
+            o.fullscreen = false;
+        else if (a == "--fps") {
+            if (!(err = intValue(1, 1000, n))) o.fps = static_cast<int>(n);
+        } else if (a == "--fps-cap") {
+            if (!(err = intValue(1, 1000, n))) o.fpsCap = static_cast<int>(n);
+        } else if (a == "--width") {
+            if (!(err = intValue(64, 16384, n))) o.width = static_cast<int>(n);
+        } else if (a == "--height") {
+            if (!(err = intValue(64, 16384, n))) o.height = static_cast<int>(n);
+        } else if (a == "--runs") {
+            if (!(err = intValue(0, 1000000000, n))) o.runs = static_cast<int>(n);
+        } else if (a == "--seed") {
             std::string s;
             if (!(err = value(s))) {
                 unsigned long long v = 0;
                 auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-                if (ec != std::errc() || p != s.data() + s.size()) err = "bad value for --seed: " + s;
-                else o.seed = v;
+                if (ec != std::errc() || p != s.data() + s.size())
+                    err = "bad value for --seed: " + s;
+                else
+                    o.seed = v;
             }
-        }
-        else if (a == "--max-seconds") { if (!(err = doubleValue(0, d))) o.maxSeconds = d; }
-        else if (a == "--after") { if (!(err = doubleValue(0, d))) o.screenshotAfter = d; }
-        else if (a == "--uptime") { if (!(err = doubleValue(0, d))) o.uptime = d; }
-        else if (a == "--profile-dir") err = value(o.profileDir);
-        else if (a == "--device-time") err = value(o.deviceTime);
-        else if (a == "--script") err = value(o.scriptFile);
-        else if (a == "--trace") err = value(o.traceFile);
-        else if (a == "--screenshot") err = value(o.screenshotFile);
-        else if (a == "--remote-settings") err = value(o.remoteSettings);
-        else if (a == "--ads") err = value(o.ads);
+        } else if (a == "--max-seconds") {
+            if (!(err = doubleValue(0, d))) o.maxSeconds = d;
+        } else if (a == "--after") {
+            if (!(err = doubleValue(0, d))) o.screenshotAfter = d;
+        } else if (a == "--uptime") {
+            if (!(err = doubleValue(0, d))) o.uptime = d;
+        } else if (a == "--profile-dir")
+            err = value(o.profileDir);
+        else if (a == "--device-time")
+            err = value(o.deviceTime);
+        else if (a == "--script")
+            err = value(o.scriptFile);
+        else if (a == "--trace")
+            err = value(o.traceFile);
+        else if (a == "--screenshot")
+            err = value(o.screenshotFile);
+        else if (a == "--remote-settings")
+            err = value(o.remoteSettings);
+        else if (a == "--ads")
+            err = value(o.ads);
         else if (a == "--consent") {
             if (!(err = value(o.consent)) && o.consent != "yes" && o.consent != "no" && o.consent != "ask")
                 err = "bad value for --consent: " + o.consent + " (yes, no or ask)";
-        }
-        else err = "unknown option: " + a;
+        } else
+            err = "unknown option: " + a;
         if (err) return err;
     }
     return std::nullopt;

@@ -5,6 +5,7 @@
 
 #include "fx/SoundsMan.h"
 #include "fx/Vibro.h"
+#include "merge/WndMerge.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "profile/Stats.h"
@@ -16,7 +17,6 @@
 #include "ui/OutTo.h"
 #include "ui/UIProc.h"
 #include "ui/WndMainMenu.h"
-#include "merge/WndMerge.h"
 #include "ui/wndGameWin.h"
 
 Game::Game() {

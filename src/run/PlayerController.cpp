@@ -29,10 +29,10 @@
 #include "run/GameManager.h"
 #include "run/JetapackFxController.h"
 #include "run/StaticObjectContoller.h"
-#include "world/GameUI.h"
 #include "ui/UIProc.h"
 #include "world/AssetsContainer.h"
 #include "world/CameraController.h"
+#include "world/GameUI.h"
 #include "world/LevelController.h"
 
 using engine::Rigidbody;

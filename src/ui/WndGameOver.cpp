@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "cosmetics/WndAdditionalItemOffer.h"
+#include "cosmetics/WndSkinOffer.h"
 #include "fx/EffectProc.h"
 #include "fx/FxOpacity.h"
 #include "fx/FxPlaySound.h"
@@ -13,13 +15,11 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "profile/Stats.h"
+#include "profile/WndAchievements.h"
 #include "services/ADs.h"
 #include "services/YaMetrica.h"
 #include "ui/UIProc.h"
-#include "profile/WndAchievements.h"
-#include "cosmetics/WndAdditionalItemOffer.h"
 #include "ui/WndMainMenu.h"
-#include "cosmetics/WndSkinOffer.h"
 
 namespace {
 constexpr const char* kSkipped = "x2_skipped";

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "cosmetics/WndShopMenu.h"
 #include "fx/EffectProc.h"
 #include "fx/FxOpacity.h"
 #include "fx/FxRotateZ.h"
@@ -13,6 +14,7 @@
 #include "fx/FxScaleTo.h"
 #include "fx/SoundsMan.h"
 #include "fx/Vibro.h"
+#include "merge/WndMerge.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -23,17 +25,15 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "profile/Stats.h"
+#include "profile/WndAchievements.h"
 #include "run/GameManager.h"
 #include "run/TextFormat.h"
 #include "services/ADs.h"
 #include "services/YaMetrica.h"
-#include "world/BtnX2Diamonds.h"
 #include "ui/UIProc.h"
-#include "profile/WndAchievements.h"
-#include "merge/WndMerge.h"
-#include "cosmetics/WndShopMenu.h"
 #include "ui/wndSettings.h"
 #include "world/AssetsContainer.h"
+#include "world/BtnX2Diamonds.h"
 #include "world/CameraScaler.h"
 
 namespace {

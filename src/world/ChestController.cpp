@@ -16,9 +16,9 @@
 #include "platform/render/Camera.h"
 #include "platform/render/TextMesh.h"
 #include "profile/Stats.h"
-#include "world/GameUI.h"
 #include "ui/UIProc.h"
 #include "world/AssetsContainer.h"
+#include "world/GameUI.h"
 
 namespace {
 GameUI* RunDisplay() {

@@ -30,12 +30,12 @@
 #include "platform/prefs/SqlitePreferenceStore.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
+#include "profile/WndOfflineMoney.h"
 #include "run/GameManager.h"
-#include "world/BtnX2Diamonds.h"
 #include "ui/UiWorld.h"
 #include "ui/WndGameOver.h"
 #include "ui/WndMainMenu.h"
-#include "profile/WndOfflineMoney.h"
+#include "world/BtnX2Diamonds.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "app/GameDrivers.h"
 #include "content/GameContent.h"
+#include "merge/WndMerge.h"
 #include "platform/core/Application.h"
 #include "platform/core/FakeClock.h"
 #include "platform/core/Log.h"
@@ -27,7 +28,6 @@
 #include "run/PlayerController.h"
 #include "ui/UIProc.h"
 #include "ui/Window.h"
-#include "merge/WndMerge.h"
 
 namespace runtest {
 

@@ -4,8 +4,8 @@
 
 #include "platform/physics/Rigidbody.h"
 #include "run/RunFixture.h"
-#include "world/GameUI.h"
 #include "ui/UIProc.h"
+#include "world/GameUI.h"
 
 namespace runtest {
 namespace {

@@ -11,13 +11,13 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Text.h"
+#include "profile/WndOfflineMoney.h"
 #include "services/ADs_Applovin.h"
 #include "services/ServicesHost.h"
-#include "world/BtnX2Diamonds.h"
 #include "ui/WndGameOver.h"
 #include "ui/WndMainMenu.h"
-#include "profile/WndOfflineMoney.h"
 #include "ui/WndRateUS.h"
+#include "world/BtnX2Diamonds.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "UiWorld.h"
 #include "fx/EffectProc.h"
+#include "merge/WndMerge.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -11,7 +12,6 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "ui/WndMainMenu.h"
-#include "merge/WndMerge.h"
 #include "ui/wndMessage.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include "UiWorld.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "profile/WndOfflineMoney.h"
 #include "ui/WndGameOver.h"
 #include "ui/WndMainMenu.h"
-#include "profile/WndOfflineMoney.h"
 
 namespace {
 

@@ -82,9 +82,9 @@ TEST_F(RunDisplayScreenshot, DistanceAndFuelBarAreDrawnWhereTheLayoutPutsThem) {
     const std::string script = dir_ + "/flight.script";
     std::ofstream(script) << "1 tap\n4.1 down\n9 up\n";
     const std::string shot = dir_ + "/flight.png";
-    const std::string cmd = wrap + LIFTOFF_BINARY + " --seed 11 --consent yes --width 540 --height 960 --screenshot " +
-                            shot + " --after 6.1 --script " + script + " --profile-dir " + profile + " > " +
-                            dir_ + "/out.txt 2>&1";
+    const std::string cmd =
+        wrap + LIFTOFF_BINARY + " --seed 11 --consent yes --width 540 --height 960 --screenshot " + shot +
+        " --after 6.1 --script " + script + " --profile-dir " + profile + " > " + dir_ + "/out.txt 2>&1";
     const int rc = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << cmd;
     int w = 0, h = 0, n = 0;

@@ -5,6 +5,7 @@
 #include "content/layouts/RunDisplay.h"
 #include "content/layouts/ScreenFit.h"
 #include "content/layouts/UiKit.h"
+#include "cosmetics/WndAdditionalItemOffer.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/services/DeviceInfo.h"
@@ -12,15 +13,14 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "world/FollowPosUI.h"
-#include "world/GameUI.h"
-#include "ui/UIProc.h"
-#include "cosmetics/WndAdditionalItemOffer.h"
-#include "ui/WndMainMenu.h"
 #include "profile/WndOfflineMoney.h"
+#include "ui/UIProc.h"
+#include "ui/WndMainMenu.h"
 #include "ui/WndRateUS.h"
 #include "ui/wndMessage.h"
 #include "ui/wndSettings.h"
+#include "world/FollowPosUI.h"
+#include "world/GameUI.h"
 
 namespace liftoff::content {
 

@@ -3,8 +3,10 @@
 #include "content/layouts/Layouts.h"
 #include "content/layouts/UiKit.h"
 #include "cosmetics/HatMenu.h"
+#include "cosmetics/WndShopNewSkins.h"
 #include "fx/EffectProc.h"
 #include "fx/FxScaleLoop.h"
+#include "merge/WndMerge.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -13,12 +15,10 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "world/BtnX2Diamonds.h"
-#include "ui/UIProc.h"
 #include "profile/WndAchievements.h"
+#include "ui/UIProc.h"
 #include "ui/WndMainMenu.h"
-#include "merge/WndMerge.h"
-#include "cosmetics/WndShopNewSkins.h"
+#include "world/BtnX2Diamonds.h"
 
 using namespace uikit;
 

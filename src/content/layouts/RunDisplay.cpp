@@ -11,9 +11,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "world/CameraScaler.h"
 #include "world/FollowPosUI.h"
 #include "world/GameUI.h"
-#include "world/CameraScaler.h"
 
 using engine::AnimationClip;
 using engine::GameObject;

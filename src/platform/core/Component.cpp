@@ -9,8 +9,12 @@ namespace engine {
 Component::Component() : life_(std::make_shared<char>(0)) {}
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-Scene& Component::scene() const { return gameObject_->scene(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+Scene& Component::scene() const {
+    return gameObject_->scene();
+}
 
 void Component::enabled(bool e) {
     if (enabled_ == e) return;
@@ -34,7 +38,9 @@ void Component::CancelInvokeKey(const InvokeKey& key, bool matchKey) {
         if (e.owner == this && (!matchKey || e.key == key)) e.dead = true;
 }
 
-void Component::CancelInvoke() { CancelInvokeKey(InvokeKey{}, false); }
+void Component::CancelInvoke() {
+    CancelInvokeKey(InvokeKey{}, false);
+}
 
 bool Component::IsInvokingKey(const InvokeKey& key) const {
     for (auto& e : scene().invokes_)
@@ -42,8 +48,14 @@ bool Component::IsInvokingKey(const InvokeKey& key) const {
     return false;
 }
 
-RoutineId Component::StartCoroutine(Routine routine) { return scene().StartRoutine(this, std::move(routine)); }
-void Component::StopCoroutine(RoutineId id) { scene().StopRoutine(id); }
-void Component::StopAllCoroutines() { scene().KillRoutinesOf(this); }
+RoutineId Component::StartCoroutine(Routine routine) {
+    return scene().StartRoutine(this, std::move(routine));
+}
+void Component::StopCoroutine(RoutineId id) {
+    scene().StopRoutine(id);
+}
+void Component::StopAllCoroutines() {
+    scene().KillRoutinesOf(this);
+}
 
 }  // namespace engine

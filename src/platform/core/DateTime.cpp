@@ -34,12 +34,16 @@ void CivilFromDays(std::int64_t z, int& y, int& m, int& d) {
     y = static_cast<int>(yy + (m <= 2));
 }
 
-std::int64_t Clamp(std::int64_t t) { return t < 0 ? 0 : (t > DateTime::MaxTicks ? DateTime::MaxTicks : t); }
+std::int64_t Clamp(std::int64_t t) {
+    return t < 0 ? 0 : (t > DateTime::MaxTicks ? DateTime::MaxTicks : t);
+}
 }  // namespace
 
 DateTime::DateTime(int year, int month, int day, int hour, int minute, int second) {
-    const std::int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) + kUnixEpochDays;
-    ticks_ = Clamp(days * kTicksPerDay + (static_cast<std::int64_t>(hour) * 3600 + minute * 60 + second) * kTicksPerSecond);
+    const std::int64_t days =
+        DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) + kUnixEpochDays;
+    ticks_ = Clamp(days * kTicksPerDay +
+                   (static_cast<std::int64_t>(hour) * 3600 + minute * 60 + second) * kTicksPerSecond);
 }
 
 DateTime DateTime::FromTimeT(std::time_t t, bool local) {
@@ -66,10 +70,18 @@ int DateTime::Day() const {
     CivilFromDays(ticks_ / kTicksPerDay - kUnixEpochDays, y, m, d);
     return d;
 }
-int DateTime::Hour() const { return static_cast<int>((ticks_ % kTicksPerDay) / (3600 * kTicksPerSecond)); }
-int DateTime::Minute() const { return static_cast<int>((ticks_ % (3600 * kTicksPerSecond)) / (60 * kTicksPerSecond)); }
-int DateTime::Second() const { return static_cast<int>((ticks_ % (60 * kTicksPerSecond)) / kTicksPerSecond); }
-DateTime DateTime::Date() const { return DateTime(ticks_ - ticks_ % kTicksPerDay); }
+int DateTime::Hour() const {
+    return static_cast<int>((ticks_ % kTicksPerDay) / (3600 * kTicksPerSecond));
+}
+int DateTime::Minute() const {
+    return static_cast<int>((ticks_ % (3600 * kTicksPerSecond)) / (60 * kTicksPerSecond));
+}
+int DateTime::Second() const {
+    return static_cast<int>((ticks_ % (60 * kTicksPerSecond)) / kTicksPerSecond);
+}
+DateTime DateTime::Date() const {
+    return DateTime(ticks_ - ticks_ % kTicksPerDay);
+}
 
 DateTime DateTime::AddSeconds(double s) const {
     if (!std::isfinite(s)) return *this;
@@ -80,11 +92,14 @@ DateTime DateTime::AddSeconds(double s) const {
     return DateTime(Clamp(ticks_ + static_cast<std::int64_t>(std::llround(delta))));
 }
 
-std::string DateTime::ToTickString() const { return std::to_string(ticks_); }
+std::string DateTime::ToTickString() const {
+    return std::to_string(ticks_);
+}
 
 std::optional<DateTime> DateTime::ParseTicks(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+        s.remove_suffix(1);
     if (s.empty()) return std::nullopt;
     std::int64_t v = 0;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -94,7 +109,8 @@ std::optional<DateTime> DateTime::ParseTicks(std::string_view s) {
 
 std::string DateTime::ToIsoString() const {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", Year(), Month(), Day(), Hour(), Minute(), Second());
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", Year(), Month(), Day(), Hour(), Minute(),
+                  Second());
     return buf;
 }
 

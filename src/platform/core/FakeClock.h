@@ -14,7 +14,8 @@ public:
     static DateTime DefaultStart() { return DateTime(2026, 1, 1, 12, 0, 0); }
     static constexpr double kDefaultUptime = 3600.0;
 
-    FakeClock(DateTime localNow = DefaultStart(), double uptime = kDefaultUptime) : now_(localNow), uptime_(uptime) {}
+    FakeClock(DateTime localNow = DefaultStart(), double uptime = kDefaultUptime)
+        : now_(localNow), uptime_(uptime) {}
 
     DateTime LocalNow() override { return now_; }
     double UptimeSeconds() override { return uptime_; }
@@ -41,7 +42,7 @@ private:
     DateTime now_;
     double uptime_;
     double realtime_ = 0;
-    double exactTicks_ = 0;         // every Advance so far, in ticks
+    double exactTicks_ = 0;          // every Advance so far, in ticks
     std::int64_t emittedTicks_ = 0;  // the part of it already added to now_
 };
 

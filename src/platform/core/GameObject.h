@@ -68,7 +68,8 @@ public:
         if (!includeInactive && !activeInHierarchy()) return nullptr;
         if (auto* t = GetComponent<T>()) return t;
         for (int i = 0; i < transform_.childCount(); ++i)
-            if (auto* t = transform_.GetChild(i)->gameObject().template GetComponentInChildren<T>(includeInactive))
+            if (auto* t =
+                    transform_.GetChild(i)->gameObject().template GetComponentInChildren<T>(includeInactive))
                 return t;
         return nullptr;
     }

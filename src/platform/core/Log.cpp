@@ -35,7 +35,9 @@ void Log::RemoveSink(int id) {
     std::erase_if(Sinks(), [id](const SinkEntry& e) { return e.id == id; });
 }
 
-void Log::ClearSinks() { Sinks().clear(); }
+void Log::ClearSinks() {
+    Sinks().clear();
+}
 
 void Log::SetStderr(bool enabled, bool verbose) {
     g_stderr = enabled;

@@ -8,7 +8,9 @@ std::uint64_t SplitMix(std::uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
-std::uint32_t Rotl(std::uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+std::uint32_t Rotl(std::uint32_t x, int k) {
+    return (x << k) | (x >> (32 - k));
+}
 }  // namespace
 
 void Rng::Seed(std::uint64_t seed) {
@@ -38,7 +40,9 @@ float Rng::UnitFromBits(std::uint32_t bits) {
     return static_cast<float>(bits >> 8) / 16777215.0f;
 }
 
-float Rng::value() { return UnitFromBits(NextU32()); }
+float Rng::value() {
+    return UnitFromBits(NextU32());
+}
 
 float Rng::Lerp(float a, float b, float t) {
     // a + (b - a) * t can miss b at t = 1 by a rounding step, which would make the upper end
@@ -50,7 +54,9 @@ float Rng::Lerp(float a, float b, float t) {
     return r < lo ? lo : (r > hi ? hi : r);
 }
 
-float Rng::Range(float a, float b) { return Lerp(a, b, value()); }
+float Rng::Range(float a, float b) {
+    return Lerp(a, b, value());
+}
 
 int Rng::Range(int a, int b) {
     if (a == b) return a;

@@ -30,9 +30,11 @@ struct RoutineWait {
 class Routine {
 public:
     struct promise_type {
-        RoutineWait* wait = nullptr;             // shared by the whole nest, owned by the scheduler
-        std::coroutine_handle<> continuation;    // parent routine awaiting this one
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        RoutineWait* wait = nullptr;           // shared by the whole nest, owned by the scheduler
+        std::coroutine_handle<> continuation;  // parent routine awaiting this one
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }

@@ -56,7 +56,9 @@ Scene::~Scene() {
     if (g_current == this) g_current = previous_;
 }
 
-Scene* Scene::current() { return g_current; }
+Scene* Scene::current() {
+    return g_current;
+}
 
 GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
@@ -304,8 +306,12 @@ GameObject* Scene::FindImpl(std::string_view path, bool includeInactive) const {
     return nullptr;
 }
 
-GameObject* Scene::Find(std::string_view p) const { return FindImpl(p, false); }
-GameObject* Scene::FindIncludingInactive(std::string_view p) const { return FindImpl(p, true); }
+GameObject* Scene::Find(std::string_view p) const {
+    return FindImpl(p, false);
+}
+GameObject* Scene::FindIncludingInactive(std::string_view p) const {
+    return FindImpl(p, true);
+}
 
 std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
@@ -314,8 +320,12 @@ std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) con
     return out;
 }
 
-void Scene::AddRoot(Transform* t) { roots_.push_back(t); }
-void Scene::RemoveRoot(Transform* t) { std::erase(roots_, t); }
+void Scene::AddRoot(Transform* t) {
+    roots_.push_back(t);
+}
+void Scene::RemoveRoot(Transform* t) {
+    std::erase(roots_, t);
+}
 
 void Scene::Destroy(GameObject* go, float delay) {
     if (!go || go->destroyed_) return;
@@ -447,10 +457,17 @@ void Scene::ResumeRoutines(bool fixedStep) {
             due = w.kind == WaitKind::FixedStep;
         } else {
             switch (w.kind) {
-                case WaitKind::NextFrame: due = w.frame < Time::frameCount; break;
-                case WaitKind::GameSeconds: due = w.frame < Time::frameCount && time_ + kEps >= w.until; break;
-                case WaitKind::RealSeconds: due = w.frame < Time::frameCount && unscaledTime_ + kEps >= w.until; break;
-                default: break;
+                case WaitKind::NextFrame:
+                    due = w.frame < Time::frameCount;
+                    break;
+                case WaitKind::GameSeconds:
+                    due = w.frame < Time::frameCount && time_ + kEps >= w.until;
+                    break;
+                case WaitKind::RealSeconds:
+                    due = w.frame < Time::frameCount && unscaledTime_ + kEps >= w.until;
+                    break;
+                default:
+                    break;
             }
         }
         if (!due) continue;
@@ -623,7 +640,9 @@ void Scene::Frame(float unscaledDelta) {
     }
 }
 
-void Scene::QueueApplicationPause(bool paused) { pauseQueued_ = paused ? 1 : 0; }
+void Scene::QueueApplicationPause(bool paused) {
+    pauseQueued_ = paused ? 1 : 0;
+}
 
 void Scene::ApplicationQuit() {
     for (std::size_t i = 0; i < components_.size(); ++i)

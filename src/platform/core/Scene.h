@@ -49,8 +49,8 @@ public:
     GameObject* Instantiate(const Template& t, const glm::vec3& position, const glm::quat& rotation,
                             Transform* parent = nullptr);
     GameObject* Instantiate(const Template& t, Transform* parent = nullptr);  // keeps the recipe's local pose
-    GameObject* Instantiate(std::string_view templateName, const glm::vec3& position, const glm::quat& rotation,
-                            Transform* parent = nullptr);
+    GameObject* Instantiate(std::string_view templateName, const glm::vec3& position,
+                            const glm::quat& rotation, Transform* parent = nullptr);
     // Clone of a live object built from a template: same recipe, name, local pose and active flag.
     GameObject* Instantiate(const GameObject& original, Transform* parent);
 
@@ -163,7 +163,7 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Transform*> roots_;
-    std::vector<Component*> components_;  // creation order; null once destroyed
+    std::vector<Component*> components_;       // creation order; null once destroyed
     std::vector<PendingObject> pendingBuild_;  // awaiting the end of the build scope
     std::vector<InvokeEntry> invokes_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;

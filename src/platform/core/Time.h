@@ -6,8 +6,8 @@ namespace engine {
 // The engine's clocks, written only by Scene::Frame. See the engine contract for the rules.
 class Time {
 public:
-    static inline float time = 0;               // game time (scaled)
-    static inline float deltaTime = 0;          // frame delta (scaled); the fixed step inside FixedUpdate
+    static inline float time = 0;       // game time (scaled)
+    static inline float deltaTime = 0;  // frame delta (scaled); the fixed step inside FixedUpdate
     static inline float unscaledTime = 0;
     static inline float unscaledDeltaTime = 0;
     static inline float realtimeSinceStartup = 0;

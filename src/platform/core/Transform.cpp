@@ -49,14 +49,19 @@ glm::quat Transform::LookRotation(const glm::vec3& forward, const glm::vec3& up)
     if (len < 1e-6f) return glm::quat(1, 0, 0, 0);
     const glm::vec3 z = forward / len;
     glm::vec3 x = glm::cross(up, z);
-    if (glm::length(x) < 1e-6f) x = glm::cross(std::abs(z.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0), z);
+    if (glm::length(x) < 1e-6f)
+        x = glm::cross(std::abs(z.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0), z);
     x = glm::normalize(x);
     const glm::vec3 y = glm::cross(z, x);
     return glm::normalize(glm::quat_cast(glm::mat3(x, y, z)));
 }
 
-glm::vec3 Transform::localEulerAngles() const { return ToEuler(localRotation_); }
-void Transform::localEulerAngles(const glm::vec3& deg) { localRotation(Euler(deg)); }
+glm::vec3 Transform::localEulerAngles() const {
+    return ToEuler(localRotation_);
+}
+void Transform::localEulerAngles(const glm::vec3& deg) {
+    localRotation(Euler(deg));
+}
 
 glm::mat4 Transform::localMatrix() const {
     glm::mat4 m = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_);
@@ -91,8 +96,12 @@ void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
     rotation(q);
 }
 
-glm::vec3 Transform::eulerAngles() const { return ToEuler(rotation()); }
-void Transform::eulerAngles(const glm::vec3& deg) { rotation(Euler(deg)); }
+glm::vec3 Transform::eulerAngles() const {
+    return ToEuler(rotation());
+}
+void Transform::eulerAngles(const glm::vec3& deg) {
+    rotation(Euler(deg));
+}
 
 glm::vec3 Transform::lossyScale() const {
     return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
@@ -159,7 +168,9 @@ void Transform::SetSiblingIndex(int index) {
     list.insert(list.begin() + index, this);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
 
 bool Transform::IsChildOf(const Transform& other) const {
     for (const Transform* t = this; t; t = t->parent_)

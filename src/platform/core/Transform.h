@@ -22,11 +22,20 @@ public:
 
     // Local pose.
     const glm::vec3& localPosition() const { return localPosition_; }
-    void localPosition(const glm::vec3& p) { localPosition_ = p; Touch(); }
+    void localPosition(const glm::vec3& p) {
+        localPosition_ = p;
+        Touch();
+    }
     const glm::quat& localRotation() const { return localRotation_; }
-    void localRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); Touch(); }
+    void localRotation(const glm::quat& q) {
+        localRotation_ = glm::normalize(q);
+        Touch();
+    }
     const glm::vec3& localScale() const { return localScale_; }
-    void localScale(const glm::vec3& s) { localScale_ = s; Touch(); }
+    void localScale(const glm::vec3& s) {
+        localScale_ = s;
+        Touch();
+    }
     glm::vec3 localEulerAngles() const;
     void localEulerAngles(const glm::vec3& deg);
 

@@ -2,12 +2,18 @@
 
 namespace engine {
 
-void Input::PushPointer(bool down, glm::vec2 screenPos) { queue_.push_back({down, screenPos}); }
-void Input::MovePointer(glm::vec2 screenPos) {
-    if (queue_.empty()) pointer_ = screenPos;
-    else queue_.push_back({queue_.back().down, screenPos});
+void Input::PushPointer(bool down, glm::vec2 screenPos) {
+    queue_.push_back({down, screenPos});
 }
-void Input::PushKey(Key k) { keys_.push_back(k); }
+void Input::MovePointer(glm::vec2 screenPos) {
+    if (queue_.empty())
+        pointer_ = screenPos;
+    else
+        queue_.push_back({queue_.back().down, screenPos});
+}
+void Input::PushKey(Key k) {
+    keys_.push_back(k);
+}
 
 void Input::Dispatch() {
     scrollThisFrame_ = scroll_;

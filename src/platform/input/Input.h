@@ -13,8 +13,8 @@ namespace engine {
 enum class Key : std::int32_t { Back = 0, Fullscreen = 1, Screenshot = 2 };
 
 struct PointerEvent {
-    bool down;          // finger down (true) or up (false)
-    glm::vec2 screen;   // window pixels, origin top-left
+    bool down;         // finger down (true) or up (false)
+    glm::vec2 screen;  // window pixels, origin top-left
 };
 
 class Input {

@@ -15,7 +15,9 @@ public:
     std::string GetString(std::string_view key, std::string_view def) override;
     void SetInt(std::string_view key, int value) override { values_[std::string(key)] = value; }
     void SetFloat(std::string_view key, float value) override { values_[std::string(key)] = value; }
-    void SetString(std::string_view key, std::string_view value) override { values_[std::string(key)] = std::string(value); }
+    void SetString(std::string_view key, std::string_view value) override {
+        values_[std::string(key)] = std::string(value);
+    }
     bool HasKey(std::string_view key) override { return values_.find(key) != values_.end(); }
     void DeleteKey(std::string_view key) override;
     void DeleteAll() override { values_.clear(); }

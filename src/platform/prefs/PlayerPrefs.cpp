@@ -20,8 +20,12 @@ void TracePref(std::string_view key, const V& value) {
 }
 }  // namespace
 
-void PlayerPrefs::Install(PreferenceStore* store) { g_store = store; }
-PreferenceStore& PlayerPrefs::store() { return g_store ? *g_store : Fallback(); }
+void PlayerPrefs::Install(PreferenceStore* store) {
+    g_store = store;
+}
+PreferenceStore& PlayerPrefs::store() {
+    return g_store ? *g_store : Fallback();
+}
 
 void PlayerPrefs::SetInt(std::string_view key, int value) {
     store().SetInt(key, value);

@@ -15,7 +15,9 @@ public:
 
     static int GetInt(std::string_view key, int def = 0) { return store().GetInt(key, def); }
     static float GetFloat(std::string_view key, float def = 0) { return store().GetFloat(key, def); }
-    static std::string GetString(std::string_view key, std::string_view def = "") { return store().GetString(key, def); }
+    static std::string GetString(std::string_view key, std::string_view def = "") {
+        return store().GetString(key, def);
+    }
     static void SetInt(std::string_view key, int value);
     static void SetFloat(std::string_view key, float value);
     static void SetString(std::string_view key, std::string_view value);

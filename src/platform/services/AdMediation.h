@@ -1,10 +1,10 @@
 #pragma once
-#include "platform/services/TimedJobs.h"
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+#include "platform/services/TimedJobs.h"
 
 #include "platform/core/Event.h"
 #include "platform/core/Random.h"

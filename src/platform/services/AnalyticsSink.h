@@ -1,5 +1,4 @@
 #pragma once
-#include "platform/services/TimedJobs.h"
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -7,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "platform/services/TimedJobs.h"
 
 namespace engine {
 
