@@ -229,12 +229,16 @@ void AutoPlayer::Update() {
         screen_ = top;
         screenSince_ = now;
         nextLook_ = 0;
-        if (top == kMainMenu) upgradesThisVisit_ = 0;
+        if (top == kMainMenu) {
+            upgradesThisVisit_ = 0;
+            ++menuVisits_;
+        }
     }
     if (top == kNoScreen || top == kLoading) return;
     if (now - screenSince_ < m_lookDelay || now - lastPress_ < m_pressInterval || now < nextLook_) return;
     // Looking costs a hit test of the whole UI; between presses a few looks a second do.
     nextLook_ = now + m_pressInterval * 0.5;
+    if (TapButton(achievements_.NextPress(*UIProc::Instance, top == kMainMenu, menuVisits_))) return;
     if (CloseWindows()) return;
     if (top == kMainMenu) OnMainMenu();
 }

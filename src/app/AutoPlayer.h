@@ -1,6 +1,7 @@
 #pragma once
 #include <glm/glm.hpp>
 
+#include "app/AchievementClaimer.h"
 #include "platform/core/Component.h"
 
 namespace engine {
@@ -14,6 +15,8 @@ class Window;
 //   - on the main menu, with the rider waiting, it buys every upgrade whose price the coins
 //     cover (the cheapest first, up to m_maxUpgradesPerVisit), then touches the screen where no widget is,
 //     which starts the run; the avatar then plays the run itself (jump in the perfect zone, hold the finger);
+//   - when the menu shows the achievements notice, it opens the achievements and claims
+//     every ladder it can, one tap per level (AchievementClaimer);
 //   - on the game-over window it takes the coins with the plain button once that button has
 //     popped in;
 //   - any window that comes next (offline earnings, rate-us, offers, messages, pause) it closes
@@ -53,6 +56,8 @@ private:
     double screenSince_ = 0;  // when the current top screen appeared
     double nextLook_ = 0;
     int upgradesThisVisit_ = 0;
+    int menuVisits_ = 0;
+    AchievementClaimer achievements_;
     double lastPress_ = -1e9;
     bool releasePending_ = false;
     glm::vec2 releaseAt_{0};

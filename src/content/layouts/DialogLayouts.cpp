@@ -14,7 +14,6 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
-#include "profile/WndAchievements.h"
 #include "profile/WndOfflineMoney.h"
 #include "ui/UIProc.h"
 #include "ui/Window.h"
@@ -254,10 +253,6 @@ WndShopMenu* BuildShop(Scene& s, Transform* canvas) {
 
 WndShopNewSkins* BuildShopNewSkins(Scene& s, Transform* canvas) {
     return TitledWindow<WndShopNewSkins>(s, canvas, "ShopNewSkins", "NEW SKINS", colors::kTeal);
-}
-
-WndAchievements* BuildAchievements(Scene& s, Transform* canvas) {
-    return TitledWindow<WndAchievements>(s, canvas, "Achievements", "GOALS", colors::kYellow);
 }
 
 WndSkinOffer* BuildSkinOffer(Scene& s, Transform* canvas) {

@@ -120,9 +120,12 @@ SystemLanguage DeviceInfo::LanguageFromLocale(std::string_view locale) {
 }
 
 SystemLanguage DeviceInfo::DetectLanguage(const Environment& getenv) {
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = getenv ? getenv(name) : nullptr;
-        if (value && *value) return LanguageFromLocale(value);
+        if (!value || !*value) continue;
+        // LANGUAGE is a list of preferences ("de:en"); the first one counts.
+        const std::string_view v(value);
+        return LanguageFromLocale(v.substr(0, v.find(':')));
     }
     return L::Unknown;
 }

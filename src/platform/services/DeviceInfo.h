@@ -58,8 +58,8 @@ enum class SystemLanguage : std::int32_t {
 // name of the device, and the build flags.
 class DeviceInfo {
 public:
-    // Taken from LC_ALL, then LC_MESSAGES, then LANG (the first one set and not empty) at the
-    // first call, unless set explicitly.
+    // Taken from LANGUAGE (its first entry), then LC_ALL, LC_MESSAGES and LANG (the first one
+    // set and not empty) at the first call, unless set explicitly.
     static SystemLanguage systemLanguage();
     static void systemLanguage(SystemLanguage language);
     // "ru_RU.UTF-8" -> Russian, "pt_BR" -> Portuguese, "zh_TW" -> ChineseTraditional,

@@ -63,6 +63,10 @@ TEST(DeviceInfo, LocaleVariablesAreReadInPosixOrder) {
         {{{"LC_ALL", ""}, {"LC_MESSAGES", "fr_FR"}, {"LANG", "ru_RU.UTF-8"}}, L::French},
         {{{"LANG", "ru_RU.UTF-8"}}, L::Russian},
         {{{"LANG", "C"}}, L::English},
+        {{{"LANG", "POSIX"}}, L::English},
+        {{{"LANGUAGE", "pl:en"}, {"LC_ALL", "de_DE.UTF-8"}, {"LANG", "ru_RU.UTF-8"}}, L::Polish},
+        {{{"LANGUAGE", "tr_TR"}, {"LANG", "C"}}, L::Turkish},
+        {{{"LANGUAGE", ""}, {"LC_MESSAGES", "uk_UA.UTF-8"}, {"LANG", "en_US"}}, L::Ukrainian},
         {{}, L::Unknown},
     };
     for (const Case& c : cases) {
