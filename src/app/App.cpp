@@ -31,6 +31,7 @@
 #include "platform/services/HapticsSdlBackend.h"
 #include "platform/services/RemoteSettings.h"
 #include "platform/services/RemoteSettingsPump.h"
+#include "ui/Localization.h"
 
 namespace liftoff {
 namespace {
@@ -114,6 +115,7 @@ int App::Main(int argc, char** argv) {
 
     // Device services: build flags, screen, links, haptics, remote tuning values.
     engine::DeviceInfo::isDevelopmentBuild(o.dev);
+    if (!o.lang.empty()) engine::DeviceInfo::systemLanguage(Localization::LanguageOfCode(o.lang));
     engine::DeviceInfo::screenSize(o.width, o.height);
     if (o.headless)
         engine::Browser::SetOpener(engine::Browser::LoggingOpener());

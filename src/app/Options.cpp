@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "ui/Localization.h"
+
 namespace liftoff {
 namespace {
 bool ParseInt(const std::string& s, long long& v) {
@@ -54,6 +56,8 @@ Game:
   --remote-settings FILE|URL remote tuning values (JSON object of key -> value)
   --consent yes|no|ask       answer to the consent question
   --ads SPEC                 rewarded-video stand-in: test, or fill=0.9,load=1.5,fail=0.1
+  --lang CODE                play in this language (EN, RU, UA, DE, FR, ES, PT, IT, PL, TR, ...)
+                             instead of the one of LANGUAGE, LC_ALL, LC_MESSAGES or LANG
 
 Script actions: down, up, tap, click <path>, pause, resume, quit, clock <seconds>, reboot,
 ad-close, ad-watch.
@@ -142,7 +146,11 @@ std::optional<std::string> Options::Parse(int argc, char** argv, Options& o) {
             err = value(o.remoteSettings);
         else if (a == "--ads")
             err = value(o.ads);
-        else if (a == "--consent") {
+        else if (a == "--lang") {
+            if (!(err = value(o.lang)) &&
+                Localization::LanguageOfCode(o.lang) == engine::SystemLanguage::Unknown)
+                err = "bad value for --lang: " + o.lang + " (a language code such as EN, RU or DE)";
+        } else if (a == "--consent") {
             if (!(err = value(o.consent)) && o.consent != "yes" && o.consent != "no" && o.consent != "ask")
                 err = "bad value for --consent: " + o.consent + " (yes, no or ask)";
         } else

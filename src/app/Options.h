@@ -35,6 +35,7 @@ struct Options {
     std::string remoteSettings;
     std::string consent;  // yes | no | ask
     std::string ads;
+    std::string lang;  // a language code that replaces the device's language ("" = the device's)
 
     // Returns an error message for a wrong flag or value, or nothing.
     static std::optional<std::string> Parse(int argc, char** argv, Options& out);

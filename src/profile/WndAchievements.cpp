@@ -26,6 +26,13 @@
 namespace {
 constexpr int kFlyingPrizes = 6;
 
+// The burst of a prize is presentation: it draws from a generator of its own, so opening the
+// window and claiming never changes the levels the game generator builds next.
+engine::Rng& BurstRandom() {
+    static engine::Rng rng(0x61636869);
+    return rng;
+}
+
 // Canvas units to UI world units (screen pixels): the burst radius is laid out on the canvas,
 // so it looks the same on every screen.
 float CanvasScale(const engine::GameObject& go) {
@@ -140,8 +147,8 @@ void WndAchievements::FlyFx(BtnAchievements::AchievementPrize prizeType, const g
     const float unit = CanvasScale(gameObject());
     engine::Ref<WndAchievements> self(this);
     for (int i = 1; i <= kFlyingPrizes; ++i) {
-        const float radius = engine::Random::Range(80.0f, 150.0f) * unit;
-        const float jitter = engine::Random::Range(-1.0f / 6.0f, 1.0f / 6.0f);
+        const float radius = BurstRandom().Range(80.0f, 150.0f) * unit;
+        const float jitter = BurstRandom().Range(-1.0f / 6.0f, 1.0f / 6.0f);
         const float angle = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / kFlyingPrizes + jitter;
 
         engine::GameObject* clone = scene().Instantiate(*original, &transform());
@@ -152,9 +159,9 @@ void WndAchievements::FlyFx(BtnAchievements::AchievementPrize prizeType, const g
         clone->SetActive(true);
         m_spawnedCoins.emplace_back(clone);
 
-        const float t1 = engine::Random::Range(0.35f, 0.5f);
-        const float t2 = engine::Random::Range(0.01f, 0.2f);
-        const float t3 = engine::Random::Range(0.45f, 0.65f);
+        const float t1 = BurstRandom().Range(0.35f, 0.5f);
+        const float t2 = BurstRandom().Range(0.01f, 0.2f);
+        const float t3 = BurstRandom().Range(0.45f, 0.65f);
         EffectProc* fx = EffectProc::GetProc(clone);
         const glm::vec3 burst(startPos.x + radius * std::cos(angle), startPos.y + radius * std::sin(angle),
                               startPos.z);

@@ -19,6 +19,7 @@
 #include "run/Game.h"
 #include "run/PlayerController.h"
 #include "run/TextFormat.h"
+#include "ui/Localization.h"
 #include "ui/OutTo.h"
 #include "ui/UIProc.h"
 #include "ui/WndMainMenu.h"
@@ -74,7 +75,8 @@ void GameManager::Start() {
     if (!Stats::HasTimer(hatTimerName))
         Stats::SetTimer(hatTimerName, Stats::GetRemoteInt("hats_interval_start", 90));
     if (Stats::DaysBetweenStart() > 0) {
-        if (UIProc::Instance && UIProc::Instance->m_msg) UIProc::Instance->m_msg->Show("+ 200 DIAMONDS");
+        if (UIProc::Instance && UIProc::Instance->m_msg)
+            UIProc::Instance->m_msg->Show(Localization::Format("+ @ DIAMONDS", 200));
         Stats::Diamonds(Stats::Diamonds() + 200);
         if (auto* menu = MainMenu()) menu->UpdateData(false);
     }

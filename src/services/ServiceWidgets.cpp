@@ -1,5 +1,7 @@
 #include "services/ServiceWidgets.h"
 
+#include <algorithm>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
@@ -31,6 +33,15 @@ engine::Image* ServiceWidgets::Box(engine::GameObject& parent, const std::string
     return img;
 }
 
+namespace {
+// A text longer than its box (a translation, say) takes a smaller size, down to half.
+void ShrinkToFit(engine::Text& t) {
+    t.bestFit(true);
+    t.maxSize(static_cast<int>(t.fontSize()));
+    t.minSize(std::max(10, static_cast<int>(t.fontSize() * 0.5f)));
+}
+}  // namespace
+
 engine::Text* ServiceWidgets::Label(engine::GameObject& parent, const std::string& name, glm::vec2 anchor,
                                     glm::vec2 position, glm::vec2 size, float fontSize,
                                     const std::string& text) {
@@ -41,6 +52,7 @@ engine::Text* ServiceWidgets::Label(engine::GameObject& parent, const std::strin
     t->text(text);
     t->raycastTarget(false);
     t->shadowOffset({2, -2});
+    ShrinkToFit(*t);
     return t;
 }
 
@@ -55,6 +67,7 @@ engine::Button* ServiceWidgets::LabelledButton(engine::GameObject& parent, const
     t->fontSize(size.y * 0.45f);
     t->text(text);
     t->raycastTarget(false);
+    ShrinkToFit(*t);
     t->outlineWidth(2);
     t->outlineColor({0, 0, 0, 0.6f});
     return button;

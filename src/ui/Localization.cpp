@@ -93,7 +93,6 @@ engine::SystemLanguage Localization::LanguageOfCode(std::string_view code) {
                    std::toupper(static_cast<unsigned char>(code[k]));
         if (same) return lang;
     }
-    if (code == "C" || code == "POSIX") return engine::SystemLanguage::Unknown;
     return engine::DeviceInfo::LanguageFromLocale(code);
 }
 
@@ -104,10 +103,13 @@ std::string Localization::Tr(const std::string& english) {
 }
 
 std::string Localization::Format(const std::string& english, long long number) {
+    return Format(english, std::to_string(number));
+}
+
+std::string Localization::Format(const std::string& english, const std::string& value) {
     std::string t = Tr(english);
-    const std::string n = std::to_string(number);
-    for (std::size_t at = t.find('@'); at != std::string::npos; at = t.find('@', at + n.size()))
-        t.replace(at, 1, n);
+    for (std::size_t at = t.find('@'); at != std::string::npos; at = t.find('@', at + value.size()))
+        t.replace(at, 1, value);
     return t;
 }
 

@@ -41,8 +41,9 @@ public:
 
     // The translation of an English text in the language in use, or the text itself.
     static std::string Tr(const std::string& english);
-    // Tr, then every "@" replaced by the number.
+    // Tr, then every "@" replaced by the number (or by an already formatted value).
     static std::string Format(const std::string& english, long long number);
+    static std::string Format(const std::string& english, const std::string& value);
     // The entries of an English text, or nullptr when the table has none.
     static const std::vector<std::string>* Entries(const std::string& english);
 

@@ -18,6 +18,7 @@
 #include "profile/WndAchievements.h"
 #include "services/ADs.h"
 #include "services/YaMetrica.h"
+#include "ui/Localization.h"
 #include "ui/UIProc.h"
 #include "ui/WndMainMenu.h"
 
@@ -72,7 +73,7 @@ void WndGameOver::Show(int distance, bool record) {
     UIProc* hub = UIProc::Instance;
     WndAchievements* achievements = hub ? hub->m_wndAchievements : nullptr;
     if (achievements && achievements->IsHaveNewAchievement()) {
-        if (m_newRecord) m_newRecord->text("TASK COMPLETED");
+        if (m_newRecord) m_newRecord->text(Localization::Tr("TASK COMPLETED"));
         if (m_cup) {
             m_cup->SetActive(true);
             m_cup->transform().localScale(glm::vec3(0));
@@ -83,7 +84,7 @@ void WndGameOver::Show(int distance, bool record) {
         }
         PopLabel();
     } else if (record) {
-        if (m_newRecord) m_newRecord->text("NEW BEST");
+        if (m_newRecord) m_newRecord->text(Localization::Tr("NEW BEST"));
         PopLabel();
     }
 

@@ -30,6 +30,7 @@
 #include "run/TextFormat.h"
 #include "services/ADs.h"
 #include "services/YaMetrica.h"
+#include "ui/Localization.h"
 #include "ui/UIProc.h"
 #include "ui/wndSettings.h"
 #include "world/AssetsContainer.h"
@@ -138,7 +139,7 @@ void WndMainMenu::UpdateData(bool isWndShow) {
     CheckAchievement();
 
     auto lvl = [](const engine::Ref<engine::Text>& t, int level) {
-        if (t) t->text("lvl " + std::to_string(level));
+        if (t) t->text(Localization::Format("lvl @", level));
     };
     lvl(m_firstJumpDistanceText, Stats::firstJumpLevel());
     lvl(m_forwardVelocityText, Stats::forwardLevel());
@@ -191,13 +192,13 @@ void WndMainMenu::CheckButton(float upgradePrice, engine::CanvasGroup* canvasGro
         const GameManager* gm = GameManager::Instance;
         if (gm && Stats::MaxFlyDistance() < gm->m_parachuteEnableDistance) {
             setUp(0.5f, true, false, false);
-            if (bntText) bntText->text("LOCKED");
+            if (bntText) bntText->text(Localization::Tr("LOCKED"));
         }
     }
 }
 
 std::string WndMainMenu::ParachuteLockedText(float distance) {
-    return "FLY OVER " + runtext::Float(distance) + "m TO ENABLE PARACHUTE";
+    return Localization::Format("FLY OVER @m TO ENABLE PARACHUTE", runtext::Float(distance));
 }
 
 void WndMainMenu::Buy(int price, engine::GameObject* imgVideo, const char* placement, Upgrade upgrade) {

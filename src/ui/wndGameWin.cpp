@@ -7,6 +7,7 @@
 #include "platform/ui/Text.h"
 #include "profile/Stats.h"
 #include "services/YaMetrica.h"
+#include "ui/Localization.h"
 
 namespace {
 constexpr std::string_view kInstagramPressed = "instagram_pressed";
@@ -14,7 +15,7 @@ constexpr std::string_view kInstagramPressed = "instagram_pressed";
 
 void wndGameWin::Show(int level) {
     Window::Show(true);
-    if (m_txtComplete) m_txtComplete->text("LEVEL " + std::to_string(level) + "\nCOMPLETED!");
+    if (m_txtComplete) m_txtComplete->text(Localization::Format("LEVEL @\nCOMPLETED!", level));
     if (m_instagram)
         m_instagram->SetActive(!engine::PlayerPrefs::HasKey(kInstagramPressed) && Stats::level() > 4);
 }

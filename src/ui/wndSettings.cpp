@@ -11,6 +11,7 @@
 #include "services/Analytics.h"
 #include "services/CoreConfig.h"
 #include "services/UserConsentManager.h"
+#include "ui/Localization.h"
 #include "ui/UIProc.h"
 
 void wndSettings::onShowWnd() {
@@ -59,5 +60,5 @@ void wndSettings::onClickCMP() {
 }
 
 void wndSettings::onNoInternet(bool res) {
-    if (!res && UIProc::Instance) UIProc::Instance->ShowMessage("No internet connection!");
+    if (!res && UIProc::Instance) UIProc::Instance->ShowMessage(Localization::Tr("No internet connection!"));
 }

@@ -10,6 +10,7 @@
 #include "profile/Stats.h"
 #include "services/ADs.h"
 #include "services/YaMetrica.h"
+#include "ui/Localization.h"
 
 std::string BtnX2Diamonds::TimeText(float secondsLeft) {
     const int whole = static_cast<int>(secondsLeft);
@@ -49,7 +50,7 @@ void BtnX2Diamonds::Refresh() {
     } else if (Stats::GetTimer(kCooldownTimer) > 0) {
         if (IsVisible()) Show(false);
     } else if (auto* t = m_timeLeft.get()) {
-        t->text("FOR 5 MIN");
+        t->text(Localization::Tr("FOR 5 MIN"));
     }
 }
 

@@ -60,7 +60,7 @@ protected:
             const std::string& trace = "") {
         std::string cmd = std::string(LIFTOFF_BINARY) +
                           " --headless --seed 11 --device-time 2026-01-01T12:00:00" +
-                          " --uptime 1000 --max-seconds 400 --profile-dir " + profile + " " + extra;
+                          " --uptime 1000 --max-seconds 600 --profile-dir " + profile + " " + extra;
         if (!script.empty()) {
             const std::string path = profile + ".script";
             std::ofstream(path) << script;

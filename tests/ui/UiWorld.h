@@ -39,6 +39,8 @@ struct StartOptions {
     std::string consent = "yes";
     bool dev = false;
     bool withPlayer = false;  // a (disabled) avatar controller, for the flight state
+    // The device language (English whatever the machine's locale, unless a test asks).
+    engine::SystemLanguage language = engine::SystemLanguage::English;
 };
 
 class UiWorld {
@@ -62,6 +64,7 @@ public:
         Data::s_isGrounded = false;
         Data::s_isGameOver = false;
         engine::DeviceInfo::isDevelopmentBuild(o.dev);
+        engine::DeviceInfo::systemLanguage(o.language);
         clock =
             std::make_unique<engine::FakeClock>(engine::FakeClock::DefaultStart().AddSeconds(startOffset_));
         engine::Clock::Install(clock.get());

@@ -1,6 +1,7 @@
 #include "content/layouts/BuildUI.h"
 
 #include "content/GameContent.h"
+#include "content/Translations.h"
 #include "content/layouts/Layouts.h"
 #include "content/layouts/RunDisplay.h"
 #include "content/layouts/ScreenFit.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "profile/WndOfflineMoney.h"
+#include "ui/Localization.h"
 #include "ui/UIProc.h"
 #include "ui/WndMainMenu.h"
 #include "ui/WndRateUS.h"
@@ -30,6 +32,7 @@ constexpr const char* kConsoleTemplate = "DebugConsole";
 
 UIProc* BuildUI(engine::Scene& s, const GameConfig& config) {
     engine::Scene::BuildScope build(s);
+    ::content::UseDeviceLanguage();
     if (!s.FindObjectOfType<engine::EventSystem>(true))
         s.CreateGameObject("EventSystem")->AddComponent<engine::EventSystem>();
 
@@ -89,6 +92,9 @@ UIProc* BuildUI(engine::Scene& s, const GameConfig& config) {
     hub->m_wndAchievements = achievements;
 
     if (config.dev || engine::DeviceInfo::isDevelopmentBuild()) uilayout::BuildDevOverlay(s, c);
+
+    // Every label the layouts gave a fixed text, in the player's language.
+    Localization::LocalizeLabels(*c);
 
     return hub;
 }

@@ -12,6 +12,7 @@
 #include "platform/render/ModelBuilder.h"
 #include "platform/render/TextMesh.h"
 #include "profile/Stats.h"
+#include "ui/Localization.h"
 #include "world/CurrentFlyDistance.h"
 #include "world/DownCircle.h"
 #include "world/GameUI.h"
@@ -94,8 +95,8 @@ GameObject* BuildMaxFlySign(engine::Scene& s) {
     sign->m_image = flag;
 
     const float record = Stats::MaxFlyDistance();
-    sign->m_meshText = WorldText(s, "Best", &root->transform(), vec3(kRoadSide - 1.2f, 3.85f, -0.08f), "BEST",
-                                 0.55f, c::kWhite);
+    sign->m_meshText = WorldText(s, "Best", &root->transform(), vec3(kRoadSide - 1.2f, 3.85f, -0.08f),
+                                 Localization::Tr("BEST"), 0.55f, c::kWhite);
     sign->m_distance = WorldText(s, "Record", &root->transform(), vec3(kRoadSide - 1.2f, 3.35f, -0.08f),
                                  record > 0 ? GameUI::DistanceText(record) : "", 0.5f, c::kYellow);
 

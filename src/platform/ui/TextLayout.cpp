@@ -115,8 +115,11 @@ void TextLayout::Run(const std::u32string& text, const TextSettings& s, float si
                 endLine(brk, brk);
                 if (brk == here) penX = 0;  // the word starts with this glyph: nothing is carried
             } else {
+                // A word cut in two does not count as fitting, so a best fit shrinks until
+                // every word is whole.
                 endLine(here, here);
                 penX = 0;
+                widthFits = false;
             }
             prev = nullptr;
         }

@@ -123,6 +123,14 @@ TEST(TextLayout, BestFitPicksTheLargestSizeThatFits) {
     EXPECT_FALSE(TextLayout::Build(text, bigger, rect).fits());
     // Short text grows to the maximum.
     EXPECT_EQ(TextLayout::Build("OK", s, {400, 400}).fontSize(), 80);
+    // A word is never cut while a smaller size keeps it whole, though two lines would fit.
+    const TextLayout word = TextLayout::Build("GESPERRT", s, {150, 200});
+    EXPECT_TRUE(word.fits());
+    EXPECT_EQ(word.lines().size(), 1u);
+    TextSettings fixed = s;
+    fixed.bestFit = false;
+    fixed.fontSize = 60;
+    EXPECT_FALSE(TextLayout::Build("GESPERRT", fixed, {150, 200}).fits()) << "cut inside the word";
 }
 
 TEST(TextLayout, MalformedUtf8BecomesReplacementCharacters) {
