@@ -223,3 +223,56 @@ TEST(Binary, UnusablePathsFailWithAMessage) {
     EXPECT_EQ(trace.exitCode, 1);
     EXPECT_NE(trace.err.find("cannot write trace"), std::string::npos) << trace.err;
 }
+
+// The language comes from LANGUAGE, LC_ALL, LC_MESSAGES and LANG, the first one not empty
+// ("C" is English), --lang wins over all of them, and the start of the trace names it.
+TEST(Binary, TheLanguageComesFromTheEnvironmentOrLang) {
+    struct Case {
+        std::map<std::string, std::string> env;
+        std::vector<std::string> extra;
+        const char* log;
+    };
+    const Case cases[] = {
+        {{{"LANGUAGE", "pl:en"}, {"LC_ALL", "de_DE.UTF-8"}, {"LANG", "ru_RU.UTF-8"}},
+         {},
+         "language: Polish (PL)"},
+        {{{"LANGUAGE", ""}, {"LC_ALL", "de_DE.UTF-8"}, {"LANG", "ru_RU.UTF-8"}}, {}, "language: German (DE)"},
+        {{{"LANGUAGE", ""}, {"LC_ALL", ""}, {"LC_MESSAGES", "tr_TR"}, {"LANG", "ru_RU"}},
+         {},
+         "language: Turkish (TR)"},
+        {{{"LANGUAGE", ""}, {"LC_ALL", ""}, {"LC_MESSAGES", ""}, {"LANG", "uk_UA.UTF-8"}},
+         {},
+         "language: Ukrainian (UA)"},
+        {{{"LANGUAGE", ""}, {"LC_ALL", "C"}, {"LANG", "ru_RU"}}, {}, "language: English (EN)"},
+        {{{"LANGUAGE", ""}, {"LC_ALL", "ja_JP.UTF-8"}},
+         {},
+         "language: Japanese (EN, its script has no font)"},
+        {{{"LANGUAGE", "fr"}}, {"--lang", "es"}, "language: Spanish (ES)"},
+        {{{"LANGUAGE", "fr"}},
+         {"--lang", "zh-CN"},
+         "language: ChineseSimplified (EN, its script has no font)"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        Spawn s;
+        s.args = {
+            "--headless",    "--max-seconds",     "0.1", "--seed", "1", "--trace", (dir / "t.jsonl").string(),
+            "--profile-dir", (dir / "p").string()};
+        s.args.insert(s.args.end(), c.extra.begin(), c.extra.end());
+        s.env = IsolatedEnv(dir.path());
+        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) s.env[name] = "";
+        for (const auto& [k, v] : c.env) s.env[k] = v;
+        s.workDir = dir.path();
+        const Result r = apptest::Run(s);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::string first;
+        for (const std::string& line : Lines(ReadFile(dir / "t.jsonl"))) {
+            const auto j = nlohmann::json::parse(line);
+            if (j["ev"] == "log" && j["text"].get<std::string>().rfind("language: ", 0) == 0) {
+                first = j["text"];
+                break;
+            }
+        }
+        EXPECT_EQ(first, c.log);
+    }
+}

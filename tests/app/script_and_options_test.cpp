@@ -130,6 +130,8 @@ TEST(Options, ReadsEveryValue) {
                                 "no",
                                 "--ads",
                                 "fill=0.9",
+                                "--lang",
+                                "ua",
                                 "--dev",
                                 "--demo"},
                                o);
@@ -152,6 +154,7 @@ TEST(Options, ReadsEveryValue) {
     EXPECT_EQ(o.remoteSettings, "r.json");
     EXPECT_EQ(o.consent, "no");
     EXPECT_EQ(o.ads, "fill=0.9");
+    EXPECT_EQ(o.lang, "ua");
 
     Options d;
     ASSERT_FALSE(ParseArgs({"--fullscreen", "--windowed"}, d).has_value());
@@ -172,17 +175,36 @@ TEST(Options, RejectsBadValues) {
         {"--after", "-0.5"},  {"--uptime", ""},
         {"--trace"},          {"--trace", "--headless"},
         {"--consent", "YES"}, {"--profile-dir", ""},
+        {"--lang", "xx"},     {"--lang"},
     };
     for (const auto& args : bad) {
         Options o;
         EXPECT_TRUE(ParseArgs(args, o).has_value()) << args[0] << (args.size() > 1 ? " " + args[1] : "");
     }
     const std::string help = Options::HelpText();
-    for (const char* flag :
-         {"--help",   "--version",     "--headless",   "--profile-dir",     "--seed",
-          "--fps",    "--max-seconds", "--script",     "--trace",           "--device-time",
-          "--uptime", "--width",       "--fullscreen", "--fps-cap",         "--screenshot",
-          "--after",  "--autoplay",    "--runs",       "--remote-settings", "--consent",
-          "--ads",    "--dev",         "--demo"})
+    for (const char* flag : {"--help",
+                             "--version",
+                             "--headless",
+                             "--profile-dir",
+                             "--seed",
+                             "--fps",
+                             "--max-seconds",
+                             "--script",
+                             "--trace",
+                             "--device-time",
+                             "--uptime",
+                             "--width",
+                             "--fullscreen",
+                             "--fps-cap",
+                             "--screenshot",
+                             "--after",
+                             "--autoplay",
+                             "--runs",
+                             "--remote-settings",
+                             "--consent",
+                             "--ads",
+                             "--dev",
+                             "--demo",
+                             "--lang"})
         EXPECT_NE(help.find(flag), std::string::npos) << flag << " is missing from the help";
 }
