@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "platform/core/GameObject.h"
+#include "profile/WndAchievements.h"
 #include "run/RunFixture.h"
 #include "services/ADs.h"
 #include "ui/WndMainMenu.h"
@@ -75,6 +76,24 @@ TEST_F(AutoPlayerMenu, LeavesVideoUpgradesAlone) {
     Frames(60 * 8);  // longer than a video would play
     EXPECT_TRUE(Now() == (Levels{1, 1, 1, 1}));
     EXPECT_EQ(Stats::coins(), coins);
+}
+
+// The menu shows the achievements notice: the bot opens the window, claims every level it has
+// reached, one tap each, closes the window and goes on to the run.
+TEST_F(AutoPlayerMenu, ClaimsEveryReachedAchievementBeforeTheRun) {
+    Stats::level(5);
+    Stats::AchivEnable(1);
+    Stats::MaxFlyDistance(120);  // the distance ladder's first two goals (50 m, 100 m)
+    Stats::coins(100);           // no upgrade affordable before the prizes
+    BuildGame(true);
+    ASSERT_TRUE(UntilTheRunStarts(15));
+    EXPECT_EQ(Stats::AchivDistance(), 2);
+    EXPECT_EQ(Stats::AchivLevel(), 1) << "five jumps reached too";
+    EXPECT_FALSE(UIProc::Instance->m_wndAchievements->IsVisible());
+    EXPECT_FALSE(UIProc::Instance->m_wndAchievements->IsHaveUnlocked());
+    // 100 + 200 for the distance, 150 for the jumps, what the upgrades did not take.
+    const int spent = (Stats::firstJumpLevel() + Stats::forwardLevel() + Stats::cashLevel() - 3) * 500;
+    EXPECT_EQ(Stats::coins() + spent, 100 + 100 + 200 + 150);
 }
 
 }  // namespace
