@@ -7,6 +7,7 @@
 #include "fx/EffectProc.h"
 #include "fx/FxScaleLoop.h"
 #include "platform/input/Input.h"
+#include "platform/prefs/MemoryPreferenceStore.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -170,6 +171,68 @@ TEST_F(Achievements, ClaimingEveryLevelPaysEachOnceAndEndsAtMax) {
     EXPECT_EQ(lines[0]["amount"], 100);
     EXPECT_EQ(lines[1]["level"], 2);
     EXPECT_EQ(lines[1]["amount"], 7);
+}
+
+// A store that notes, for every write, which atomic scope it landed in (0 = none).
+class ScopedWrites : public engine::PreferenceStore {
+public:
+    int GetInt(std::string_view k, int d) override { return inner_.GetInt(k, d); }
+    float GetFloat(std::string_view k, float d) override { return inner_.GetFloat(k, d); }
+    std::string GetString(std::string_view k, std::string_view d) override { return inner_.GetString(k, d); }
+    void SetInt(std::string_view k, int v) override {
+        Note(k);
+        inner_.SetInt(k, v);
+    }
+    void SetFloat(std::string_view k, float v) override {
+        Note(k);
+        inner_.SetFloat(k, v);
+    }
+    void SetString(std::string_view k, std::string_view v) override {
+        Note(k);
+        inner_.SetString(k, v);
+    }
+    bool HasKey(std::string_view k) override { return inner_.HasKey(k); }
+    void DeleteKey(std::string_view k) override { inner_.DeleteKey(k); }
+    void DeleteAll() override { inner_.DeleteAll(); }
+    void Flush() override { inner_.Flush(); }
+    void BeginAtomic() override {
+        if (depth_++ == 0) ++scope_;
+        inner_.BeginAtomic();
+    }
+    void CommitAtomic() override {
+        --depth_;
+        inner_.CommitAtomic();
+    }
+    int ScopeOf(const std::string& key) const {
+        for (const auto& [k, scope] : writes)
+            if (k == key) return scope;
+        return -1;
+    }
+    std::vector<std::pair<std::string, int>> writes;
+
+private:
+    void Note(std::string_view k) { writes.emplace_back(std::string(k), depth_ ? scope_ : 0); }
+    engine::MemoryPreferenceStore inner_;
+    int depth_ = 0, scope_ = 0;
+};
+
+TEST_F(Achievements, AClaimAndItsPrizeLandInOneStoreChange) {
+    ScopedWrites store;
+    engine::PlayerPrefs::Install(&store);
+    Stats::level(5);
+    Stats::AchivEnable(1);
+    Stats::TotalCoins(1500);
+    Start();
+    wnd->Show(true);
+    store.writes.clear();
+    Tap(Ladder(A::distance));  // nothing reached: no write at all
+    EXPECT_TRUE(store.writes.empty());
+    Tap(Ladder(A::totalCoins));  // pays diamonds
+    const int scope = store.ScopeOf("achiv_total_coins");
+    EXPECT_GT(scope, 0);
+    EXPECT_EQ(store.ScopeOf("diamonds"), scope);
+    EXPECT_EQ(store.ScopeOf("total_diamonds"), scope);
+    engine::PlayerPrefs::Install(&w.prefs);
 }
 
 TEST_F(Achievements, ATapOnALadderInProgressPaysNothing) {
