@@ -28,7 +28,7 @@ const Row kRows[] = {
     {"CASH", {"ДОХОД", "ДОХІД", "GELD", "GAINS", "DINERO", "DINHEIRO", "SOLDI", "KASA", "PARA"}},
     {"PARACHUTE", {"ПАРАШЮТ", "ПАРАШУТ", "FALLSCHIRM", "PARACHUTE", "PARACAÍDAS", "PARAQUEDAS", "PARACADUTE", "SPADOCHRON", "PARAŞÜT"}},
     {"lvl @", {"ур. @", "рів. @", "Stufe @", "niv. @", "niv. @", "nív. @", "liv. @", "poz. @", "sev. @"}},
-    {"LOCKED", {"ЗАКРЫТО", "ЗАКРИТО", "GESPERRT", "BLOQUÉ", "BLOQUEADO", "BLOQUEADO", "BLOCCATO", "ZAMKNIĘTE", "KİLİTLİ"}},
+    {"LOCKED", {"ЗАКРЫТО", "ЗАКРИТО", "GESPERRT", "BLOQUÉ", "CERRADO", "FECHADO", "BLOCCATO", "ZAMKNIĘTE", "KİLİTLİ"}},
     {"SHOP", {"МАГАЗИН", "МАГАЗИН", "SHOP", "BOUTIQUE", "TIENDA", "LOJA", "NEGOZIO", "SKLEP", "MAĞAZA"}},
     {"SKINS", {"СКИНЫ", "СКІНИ", "SKINS", "SKINS", "ASPECTOS", "VISUAIS", "SKIN", "SKÓRKI", "KOSTÜMLER"}},
     {"GARAGE", {"ГАРАЖ", "ГАРАЖ", "GARAGE", "GARAGE", "TALLER", "OFICINA", "GARAGE", "GARAŻ", "GARAJ"}},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 #include <set>
 #include <string>
@@ -13,11 +14,16 @@
 #include "platform/ui/TextLayout.h"
 #include "profile/BtnAchievements.h"
 #include "profile/WndAchievements.h"
+#include "profile/WndOfflineMoney.h"
 #include "ui/Localization.h"
 #include "ui/SimpleLocalization.h"
 #include "ui/WndGameOver.h"
 #include "ui/WndMainMenu.h"
+#include "ui/WndRateUS.h"
 #include "ui/wndGameWin.h"
+#include "ui/wndMessage.h"
+#include "ui/wndSettings.h"
+#include "world/GameUI.h"
 
 namespace {
 
@@ -209,6 +215,57 @@ TEST_F(Translation, EveryFixedLabelOfTheUiHasATranslation) {
     };
     walk(w.hub->transform());
     EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+}
+
+// Each screen shown in each language keeps every label inside its box (a long translation
+// shrinks rather than overflowing or cutting a word).
+TEST_F(Translation, EveryScreenFitsItsLabelsInEveryLanguage) {
+    const L languages[] = {L::English, L::Russian,    L::Ukrainian, L::German, L::French,
+                           L::Spanish, L::Portuguese, L::Italian,   L::Polish, L::Turkish};
+    for (L language : languages) {
+        uitest::UiWorld w;
+        Stats::level(8);
+        Stats::AchivEnable(1);
+        w.Start({.language = language});
+        w.Run(1.5f);
+        UIProc& hub = *w.hub;
+        struct Screen {
+            const char* name;
+            std::function<void()> show;
+            engine::GameObject* root;
+        };
+        const Screen screens[] = {
+            {"menu", [] {}, &hub.m_mainMenu->gameObject()},
+            {"settings", [&] { hub.m_mainMenu->onClickSettings(); },
+             &hub.m_mainMenu->m_settings->gameObject()},
+            {"rate us", [&] { hub.ShowRateUS(true); }, &hub.m_wndRateUS->gameObject()},
+            {"offline", [&] { hub.OnOfflineMoney(1234); }, &hub.m_offlineMoney->gameObject()},
+            {"message", [&] { hub.ShowMessage(Localization::Format("+ @ DIAMONDS", 200)); },
+             &hub.m_msg->gameObject()},
+            {"parachute", [&] { hub.ShowMessage(WndMainMenu::ParachuteLockedText(2000)); },
+             &hub.m_msg->gameObject()},
+            {"win", [&] { hub.ShowWin(12); }, &hub.m_wndGameWin->gameObject()},
+            {"game over", [&] { hub.ShowGameOver(321, true); }, &hub.m_wndGameOver->gameObject()},
+            {"achievements", [&] { hub.m_wndAchievements->Show(true); },
+             &hub.m_wndAchievements->gameObject()},
+            {"pause", [&] { hub.onClickPauseOpen(); }, hub.m_pauseMenu},
+            {"loading", [&] { hub.m_wndLoading->Show(true); }, &hub.m_wndLoading->gameObject()},
+            {"tap hint", [&] { hub.m_gameUI->ShowButtonNext(1, true); }, &hub.m_gameUI->gameObject()},
+            {"hold hint", [&] { hub.m_gameUI->ShowButtonNext(2, true); }, &hub.m_gameUI->gameObject()},
+            {"fuel", [&] { hub.m_gameUI->ShowFuelBar(true); }, &hub.m_gameUI->gameObject()},
+        };
+        for (const Screen& sc : screens) {
+            sc.show();
+            w.Run(2.5f);
+            std::vector<std::string> over;
+            for (engine::Text* t : sc.root->GetComponentsInChildren<engine::Text>()) {
+                if (!t->gameObject().activeInHierarchy() || t->text().empty()) continue;
+                if (!t->layout().fits()) over.push_back(t->gameObject().name() + ": " + t->text());
+            }
+            EXPECT_TRUE(over.empty()) << engine::DeviceInfo::LanguageName(language) << ", " << sc.name << ": "
+                                      << ::testing::PrintToString(over);
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "content/layouts/RunDisplay.h"
 
+#include <algorithm>
+
 #include <glm/glm.hpp>
 #include <string>
 
@@ -57,6 +59,10 @@ Text* Label(GameObject* go, const std::string& text, float size, const vec4& col
     t->shadowSoftness(2);
     t->wrap(false);
     t->raycastTarget(false);
+    // A longer translation shrinks to its box, down to half the size.
+    t->bestFit(true);
+    t->maxSize(static_cast<int>(size));
+    t->minSize(std::max(8, static_cast<int>(size * 0.5f)));
     return t;
 }
 
