@@ -109,8 +109,9 @@ private:
     std::unique_ptr<engine::Scene> scene_;
 };
 
-// One iteration: the window opens and its frame runs (timed); then it closes and the scene
-// settles (not timed).
+// One iteration: the window opens as for the first time (every goal and prize text new), its
+// frame runs and its labels are laid out as the draw would (timed); then it closes and the
+// scene settles (not timed).
 void BM_OpenAchievements(benchmark::State& state) {
     Game game(state.range(0) == 1);
     if (!game.ok()) {
@@ -118,15 +119,22 @@ void BM_OpenAchievements(benchmark::State& state) {
         return;
     }
     WndAchievements& wnd = *game.hub().m_wndAchievements;
+    const std::vector<engine::Text*> labels = wnd.gameObject().GetComponentsInChildren<engine::Text>(true);
     double openMs = 0, plainMs = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         wnd.Show(true);
         const auto t1 = Clock::now();
         game.Step();
+        for (engine::Text* t : labels)
+            if (t->gameObject().activeInHierarchy()) t->layout();
         openMs += Ms(t1 - t0);
         state.PauseTiming();
         wnd.Hide();
+        for (BtnAchievements* b : wnd.m_btnAchievements) {
+            b->m_txtAchievementGoal->text("");
+            b->m_txtAchievementPrize->text("");
+        }
         game.Step();
         const auto p0 = Clock::now();
         game.Step();
