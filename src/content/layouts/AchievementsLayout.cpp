@@ -45,7 +45,7 @@ const engine::Template* FlyingPrize(Scene& s, const char* name, const char* spri
 
 // A counter pill at the top of the card; returns its number label.
 engine::Text* CardCounter(Scene& s, Transform* card, const std::string& name, const char* icon, float x) {
-    return Counter(s, card, name, icon, vec2(0.5f, 1), vec2(x, -190), vec2(340, 90));
+    return Counter(s, card, name, icon, vec2(0.5f, 1), vec2(x, -190), vec2(370, 100));
 }
 
 BtnAchievements* LadderButton(Scene& s, Transform* content, const content::AchievementLadder& ladder,
@@ -104,6 +104,9 @@ WndAchievements* BuildAchievements(Scene& s, Transform* canvas) {
     w->m_txtDiamonds = CardCounter(s, ct, "Diamonds", "diamond", 200);
     w->m_coinRoot = &w->m_txtCoins->transform().parent()->gameObject();
     w->m_diamondRoot = &w->m_txtDiamonds->transform().parent()->gameObject();
+    // A landing prize pops a counter wide and lets it settle at 0.9, its size at rest.
+    w->m_coinRoot->transform().localScale(glm::vec3(0.9f));
+    w->m_diamondRoot->transform().localScale(glm::vec3(0.9f));
 
     // The scroll view under the counters; its content grows with the ladders.
     GameObject* view = Fill(s, ct, "List", vec2(30, 30), vec2(-30, -260));
