@@ -15,10 +15,10 @@
 #include "content/GameContent.h"
 #include "platform/audio/AudioClipLibrary.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/core/FakeClock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SettableClock.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/MemoryPreferenceStore.h"
@@ -58,7 +58,7 @@ struct StepProbe : engine::Component {
     }
 };
 
-// A headless game on a fake clock and an in-memory profile, driven one of two ways:
+// A headless game on a settable clock and an in-memory profile, driven one of two ways:
 //   - by the autoplay bot through the real screens (menu, upgrades, start touch, game-over
 //     window, the windows after it), as `--headless --autoplay` plays;
 //   - directly: a touch to start, the avatar plays, then an immediate restart, with no coins
@@ -141,7 +141,7 @@ private:
     bool bot_, probes_;
     engine::MemoryPreferenceStore prefs_;
     engine::RemoteSettings remote_;
-    engine::FakeClock clock_{engine::DateTime(2026, 1, 1, 12, 0, 0), 1000};
+    engine::SettableClock clock_{engine::DateTime(2026, 1, 1, 12, 0, 0), 1000};
     std::unique_ptr<engine::Scene> scene_;
     engine::Ref<engine::GameObject> before_, after_;
     double gameSeconds_ = 0;

@@ -11,9 +11,9 @@
 
 #include "content/GameContent.h"
 #include "content/layouts/BuildUI.h"
-#include "platform/core/FakeClock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SettableClock.h"
 #include "platform/input/Input.h"
 #include "platform/render/GlWindow.h"
 #include "platform/render/RenderTarget.h"
@@ -31,7 +31,7 @@ constexpr int kW = 540, kH = 960;
 
 // The menu after start-up, consent answered, loading window gone.
 struct Menu {
-    engine::FakeClock clock;
+    engine::SettableClock clock;
     std::unique_ptr<engine::Scene> scene = std::make_unique<engine::Scene>();
 
     Menu() {

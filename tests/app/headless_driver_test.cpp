@@ -1,4 +1,4 @@
-// The headless driver: simulated frames, script events at their frames, the fake clock.
+// The headless driver: simulated frames, script events at their frames, the settable clock.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,8 +8,8 @@
 #include "app/HeadlessDriver.h"
 #include "app/Script.h"
 #include "platform/core/Application.h"
-#include "platform/core/FakeClock.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SettableClock.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptHooks.h"
@@ -35,7 +35,7 @@ Script Parse(const std::string& text) {
 }
 
 struct DriverTest : ::testing::Test {
-    engine::FakeClock clock{engine::DateTime(2026, 3, 1, 8, 0, 0), 100.0};
+    engine::SettableClock clock{engine::DateTime(2026, 3, 1, 8, 0, 0), 100.0};
     engine::Scene scene;
     PauseLog* log = nullptr;
     std::vector<std::pair<long long, bool>> pointer;  // (frames run before dispatch, down)

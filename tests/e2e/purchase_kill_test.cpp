@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/FakeClock.h"
+#include "platform/core/SettableClock.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
@@ -368,7 +368,7 @@ protected:
     }
 
     std::string dir_;
-    engine::FakeClock clock_;
+    engine::SettableClock clock_;
 };
 
 TEST_F(PurchaseKill, AKillAtAnyMomentLeavesEachPurchaseAndRewardWholeOrAbsent) {

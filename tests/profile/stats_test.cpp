@@ -13,17 +13,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/FakeClock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SettableClock.h"
 #include "platform/prefs/MemoryPreferenceStore.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/services/RemoteSettings.h"
 #include "profile/TimeAntiCheat.h"
 
 using engine::DateTime;
-using engine::FakeClock;
 using engine::PlayerPrefs;
+using engine::SettableClock;
 using ::testing::HasSubstr;
 
 namespace {
@@ -50,7 +50,7 @@ protected:
         PlayerPrefs::Install(nullptr);
     }
     void StartProcess(DateTime deviceNow, double uptime) {
-        clock_ = std::make_unique<FakeClock>(deviceNow, uptime);
+        clock_ = std::make_unique<SettableClock>(deviceNow, uptime);
         engine::Clock::Install(clock_.get());
         scene_ = std::make_unique<engine::Scene>();
     }
@@ -73,7 +73,7 @@ protected:
 
     engine::MemoryPreferenceStore prefs_;
     engine::RemoteSettings remote_;
-    std::unique_ptr<FakeClock> clock_;
+    std::unique_ptr<SettableClock> clock_;
     std::unique_ptr<engine::Scene> scene_;
     std::vector<std::string> logs_;
     int sink_ = 0;

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/FakeClock.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SettableClock.h"
 #include "platform/prefs/MemoryPreferenceStore.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
@@ -22,8 +22,8 @@
 
 namespace fs = std::filesystem;
 using engine::DateTime;
-using engine::FakeClock;
 using engine::PlayerPrefs;
+using engine::SettableClock;
 
 namespace {
 
@@ -63,7 +63,7 @@ public:
         scene->Frame(1 / 60.f);
     }
 
-    FakeClock clock;
+    SettableClock clock;
     std::unique_ptr<engine::Scene> scene;
 
 private:
@@ -194,7 +194,7 @@ TEST_F(TimeAntiCheatTest, AnUnreadableSavedPairFallsBackToTheDeviceClock) {
 TEST_F(TimeAntiCheatTest, LivesOnItsOwnSceneObjectForTheScenesLife) {
     engine::MemoryPreferenceStore prefs;
     PlayerPrefs::Install(&prefs);
-    FakeClock clock(kDay0, kUptime0);
+    SettableClock clock(kDay0, kUptime0);
     engine::Clock::Install(&clock);
     {
         engine::Scene scene;
@@ -222,7 +222,7 @@ TEST_F(TimeAntiCheatTest, LivesOnItsOwnSceneObjectForTheScenesLife) {
 }
 
 TEST_F(TimeAntiCheatTest, ThePlainCoreIsTheDeviceClock) {
-    FakeClock clock(kDay0, kUptime0);
+    SettableClock clock(kDay0, kUptime0);
     engine::Clock::Install(&clock);
     TAC_Core core;
     EXPECT_EQ(core.Now(), kDay0);

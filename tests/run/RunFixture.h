@@ -1,5 +1,5 @@
 #pragma once
-// A headless game on a fake clock and an in-memory profile, stepped frame by frame.
+// A headless game on a settable clock and an in-memory profile, stepped frame by frame.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,10 +12,10 @@
 #include "content/GameContent.h"
 #include "merge/WndMerge.h"
 #include "platform/core/Application.h"
-#include "platform/core/FakeClock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SettableClock.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/MemoryPreferenceStore.h"
@@ -38,7 +38,7 @@ protected:
     void SetUp() override {
         engine::PlayerPrefs::Install(&prefs);
         engine::RemoteSettings::Install(&remote);
-        clock = std::make_unique<engine::FakeClock>(engine::DateTime(2026, 3, 10, 12, 0, 0), 5000);
+        clock = std::make_unique<engine::SettableClock>(engine::DateTime(2026, 3, 10, 12, 0, 0), 5000);
         engine::Clock::Install(clock.get());
         engine::Log::SetStderr(false);
         sink_ = engine::Log::AddSink(
@@ -132,7 +132,7 @@ protected:
 
     engine::MemoryPreferenceStore prefs;
     engine::RemoteSettings remote;
-    std::unique_ptr<engine::FakeClock> clock;
+    std::unique_ptr<engine::SettableClock> clock;
     std::unique_ptr<engine::Scene> scene;
     std::vector<std::string> logs;
 

@@ -13,9 +13,9 @@
 
 #include "content/GameContent.h"
 #include "content/layouts/BuildUI.h"
-#include "platform/core/FakeClock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SettableClock.h"
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
 #include "platform/input/Input.h"
@@ -62,8 +62,8 @@ public:
         Data::s_isGrounded = false;
         Data::s_isGameOver = false;
         engine::DeviceInfo::isDevelopmentBuild(o.dev);
-        clock =
-            std::make_unique<engine::FakeClock>(engine::FakeClock::DefaultStart().AddSeconds(startOffset_));
+        clock = std::make_unique<engine::SettableClock>(
+            engine::SettableClock::DefaultStart().AddSeconds(startOffset_));
         engine::Clock::Install(clock.get());
         scene = std::make_unique<engine::Scene>();
         liftoff::content::GameConfig config;
@@ -127,7 +127,7 @@ public:
     engine::GameObject* Object(const std::string& path) const { return scene->FindIncludingInactive(path); }
 
     engine::MemoryPreferenceStore prefs;
-    std::unique_ptr<engine::FakeClock> clock;
+    std::unique_ptr<engine::SettableClock> clock;
     std::unique_ptr<engine::Scene> scene;
     UIProc* hub = nullptr;
     GameManager* gm = nullptr;

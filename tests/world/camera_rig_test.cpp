@@ -6,9 +6,9 @@
 #include "content/CameraRig.h"
 #include "fx/EffectProc.h"
 #include "platform/anim/Animator.h"
-#include "platform/core/FakeClock.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SettableClock.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
@@ -31,7 +31,7 @@ void ExpectNear(const vec3& a, const vec3& b, float eps = 1e-4f) {
 // The rig as the scene builds it, over a stand-in avatar that only carries the fields the rig
 // reads, stepped one physics step per frame.
 struct CameraRigTest : ::testing::Test {
-    engine::FakeClock clock;
+    engine::SettableClock clock;
     std::unique_ptr<engine::Scene> scene;
     PlayerController avatar;
     CameraController* rig = nullptr;

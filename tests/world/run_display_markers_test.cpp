@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "content/layouts/RunDisplay.h"
-#include "platform/core/FakeClock.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SettableClock.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/MemoryPreferenceStore.h"
@@ -30,7 +30,7 @@ using glm::vec3;
 struct MarkersTest : ::testing::Test {
     engine::MemoryPreferenceStore prefs;
     engine::RemoteSettings remote;
-    engine::FakeClock clock;
+    engine::SettableClock clock;
     std::unique_ptr<engine::Scene> scene;
     PlayerController avatar;
 

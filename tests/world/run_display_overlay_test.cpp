@@ -12,9 +12,9 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/SoundSource.h"
-#include "platform/core/FakeClock.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SettableClock.h"
 #include "platform/core/Time.h"
 #include "platform/prefs/MemoryPreferenceStore.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -31,11 +31,11 @@
 namespace {
 
 // The run display as the scene builds it, over a stand-in run (tuning fields only) and a
-// sound manager with the jump label's sound, stepped at 50 frames per second on a fake clock.
+// sound manager with the jump label's sound, stepped at 50 frames per second on a settable clock.
 struct RunDisplayTest : ::testing::Test {
     engine::MemoryPreferenceStore prefs;
     engine::RemoteSettings remote;
-    engine::FakeClock clock;
+    engine::SettableClock clock;
     std::unique_ptr<engine::Scene> scene;
     GameManager run;
     GameUI* ui = nullptr;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/core/FakeClock.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SettableClock.h"
 #include "platform/prefs/MemoryPreferenceStore.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "profile/Stats.h"
@@ -21,7 +21,7 @@ TEST(BtnX2DiamondsText, MinutesAndTwoDigitSeconds) {
 
 struct X2Fixture : ::testing::Test {
     engine::MemoryPreferenceStore store;
-    engine::FakeClock clock{engine::DateTime(2026, 3, 1, 10, 0, 0), 5000};
+    engine::SettableClock clock{engine::DateTime(2026, 3, 1, 10, 0, 0), 5000};
     engine::Scene scene;
     BtnX2Diamonds* button = nullptr;
     void SetUp() override {
