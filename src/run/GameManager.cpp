@@ -34,10 +34,10 @@ namespace {
 constexpr const char* kLastSession = "lastSession";
 
 GameUI* RunDisplay() {
-    return UIProc::Instance ? UIProc::Instance->m_gameUI : nullptr;
+    return UIProc::Instance ? UIProc::Instance->m_gameUI.get() : nullptr;
 }
 WndMainMenu* MainMenu() {
-    return UIProc::Instance ? UIProc::Instance->m_mainMenu : nullptr;
+    return UIProc::Instance ? UIProc::Instance->m_mainMenu.get() : nullptr;
 }
 
 // "lastSession" is written in the culture-neutral general date and time pattern
@@ -272,7 +272,7 @@ void GameManager::SpawnChest(int diamonds, bool isShowDiamants, int txtDiamonds)
     if (!controller) return;
     if (isShowDiamants) {
         GameUI* ui = RunDisplay();
-        controller->ShowDiamond(diamonds, ui ? ui->m_diamonds : nullptr, txtDiamonds);
+        controller->ShowDiamond(diamonds, ui ? ui->m_diamonds.get() : nullptr, txtDiamonds);
     } else {
         controller->ShowHat(Stats::HatSkin());
     }

@@ -318,7 +318,7 @@ void WndMainMenu::SetCupAnimation(bool play) {
 
 void WndMainMenu::CheckAchievement() {
     UIProc* hub = UIProc::Instance;
-    WndAchievements* achievements = hub ? hub->m_wndAchievements : nullptr;
+    WndAchievements* achievements = hub ? hub->m_wndAchievements.get() : nullptr;
     if (achievements && achievements->IsHaveUnlocked()) {
         SetActive(m_txtNewAchievement, true);
         SetCupAnimation(true);
@@ -332,7 +332,7 @@ void WndMainMenu::CheckAchievement() {
         SetActive(m_txtNewAchievement, false);
     }
 
-    WndShopMenu* shop = hub ? hub->m_wndShop : nullptr;
+    WndShopMenu* shop = hub ? hub->m_wndShop.get() : nullptr;
     engine::GameObject* picture = m_imgShopItem ? &m_imgShopItem->gameObject() : nullptr;
     engine::Transform* holder = picture ? picture->transform().parent() : nullptr;
     if (_storeButtonRoutine) {
@@ -400,12 +400,12 @@ void WndMainMenu::onClickSettings() {
 
 EffectProc* WndMainMenu::MergeButtonFx() {
     if (!_mergeButtonFx && m_mergeButton) _mergeButtonFx = EffectProc::GetProc(m_mergeButton.get());
-    return _mergeButtonFx;
+    return _mergeButtonFx.get();
 }
 
 EffectProc* WndMainMenu::DownFx() {
     if (!_downFx && m_bottomMenu) _downFx = EffectProc::GetProc(&m_bottomMenu->gameObject());
-    return _downFx;
+    return _downFx.get();
 }
 
 bool WndMainMenu::MergeAffordable() const {

@@ -77,7 +77,7 @@ public:
         w.Start();
         w.Run(0.5f);
         ADs::testMode = true;  // every video is watched to its end at once
-        WndMainMenu* menu = w.hub->m_mainMenu;
+        WndMainMenu* menu = w.hub->m_mainMenu.get();
         GameManager* gm = w.gm;
         Report("r");
 

@@ -310,7 +310,7 @@ TEST_F(RunDisplayTest, DistanceLabelRules) {
 TEST_F(RunDisplayTest, DiamondCountUpThrobsAndHides) {
     ui->ShowDiamonds(true, 3);
     ui->AddDiamonds(3, 13, 2.2f);
-    engine::GameObject* panel = ui->m_diamonds;
+    engine::GameObject* panel = ui->m_diamonds.get();
     std::vector<float> scales;
     int lastCount = 3;
     float hiddenAt = -1;

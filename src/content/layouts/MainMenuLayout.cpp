@@ -18,6 +18,7 @@
 #include "profile/WndAchievements.h"
 #include "ui/UIProc.h"
 #include "ui/WndMainMenu.h"
+#include "ui/wndSettings.h"
 #include "world/BtnX2Diamonds.h"
 
 using namespace uikit;
@@ -104,7 +105,7 @@ void AddCupAnimation(GameObject& cup) {
 }
 
 WndMainMenu* Menu() {
-    return UIProc::Instance ? UIProc::Instance->m_mainMenu : nullptr;
+    return UIProc::Instance ? UIProc::Instance->m_mainMenu.get() : nullptr;
 }
 
 }  // namespace
