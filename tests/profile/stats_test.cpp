@@ -1,4 +1,6 @@
 #include "profile/Stats.h"
+#include "support/PrefsScope.h"
+#include "support/Reset.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -35,7 +37,6 @@ constexpr std::int64_t kTicksPerSecond = engine::TimeSpan::TicksPerSecond;
 class StatsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlayerPrefs::Install(&prefs_);
         engine::RemoteSettings::Install(&remote_);
         engine::Log::SetStderr(false);
         sink_ = engine::Log::AddSink(
@@ -46,8 +47,6 @@ protected:
         QuitProcess();
         engine::Log::RemoveSink(sink_);
         engine::Log::SetStderr(true);
-        engine::RemoteSettings::Install(nullptr);
-        PlayerPrefs::Install(nullptr);
     }
     void StartProcess(DateTime deviceNow, double uptime) {
         clock_ = std::make_unique<SettableClock>(deviceNow, uptime);
@@ -71,7 +70,9 @@ protected:
         return n;
     }
 
+    testsupport::ResetScope reset_;
     engine::MemoryPreferenceStore prefs_;
+    testsupport::PrefsScope prefsScope_{prefs_};
     engine::RemoteSettings remote_;
     std::unique_ptr<SettableClock> clock_;
     std::unique_ptr<engine::Scene> scene_;
