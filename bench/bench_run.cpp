@@ -31,7 +31,7 @@
 #include "run/PlayerController.h"
 
 // Every allocation of the process is counted; the probes read the counter around the avatar.
-#include "CountingAllocator.h"
+#include "support/CountingAllocator.h"
 
 namespace {
 
@@ -48,9 +48,9 @@ struct StepProbe : engine::Component {
     void FixedUpdate() override {
         if (!PlayerController::Instance) return;
         if (opens) {
-            openedAt = g_allocations.load(std::memory_order_relaxed);
+            openedAt = testsupport::g_allocations.load(std::memory_order_relaxed);
         } else {
-            const long long n = g_allocations.load(std::memory_order_relaxed) - openedAt;
+            const long long n = testsupport::g_allocations.load(std::memory_order_relaxed) - openedAt;
             total += n;
             allocatingSteps += n > 0;
             ++steps;

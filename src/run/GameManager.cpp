@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/TextFormat.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -18,7 +19,6 @@
 #include "run/Data.h"
 #include "run/Game.h"
 #include "run/PlayerController.h"
-#include "run/TextFormat.h"
 #include "ui/OutTo.h"
 #include "ui/UIProc.h"
 #include "ui/WndMainMenu.h"
@@ -60,7 +60,7 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::HatTimerToDebug() {
-    OutTo::Out(2, runtext::Float(Stats::GetTimer(hatTimerName)));
+    OutTo::Out(2, engine::FloatText(Stats::GetTimer(hatTimerName)));
 }
 
 void GameManager::Start() {
@@ -248,8 +248,8 @@ bool GameManager::CheckOfflineMoney() {
                 else if (raw > 0)
                     money = static_cast<int>(raw);
                 if (money >= 10) {
-                    OutTo::Out(0,
-                               "sec offline = " + runtext::Float(s) + " / Money = " + std::to_string(money));
+                    OutTo::Out(
+                        0, "sec offline = " + engine::FloatText(s) + " / Money = " + std::to_string(money));
                     if (UIProc::Instance) UIProc::Instance->OnOfflineMoney(money);
                     if (auto* menu = MainMenu()) menu->onClickMergeHide(true);
                     opened = true;

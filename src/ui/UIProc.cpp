@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Scene.h"
+#include "platform/core/TextFormat.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -23,7 +24,6 @@
 #include "run/Game.h"
 #include "run/GameManager.h"
 #include "run/PlayerController.h"
-#include "run/TextFormat.h"
 #include "run/TouchSurface.h"
 #include "services/ADs.h"
 #include "services/Analytics.h"
@@ -79,7 +79,7 @@ void UIProc::OnDestroy() {
 void UIProc::Start() {
     Stats::Instance();
     const bool firstStart = !engine::PlayerPrefs::HasKey(kInitAdsDelay);
-    DebugOut(std::string("FIRST launch: ") + runtext::Bool(firstStart));
+    DebugOut(std::string("FIRST launch: ") + engine::BoolText(firstStart));
     DebugOut("DAY: " + std::to_string(Stats::DaysFromStart()));
     DebugOut("Anti CHEAT: " + TimeAntiCheat::Instance().GetDebugStr());
 

@@ -17,6 +17,7 @@
 #include "merge/WndMerge.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/TextFormat.h"
 #include "platform/core/Time.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/ui/Button.h"
@@ -27,7 +28,6 @@
 #include "profile/Stats.h"
 #include "profile/WndAchievements.h"
 #include "run/GameManager.h"
-#include "run/TextFormat.h"
 #include "services/ADs.h"
 #include "services/YaMetrica.h"
 #include "ui/UIProc.h"
@@ -197,7 +197,7 @@ void WndMainMenu::CheckButton(float upgradePrice, engine::CanvasGroup* canvasGro
 }
 
 std::string WndMainMenu::ParachuteLockedText(float distance) {
-    return "FLY OVER " + runtext::Float(distance) + "m TO ENABLE PARACHUTE";
+    return "FLY OVER " + engine::FloatText(distance) + "m TO ENABLE PARACHUTE";
 }
 
 void WndMainMenu::Buy(int price, engine::GameObject* imgVideo, const char* placement, Upgrade upgrade) {
