@@ -32,6 +32,7 @@
 
 // Every allocation of the process is counted; the probes read the counter around the avatar.
 #include "support/CountingAllocator.h"
+#include "support/Reset.h"
 
 namespace {
 
@@ -69,13 +70,11 @@ class Session {
 public:
     explicit Session(Driver driver)
         : bot_(driver == Driver::Bot), probes_(driver == Driver::DirectWithProbes) {
+        testsupport::ResetAll(5);
         engine::PlayerPrefs::Install(&prefs_);
         engine::RemoteSettings::Install(&remote_);
         engine::Clock::Install(&clock_);
         engine::Log::ClearSinks();
-        engine::Time::Reset();
-        engine::Input::Reset();
-        engine::Random::InitState(5);
         Stats::IsTutorialPassed(2);
         scene_ = std::make_unique<engine::Scene>();
         // Sound plays through the null device's mixer, as in the headless binary.
@@ -96,10 +95,7 @@ public:
         if (Game::Instance) Game::Instance->gameOverSettled.RemoveListener(gameOvers_);
         scene_->ApplicationQuit();
         scene_.reset();
-        Stats::ResetInstance();
-        engine::Clock::Install(nullptr);
-        engine::RemoteSettings::Install(nullptr);
-        engine::PlayerPrefs::Install(nullptr);
+        testsupport::ResetAll();
     }
     void Frame() {
         engine::Input::Dispatch();
