@@ -13,6 +13,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptHooks.h"
+#include "support/Reset.h"
 
 using liftoff::HeadlessDriver;
 using liftoff::Script;
@@ -35,6 +36,7 @@ Script Parse(const std::string& text) {
 }
 
 struct DriverTest : ::testing::Test {
+    testsupport::ResetScope reset;
     engine::SettableClock clock{engine::DateTime(2026, 3, 1, 8, 0, 0), 100.0};
     engine::Scene scene;
     PauseLog* log = nullptr;
@@ -42,8 +44,6 @@ struct DriverTest : ::testing::Test {
     std::vector<std::string> clicks;
     std::vector<bool> ads;
     void SetUp() override {
-        engine::Input::Reset();
-        engine::Application::ResetQuit();
         engine::Clock::Install(&clock);
         log = scene.CreateGameObject("Log")->AddComponent<PauseLog>();
         engine::Input::onUnclaimedPointer.AddListener([this](const engine::PointerEvent& e) {
@@ -59,10 +59,6 @@ struct DriverTest : ::testing::Test {
     void TearDown() override {
         engine::ScriptHooks::click = nullptr;
         engine::ScriptHooks::ad = nullptr;
-        engine::Input::Reset();
-        engine::Application::ResetQuit();
-        engine::Application::isFocused = true;
-        engine::Clock::Install(nullptr);
     }
     long long RunFor(double seconds, const std::string& script) {
         HeadlessDriver::Settings s;

@@ -15,6 +15,7 @@
 #include "platform/ui/Canvas.h"
 #include "run/Data.h"
 #include "run/PlayerController.h"
+#include "support/Reset.h"
 #include "ui/UIProc.h"
 #include "world/CameraController.h"
 
@@ -31,6 +32,7 @@ void ExpectNear(const vec3& a, const vec3& b, float eps = 1e-4f) {
 // The rig as the scene builds it, over a stand-in avatar that only carries the fields the rig
 // reads, stepped one physics step per frame.
 struct CameraRigTest : ::testing::Test {
+    testsupport::ResetScope reset;
     engine::SettableClock clock;
     std::unique_ptr<engine::Scene> scene;
     PlayerController avatar;
@@ -40,10 +42,7 @@ struct CameraRigTest : ::testing::Test {
     void SetUp() override {
         engine::Clock::Install(&clock);
         scene = std::make_unique<engine::Scene>();
-        Data::s_playerPosition = vec3(0);
-        Data::s_isGameOver = false;
-        Data::s_isGrounded = false;
-        Data::s_discanceInAir = -1;
+        Data::s_discanceInAir = -1;  // not flying
         PlayerController::Instance = &avatar;
         rig = BuildCameraRig(*scene);
         cam = rig->m_camera.get();
@@ -51,8 +50,6 @@ struct CameraRigTest : ::testing::Test {
     void TearDown() override {
         PlayerController::Instance = nullptr;
         scene.reset();
-        engine::Clock::Install(nullptr);
-        engine::Time::timeScale = 1;
     }
     void Step(int n = 1) {
         for (int i = 0; i < n; ++i) {
