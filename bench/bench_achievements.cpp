@@ -17,10 +17,10 @@
 
 #include "content/GameContent.h"
 #include "content/Translations.h"
-#include "platform/core/FakeClock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SettableClock.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/MemoryPreferenceStore.h"
@@ -105,7 +105,7 @@ private:
     engine::MemoryPreferenceStore memory_;
     std::unique_ptr<engine::SqlitePreferenceStore> disk_;
     engine::RemoteSettings remote_;
-    engine::FakeClock clock_{engine::DateTime(2026, 1, 1, 12, 0, 0), 1000};
+    engine::SettableClock clock_{engine::DateTime(2026, 1, 1, 12, 0, 0), 1000};
     std::unique_ptr<engine::Scene> scene_;
 };
 

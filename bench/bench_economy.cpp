@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "content/GameContent.h"
-#include "platform/core/FakeClock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SettableClock.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/MemoryPreferenceStore.h"
@@ -36,6 +36,8 @@
 #include "profile/Stats.h"
 #include "profile/WndOfflineMoney.h"
 #include "run/GameManager.h"
+#include "support/OffscreenGl.h"
+#include "support/Reset.h"
 #include "ui/UIProc.h"
 #include "ui/WndGameOver.h"
 #include "ui/WndMainMenu.h"
@@ -56,6 +58,7 @@ double Ms(Clock::duration d) {
 class Game {
 public:
     explicit Game(bool onDisk) {
+        testsupport::ResetAll(11);
         engine::Log::SetStderr(false);
         engine::Log::ClearSinks();
         if (onDisk) {
@@ -69,11 +72,8 @@ public:
         engine::PlayerPrefs::Install(disk_ ? static_cast<engine::PreferenceStore*>(disk_.get()) : &memory_);
         engine::RemoteSettings::Install(&remote_);
         engine::Clock::Install(&clock_);
-        engine::Time::Reset();
-        engine::Input::Reset();
         engine::Input::screenSize({kW, kH});
         engine::DeviceInfo::screenSize(kW, kH);
-        engine::Random::InitState(11);
         Stats::IsTutorialPassed(2);
         Stats::coins(3000);
         scene_ = std::make_unique<engine::Scene>();
@@ -85,10 +85,7 @@ public:
     ~Game() {
         scene_->ApplicationQuit();
         scene_.reset();
-        Stats::ResetInstance();
-        engine::Clock::Install(nullptr);
-        engine::RemoteSettings::Install(nullptr);
-        engine::PlayerPrefs::Install(nullptr);
+        testsupport::ResetAll();
         disk_.reset();
         if (!dir_.empty()) std::filesystem::remove_all(dir_);
     }
@@ -106,7 +103,7 @@ private:
     engine::MemoryPreferenceStore memory_;
     std::unique_ptr<engine::SqlitePreferenceStore> disk_;
     engine::RemoteSettings remote_;
-    engine::FakeClock clock_{engine::DateTime(2026, 1, 1, 12, 0, 0), 1000};
+    engine::SettableClock clock_{engine::DateTime(2026, 1, 1, 12, 0, 0), 1000};
     std::unique_ptr<engine::Scene> scene_;
 };
 
@@ -164,36 +161,19 @@ BENCHMARK(BM_OpenOfflineMoney)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenRateUs)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MainMenuRefresh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-struct Gl {
-    std::unique_ptr<engine::GlWindow> window;
-    std::unique_ptr<engine::RenderTarget> target;
-    std::string error;
-    Gl() {
-        engine::GlWindow::Options o;
-        o.visible = false;
-        o.requireDisplay = false;
-        o.width = 64;
-        o.height = 64;
-        engine::GlWindow::Failure f;
-        window = engine::GlWindow::Open(o, error, f);
-        if (!window || !engine::Renderer::UseOpenGL(&error)) return;
-        target = engine::RenderTarget::Create(kW, kH, error);
-    }
-};
-
 // One iteration: a chest bursts 20 diamonds, they fall under physics and fly to the counter;
 // every frame until the last one is gone (3.5 s) is timed, then as many frames without a chest.
 // Arg 1 also draws each frame.
 void BM_DiamondBurst(benchmark::State& state) {
     const bool draw = state.range(0) == 1;
-    std::unique_ptr<Gl> gl;
+    std::unique_ptr<testsupport::OffscreenGl> gl;
     if (draw) {
-        gl = std::make_unique<Gl>();
-        if (!gl->target) {
-            state.SkipWithError(("no OpenGL: " + gl->error).c_str());
+        gl = std::make_unique<testsupport::OffscreenGl>(kW, kH);
+        if (!gl->ready()) {
+            state.SkipWithError(gl->error().c_str());
             return;
         }
-        gl->target->Bind();
+        gl->target()->Bind();
     }
     {
         Game game(false);
@@ -247,11 +227,7 @@ void BM_DiamondBurst(benchmark::State& state) {
         state.counters["gems"] = gems / static_cast<double>(state.iterations());
         state.SetLabel(draw ? "scene step + OpenGL draw" : "scene step");
     }
-    if (draw) {
-        gl->target.reset();
-        engine::CanvasRenderer::ReleaseGL();
-        engine::Renderer::UseNull();
-    }
+    if (draw) engine::CanvasRenderer::ReleaseGL();
 }
 BENCHMARK(BM_DiamondBurst)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -16,7 +16,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 
-#include "CountingAllocator.h"
+#include "support/CountingAllocator.h"
 
 namespace {
 constexpr float kFrame = 1.0f / 60.0f;
@@ -67,9 +67,9 @@ void Populate(engine::Scene& scene, int n) {
 // Runs frames in the benchmark loop and reports the allocations per frame after a warm-up.
 void RunFrames(benchmark::State& state, engine::Scene& scene) {
     for (int i = 0; i < 120; ++i) scene.Frame(kFrame);  // every Start done, queues at their steady size
-    const long long before = g_allocations.load();
+    const long long before = testsupport::g_allocations.load();
     for (auto _ : state) scene.Frame(kFrame);
-    const long long allocs = g_allocations.load() - before;
+    const long long allocs = testsupport::g_allocations.load() - before;
     state.counters["allocs/frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
     state.counters["objects"] = static_cast<double>(scene.objectCount());
 }

@@ -21,28 +21,16 @@
 #include "platform/render/RenderTarget.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/WorldBend.h"
+#include "support/OffscreenGl.h"
 
 using namespace engine;
 
 namespace {
 constexpr int kW = 540, kH = 960, kMeshes = 300;
 
-struct Gl {
-    std::unique_ptr<GlWindow> window;
-    std::unique_ptr<RenderTarget> target;
-    std::string error;
-    Gl() {
-        GlWindow::Options o;
-        o.visible = false;
-        o.requireDisplay = false;
-        GlWindow::Failure f;
-        window = GlWindow::Open(o, error, f);
-        if (!window || !Renderer::UseOpenGL(&error)) return;
-        target = RenderTarget::Create(kW, kH, error);
-    }
-};
-Gl& Context() {
-    static Gl gl;
+// One context for every benchmark of the program.
+testsupport::OffscreenGl& Context() {
+    static testsupport::OffscreenGl gl(kW, kH);
     return gl;
 }
 
@@ -111,16 +99,16 @@ void BuildScene(Scene& scene, bool shared) {
 
 // range(0): quality level; range(1): 1 = shared meshes, 0 = one mesh per renderer.
 void BM_RenderFrame300(benchmark::State& state) {
-    Gl& gl = Context();
-    if (!gl.target) {
-        state.SkipWithError(("no OpenGL: " + gl.error).c_str());
+    testsupport::OffscreenGl& gl = Context();
+    if (!gl.ready()) {
+        state.SkipWithError(gl.error().c_str());
         return;
     }
     QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
     Input::screenSize({kW, kH});
     Scene scene;
     BuildScene(scene, state.range(1) != 0);
-    gl.target->Bind();
+    gl.target()->Bind();
     for (int i = 0; i < 3; ++i) Renderer::Render(scene, kW, kH);  // uploads, shader warm-up
     glFinish();
     for (auto _ : state) {

@@ -15,10 +15,10 @@
 #include "content/GameContent.h"
 #include "platform/audio/AudioClipLibrary.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/core/FakeClock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SettableClock.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/MemoryPreferenceStore.h"
@@ -31,7 +31,8 @@
 #include "run/PlayerController.h"
 
 // Every allocation of the process is counted; the probes read the counter around the avatar.
-#include "CountingAllocator.h"
+#include "support/CountingAllocator.h"
+#include "support/Reset.h"
 
 namespace {
 
@@ -48,9 +49,9 @@ struct StepProbe : engine::Component {
     void FixedUpdate() override {
         if (!PlayerController::Instance) return;
         if (opens) {
-            openedAt = g_allocations.load(std::memory_order_relaxed);
+            openedAt = testsupport::g_allocations.load(std::memory_order_relaxed);
         } else {
-            const long long n = g_allocations.load(std::memory_order_relaxed) - openedAt;
+            const long long n = testsupport::g_allocations.load(std::memory_order_relaxed) - openedAt;
             total += n;
             allocatingSteps += n > 0;
             ++steps;
@@ -58,7 +59,7 @@ struct StepProbe : engine::Component {
     }
 };
 
-// A headless game on a fake clock and an in-memory profile, driven one of two ways:
+// A headless game on a settable clock and an in-memory profile, driven one of two ways:
 //   - by the autoplay bot through the real screens (menu, upgrades, start touch, game-over
 //     window, the windows after it), as `--headless --autoplay` plays;
 //   - directly: a touch to start, the avatar plays, then an immediate restart, with no coins
@@ -69,13 +70,11 @@ class Session {
 public:
     explicit Session(Driver driver)
         : bot_(driver == Driver::Bot), probes_(driver == Driver::DirectWithProbes) {
+        testsupport::ResetAll(5);
         engine::PlayerPrefs::Install(&prefs_);
         engine::RemoteSettings::Install(&remote_);
         engine::Clock::Install(&clock_);
         engine::Log::ClearSinks();
-        engine::Time::Reset();
-        engine::Input::Reset();
-        engine::Random::InitState(5);
         Stats::IsTutorialPassed(2);
         scene_ = std::make_unique<engine::Scene>();
         // Sound plays through the null device's mixer, as in the headless binary.
@@ -96,10 +95,7 @@ public:
         if (Game::Instance) Game::Instance->gameOverSettled.RemoveListener(gameOvers_);
         scene_->ApplicationQuit();
         scene_.reset();
-        Stats::ResetInstance();
-        engine::Clock::Install(nullptr);
-        engine::RemoteSettings::Install(nullptr);
-        engine::PlayerPrefs::Install(nullptr);
+        testsupport::ResetAll();
     }
     void Frame() {
         engine::Input::Dispatch();
@@ -141,7 +137,7 @@ private:
     bool bot_, probes_;
     engine::MemoryPreferenceStore prefs_;
     engine::RemoteSettings remote_;
-    engine::FakeClock clock_{engine::DateTime(2026, 1, 1, 12, 0, 0), 1000};
+    engine::SettableClock clock_{engine::DateTime(2026, 1, 1, 12, 0, 0), 1000};
     std::unique_ptr<engine::Scene> scene_;
     engine::Ref<engine::GameObject> before_, after_;
     double gameSeconds_ = 0;

@@ -11,9 +11,9 @@
 
 #include "content/GameContent.h"
 #include "content/layouts/BuildUI.h"
-#include "platform/core/FakeClock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SettableClock.h"
 #include "platform/input/Input.h"
 #include "platform/render/GlWindow.h"
 #include "platform/render/RenderTarget.h"
@@ -24,6 +24,7 @@
 #include "run/Game.h"
 #include "run/GameManager.h"
 #include "services/InstallServices.h"
+#include "support/OffscreenGl.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ constexpr int kW = 540, kH = 960;
 
 // The menu after start-up, consent answered, loading window gone.
 struct Menu {
-    engine::FakeClock clock;
+    engine::SettableClock clock;
     std::unique_ptr<engine::Scene> scene = std::make_unique<engine::Scene>();
 
     Menu() {
@@ -72,27 +73,15 @@ void BM_MenuSceneStep(benchmark::State& state) {
 BENCHMARK(BM_MenuSceneStep)->Unit(benchmark::kMicrosecond);
 
 void BM_MenuDraw(benchmark::State& state) {
-    std::string err;
-    engine::GlWindow::Options o;
-    o.visible = false;
-    o.requireDisplay = false;
-    o.width = 64;
-    o.height = 64;
-    engine::GlWindow::Failure f;
-    std::unique_ptr<engine::GlWindow> window = engine::GlWindow::Open(o, err, f);
-    if (!window || !engine::Renderer::UseOpenGL(&err)) {
-        state.SkipWithError(("no OpenGL: " + err).c_str());
-        return;
-    }
-    auto target = engine::RenderTarget::Create(kW, kH, err);
-    if (!target) {
-        state.SkipWithError(err.c_str());
+    testsupport::OffscreenGl gl(kW, kH);
+    if (!gl.ready()) {
+        state.SkipWithError(gl.error().c_str());
         return;
     }
     {
         Menu menu;
         std::vector<std::uint8_t> pixel;
-        target->Bind();
+        gl.target()->Bind();
         for (auto _ : state) {
             menu.Step();
             engine::Renderer::Render(*menu.scene, kW, kH);
@@ -102,9 +91,7 @@ void BM_MenuDraw(benchmark::State& state) {
         state.counters["draw_calls"] = engine::CanvasRenderer::lastStats().drawCalls;
         state.counters["ui_triangles"] = engine::CanvasRenderer::lastStats().triangles;
     }
-    target.reset();
     engine::CanvasRenderer::ReleaseGL();
-    engine::Renderer::UseNull();
 }
 BENCHMARK(BM_MenuDraw)->Unit(benchmark::kMillisecond);
 

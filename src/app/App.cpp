@@ -16,10 +16,10 @@
 #include "platform/audio/AudioClipLibrary.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Application.h"
-#include "platform/core/FakeClock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SettableClock.h"
 #include "platform/core/SystemClock.h"
 #include "platform/core/Trace.h"
 #include "platform/input/Input.h"
@@ -91,17 +91,17 @@ int App::Main(int argc, char** argv) {
     // and script then give the same trace on any day.
     engine::SystemClock systemClock;
     const bool replay = o.headless && o.seed.has_value();
-    engine::DateTime startTime = replay ? engine::FakeClock::DefaultStart() : systemClock.LocalNow();
+    engine::DateTime startTime = replay ? engine::SettableClock::DefaultStart() : systemClock.LocalNow();
     if (!o.deviceTime.empty()) {
         auto t = engine::DateTime::ParseIso(o.deviceTime);
         if (!t) return Usage("bad value for --device-time: " + o.deviceTime + " (YYYY-MM-DDTHH:MM:SS)");
         startTime = *t;
     }
     const double uptime = o.uptime ? *o.uptime
-                          : replay ? engine::FakeClock::kDefaultUptime
+                          : replay ? engine::SettableClock::kDefaultUptime
                                    : systemClock.UptimeSeconds();
-    engine::FakeClock fakeClock(startTime, uptime);
-    engine::Clock::Install(&fakeClock);
+    engine::SettableClock settableClock(startTime, uptime);
+    engine::Clock::Install(&settableClock);
 
     // The profile store; a broken file is moved aside and a fresh one starts.
     std::string storeError;
@@ -153,7 +153,7 @@ int App::Main(int argc, char** argv) {
             ds.fpsCap = o.fpsCap;
             ds.screenshotDir = paths.state + "/screenshots";
             ds.hidden = !o.screenshotFile.empty();
-            desktop = std::make_unique<DesktopDriver>(scene, fakeClock, ds);
+            desktop = std::make_unique<DesktopDriver>(scene, settableClock, ds);
             std::string err;
             bool noDisplay = false;
             if (!desktop->Open(err, noDisplay)) {
@@ -180,7 +180,7 @@ int App::Main(int argc, char** argv) {
             s.maxSeconds = o.maxSeconds;
             s.screenWidth = static_cast<float>(o.width);
             s.screenHeight = static_cast<float>(o.height);
-            HeadlessDriver driver(scene, fakeClock, s);
+            HeadlessDriver driver(scene, settableClock, s);
             if (script) driver.SetScript(std::move(*script));
             driver.Run();
         } else if (desktop && !o.screenshotFile.empty()) {

@@ -84,23 +84,23 @@ std::array<Exit, 12> Exits(UIProc& hub, bool resolveButtons) {
     };
     auto first = [](engine::GameObject* w) { return ButtonOf(w); };
     auto close = [](engine::GameObject* w) { return ButtonOf(w, kClose); };
-    WndMainMenu* menu = hub.m_mainMenu;
+    WndMainMenu* menu = hub.m_mainMenu.get();
     return {
-        exit(ObjectOf(hub.m_msg), first),
-        exit(hub.m_pauseMenu, first),
-        exit(menu ? ObjectOf(menu->m_settings) : nullptr, close),
-        exit(ObjectOf(hub.m_wndRateUS), close),
-        exit(ObjectOf(hub.m_offlineMoney),
+        exit(ObjectOf(hub.m_msg.get()), first),
+        exit(hub.m_pauseMenu.get(), first),
+        exit(menu ? ObjectOf(menu->m_settings.get()) : nullptr, close),
+        exit(ObjectOf(hub.m_wndRateUS.get()), close),
+        exit(ObjectOf(hub.m_offlineMoney.get()),
              [&hub](engine::GameObject*) { return hub.m_offlineMoney->m_btnMoney.get(); }),
-        exit(ObjectOf(hub.m_wndAdditionalItemOffer), close),
-        exit(ObjectOf(hub.m_wndSkinOffer), close),
-        exit(ObjectOf(hub.m_wndGameWin),
+        exit(ObjectOf(hub.m_wndAdditionalItemOffer.get()), close),
+        exit(ObjectOf(hub.m_wndSkinOffer.get()), close),
+        exit(ObjectOf(hub.m_wndGameWin.get()),
              [&hub](engine::GameObject* w) { return ButtonOf(w, {}, hub.m_wndGameWin->m_instagram.get()); }),
-        exit(ObjectOf(hub.m_wndGameOver),
+        exit(ObjectOf(hub.m_wndGameOver.get()),
              [&hub](engine::GameObject*) { return ButtonOn(hub.m_wndGameOver->m_btnMoney.get()); }),
-        exit(ObjectOf(hub.m_wndAchievements), close),
-        exit(ObjectOf(hub.m_wndShopNewSkins), close),
-        exit(ObjectOf(hub.m_wndShop), close),
+        exit(ObjectOf(hub.m_wndAchievements.get()), close),
+        exit(ObjectOf(hub.m_wndShopNewSkins.get()), close),
+        exit(ObjectOf(hub.m_wndShop.get()), close),
     };
 }
 
@@ -156,11 +156,11 @@ bool AutoPlayer::TapButton(engine::Button* button) {
 int AutoPlayer::TopScreen() const {
     UIProc* hub = UIProc::Instance;
     if (!hub) return kNoScreen;
-    if (Shows(ObjectOf(hub->m_wndLoading))) return kLoading;
+    if (Shows(ObjectOf(hub->m_wndLoading.get()))) return kLoading;
     const auto exits = Exits(*hub, false);
     for (std::size_t i = 0; i < exits.size(); ++i)
         if (Shows(exits[i].window)) return kFirstWindow + static_cast<int>(i);
-    if (Shows(ObjectOf(hub->m_mainMenu))) return kMainMenu;
+    if (Shows(ObjectOf(hub->m_mainMenu.get()))) return kMainMenu;
     return kNoScreen;
 }
 
@@ -173,7 +173,7 @@ bool AutoPlayer::CloseWindows() {
 }
 
 bool AutoPlayer::BuyUpgrade() {
-    WndMainMenu* menu = UIProc::Instance->m_mainMenu;
+    WndMainMenu* menu = UIProc::Instance->m_mainMenu.get();
     GameManager* gm = GameManager::Instance;
     if (!menu || !gm || upgradesThisVisit_ >= m_maxUpgradesPerVisit) return false;
     struct Offer {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -110,17 +111,13 @@ std::shared_ptr<engine::Mesh> Cloud() {
         .Add(puff, {0.8f, 1.0f, 0.6f}, {0, 10, 0}, {1.5f, 1.4f, 1.4f}, white)
         .Build(Shading::Flat);
 }
-}  // namespace
 
-void BuildDemoScene(engine::Scene& scene) {
-    engine::Scene::BuildScope scope(scene);
-
-    // Light, ambient, fog.
+// Trilight ambient, fog towards the horizon colour, and a sun with soft shadows.
+engine::Light* BuildLighting(engine::Scene& scene, const glm::vec4& horizon) {
     engine::RenderSettings::ambientMode = engine::AmbientMode::Trilight;
     engine::RenderSettings::ambientSkyColor = Hex(0x9EA6BE);
     engine::RenderSettings::ambientEquatorColor = Hex(0x868A9E);
     engine::RenderSettings::ambientGroundColor = Hex(0x6E6A78);
-    const glm::vec4 horizon = Hex(0xD6EEFF);
     engine::RenderSettings::fog = true;
     engine::RenderSettings::fogColor = horizon;
     engine::RenderSettings::fogStartDistance = 45;
@@ -133,9 +130,12 @@ void BuildDemoScene(engine::Scene& scene) {
     light->intensity(0.62f);
     light->shadows(engine::LightShadows::Soft);
     light->shadowStrength(0.75f);
+    return light;
+}
 
-    // The rig drives down the road with the rider on it and the camera behind; it keeps the
-    // bend pivot ahead of the rider, as the run does.
+// The rig drives down the road with the rider on it and the camera behind; it keeps the bend
+// pivot ahead of the rider, as the run does. Returns the rider's motion.
+DemoMotion* BuildRig(engine::Scene& scene, const glm::vec4& horizon, const std::shared_ptr<Material>& lit) {
     auto* bendGo = scene.CreateGameObject("WorldBend");
     auto* bend = bendGo->AddComponent<engine::WorldBend>();
     auto* rig = scene.CreateGameObject("Rig");
@@ -157,27 +157,27 @@ void BuildDemoScene(engine::Scene& scene) {
     cam->nearClipPlane(0.3f);
     cam->backgroundMaterial(Material::Gradient(Hex(0x4FA8F5), horizon));
 
-    auto lit = Material::Create(ShaderKind::Lit);
     auto* rider = scene.CreateGameObject("Rider", &rig->transform());
     Place(scene, "Bike", &rider->transform(), Rider(), lit, {0, 0, 0});
     auto* riderMotion = rider->AddComponent<DemoMotion>();
     riderMotion->bobHeight = 0.05f;
+    return riderMotion;
+}
 
-    // Ground and road.
-    auto* world = scene.CreateGameObject("World");
-    // Grass in mown stripes of two greens either side of the road (not under it: no pixel is
-    // shaded twice).
+// Grass in mown stripes of two greens either side of the road (not under it: no pixel is shaded
+// twice), the road with its centre dashes and red and white curbs.
+void BuildGroundAndRoad(engine::Scene& scene, engine::Transform* world) {
     auto band = MeshBuilder::Plane(76, 10, 8, 2);
     auto grassA = Material::Create(ShaderKind::Lit, Hex(0x7DD35C));
     auto grassB = Material::Create(ShaderKind::Lit, Hex(0x6FC552));
     for (int i = 0; i < 56; ++i) {
         for (float x : {-42.0f, 42.0f}) {
-            auto* g = Place(scene, "Ground", &world->transform(), band, i % 2 ? grassA : grassB,
+            auto* g = Place(scene, "Ground", world, band, i % 2 ? grassA : grassB,
                             {x, 0, -75 + static_cast<float>(i) * 10});
             g->GetComponent<engine::MeshRenderer>()->castShadows(false);
         }
     }
-    auto* road = Place(scene, "Road", &world->transform(), MeshBuilder::Plane(8, 560, 1, 112),
+    auto* road = Place(scene, "Road", world, MeshBuilder::Plane(8, 560, 1, 112),
                        Material::Create(ShaderKind::Lit, Hex(0x565C7A)), {0, 0.02f, 200});
     road->GetComponent<engine::MeshRenderer>()->castShadows(false);
 
@@ -187,27 +187,34 @@ void BuildDemoScene(engine::Scene& scene) {
     auto red = Material::Create(ShaderKind::Lit, Hex(0xFF4F5E));
     for (int i = 0; i < 70; ++i) {
         const float z = -60 + static_cast<float>(i) * 8;
-        Place(scene, "Dash", &world->transform(), dash, white, {0, 0.03f, z})
+        Place(scene, "Dash", world, dash, white, {0, 0.03f, z})
             ->GetComponent<engine::MeshRenderer>()
             ->castShadows(false);
     }
     for (int i = 0; i < 140; ++i) {
         const float z = -60 + static_cast<float>(i) * 4;
-        for (float x : {-4.3f, 4.3f})
-            Place(scene, "Curb", &world->transform(), curb, i % 2 ? white : red, {x, 0.09f, z});
+        for (float x : {-4.3f, 4.3f}) Place(scene, "Curb", world, curb, i % 2 ? white : red, {x, 0.09f, z});
     }
+}
 
-    // Rows of shapes along both sides.
-    std::vector<std::shared_ptr<engine::Mesh>> shapes = {
-        MeshBuilder::RoundedBox({2.2f, 2.2f, 2.2f}, 0.35f, 2),
-        MeshBuilder::Icosphere(1.3f, 1, Shading::Flat),
-        MeshBuilder::Cone(1.3f, 2.8f, 10, Shading::Flat),
-        MeshBuilder::Torus(1.1f, 0.42f, 16, 8, Shading::Flat),
-        MeshBuilder::Cylinder(1.0f, 2.4f, 10, Shading::Flat),
-        MeshBuilder::Sphere(1.2f, 14, 10),
+// Rows of shapes along both sides, taking turns through the kinds below.
+void BuildRoadsideShapes(engine::Scene& scene, engine::Transform* world) {
+    enum class Motion { None, Bob, StandAndTurn };
+    struct ShapeKind {
+        std::shared_ptr<engine::Mesh> mesh;
+        float lift;  // height of its centre above the ground
+        Motion motion;
     };
-    const float lift[] = {1.1f, 1.3f, 1.4f, 1.7f, 1.2f, 1.2f};
-    auto* props = scene.CreateGameObject("Shapes", &world->transform());
+    const ShapeKind kinds[] = {
+        {MeshBuilder::RoundedBox({2.2f, 2.2f, 2.2f}, 0.35f, 2), 1.1f, Motion::None},
+        {MeshBuilder::Icosphere(1.3f, 1, Shading::Flat), 1.3f, Motion::Bob},
+        {MeshBuilder::Cone(1.3f, 2.8f, 10, Shading::Flat), 1.4f, Motion::None},
+        {MeshBuilder::Torus(1.1f, 0.42f, 16, 8, Shading::Flat), 1.7f, Motion::StandAndTurn},
+        {MeshBuilder::Cylinder(1.0f, 2.4f, 10, Shading::Flat), 1.2f, Motion::None},
+        {MeshBuilder::Sphere(1.2f, 14, 10), 1.2f, Motion::Bob},
+    };
+    constexpr int kKinds = static_cast<int>(std::size(kinds));
+    auto* props = scene.CreateGameObject("Shapes", world);
     std::vector<std::shared_ptr<Material>> colours;
     for (const auto& c : kPalette) colours.push_back(Material::Create(ShaderKind::Lit, c));
     int n = 0;
@@ -215,26 +222,28 @@ void BuildDemoScene(engine::Scene& scene) {
         const float z = -40 + static_cast<float>(row) * 6.5f;
         const float out = row % 2 ? 12.5f : 8.0f;
         for (float x : {-out, out}) {
-            const int k = (row * 2 + (x > 0 ? 1 : 0)) % static_cast<int>(shapes.size());
-            auto* go = Place(scene, "Shape", &props->transform(), shapes[static_cast<std::size_t>(k)],
-                             colours[static_cast<std::size_t>(n++ % colours.size())], {x, lift[k], z},
+            const ShapeKind& kind = kinds[(row * 2 + (x > 0 ? 1 : 0)) % kKinds];
+            auto* go = Place(scene, "Shape", &props->transform(), kind.mesh,
+                             colours[static_cast<std::size_t>(n++ % colours.size())], {x, kind.lift, z},
                              {0, static_cast<float>(row * 23 % 90), 0});
-            if (k == 3) {  // tori stand up and turn
+            if (kind.motion == Motion::StandAndTurn) {
                 go->transform().localEulerAngles({90, 0, 0});
                 go->AddComponent<DemoMotion>()->spin = {0, 0, 60};
-            } else if (k == 1 || k == 5) {
+            } else if (kind.motion == Motion::Bob) {
                 go->AddComponent<DemoMotion>()->bobHeight = 0.35f;
             }
         }
     }
+}
 
-    // Trees and rocks further out, scattered.
-    Scatter rnd;
+// Trees and rocks further out, scattered.
+void BuildNature(engine::Scene& scene, engine::Transform* world, Scatter& rnd,
+                 const std::shared_ptr<Material>& lit) {
     std::vector<std::shared_ptr<engine::Mesh>> trees = {Tree(5.5f, Hex(0x3DBE5B)), Tree(7, Hex(0x2FAE6E)),
                                                         Tree(4.5f, Hex(0x7ACB3F))};
     auto rock = MeshBuilder::Icosphere(1, 0, Shading::Flat);
     auto rockMat = Material::Create(ShaderKind::Lit, Hex(0xB8B4C8));
-    auto* nature = scene.CreateGameObject("Nature", &world->transform());
+    auto* nature = scene.CreateGameObject("Nature", world);
     for (int i = 0; i < 150; ++i) {
         const float side = i % 2 ? 1.0f : -1.0f;
         const glm::vec3 p(side * rnd.Range(15, 60), 0, rnd.Range(-50, 440));
@@ -249,9 +258,12 @@ void BuildDemoScene(engine::Scene& scene) {
               {side * rnd.Range(12, 40), s * 0.3f, rnd.Range(-40, 440)},
               {rnd.Range(0, 360), rnd.Range(0, 360), 0}, {s * 1.4f, s, s * 1.2f});
     }
+}
 
-    // A ramp on the right lane with rails, coins in an arc off it.
-    auto* ramp = scene.CreateGameObject("Ramp", &world->transform());
+// A ramp on the right lane with rails, coins in an arc off it, and lines of coins along the
+// left lane in groups of six.
+void BuildRampAndCoins(engine::Scene& scene, engine::Transform* world, const std::shared_ptr<Material>& lit) {
+    auto* ramp = scene.CreateGameObject("Ramp", world);
     ramp->transform().localPosition({2.0f, 0, 70});
     auto rampMesh =
         engine::ModelBuilder()
@@ -269,22 +281,20 @@ void BuildDemoScene(engine::Scene& scene) {
                     .Build();
     auto coinMat = Material::Create(ShaderKind::Lit);
     coinMat->EnableEmission(Hex(0x3A2A00));
+    auto spinningCoin = [&](engine::Transform* parent, const glm::vec3& pos) {
+        Place(scene, "Coin", parent, coin, coinMat, pos)->AddComponent<DemoMotion>()->spin = {0, 120, 0};
+    };
     for (int i = 0; i < 9; ++i) {
         const float t = static_cast<float>(i) / 8.0f;
-        auto* c = Place(scene, "Coin", &ramp->transform(), coin, coinMat,
-                        {0, 4.0f + 5.0f * std::sin(t * 3.14159f), 8 + t * 26});
-        c->AddComponent<DemoMotion>()->spin = {0, 120, 0};
+        spinningCoin(&ramp->transform(), {0, 4.0f + 5.0f * std::sin(t * 3.14159f), 8 + t * 26});
     }
-    // Lines of coins along the left lane, in groups of six.
-    for (int i = 0; i < 40; ++i) {
-        if (i % 10 > 5) continue;
-        auto* c = Place(scene, "Coin", &world->transform(), coin, coinMat,
-                        {-1.9f, 1.1f, 12 + static_cast<float>(i) * 3.5f});
-        c->AddComponent<DemoMotion>()->spin = {0, 120, 0};
-    }
+    for (int i = 0; i < 40; ++i)
+        if (i % 10 <= 5) spinningCoin(world, {-1.9f, 1.1f, 12 + static_cast<float>(i) * 3.5f});
+}
 
-    // A gate with the title in 3D text.
-    auto* gate = scene.CreateGameObject("Gate", &world->transform());
+// A gate with the title and a subtitle in 3D text.
+void BuildGate(engine::Scene& scene, engine::Transform* world) {
+    auto* gate = scene.CreateGameObject("Gate", world);
     gate->transform().localPosition({0, 0, 36});
     auto pillar = MeshBuilder::RoundedBox({0.9f, 8, 0.9f}, 0.2f, 2);
     auto gateMat = Material::Create(ShaderKind::Lit, Hex(0x4D7CFE));
@@ -292,26 +302,32 @@ void BuildDemoScene(engine::Scene& scene) {
     Place(scene, "PillarR", &gate->transform(), pillar, gateMat, {6.2f, 4, 0});
     Place(scene, "Banner", &gate->transform(), MeshBuilder::RoundedBox({13.4f, 2.6f, 0.6f}, 0.25f, 2),
           gateMat, {0, 7.6f, 0});
-    auto* title = scene.CreateGameObject("Title", &gate->transform());
-    title->transform().localPosition({0, 7.65f, -0.34f});
-    auto* text = title->AddComponent<engine::TextMesh>("LIFTOFF");
-    text->characterSize(2.0f);
-    text->color(Hex(0xFFE45C));
-    text->outlineColor(Hex(0x1B2A6B));
-    text->outlineWidth(0.07f);
-    auto* sub = scene.CreateGameObject("Subtitle", &gate->transform());
-    sub->transform().localPosition({0, 5.6f, -0.2f});
-    auto* subText = sub->AddComponent<engine::TextMesh>("Поехали!");
-    subText->characterSize(1.1f);
-    subText->color(glm::vec4(1));
-    subText->outlineColor(Hex(0x1B2A6B));
-    subText->outlineWidth(0.08f);
+    struct Line {
+        const char* name;
+        const char* text;
+        glm::vec3 position;
+        float size;
+        glm::vec4 color;
+        float outline;
+    };
+    const Line lines[] = {{"Title", "LIFTOFF", {0, 7.65f, -0.34f}, 2.0f, Hex(0xFFE45C), 0.07f},
+                          {"Subtitle", "Поехали!", {0, 5.6f, -0.2f}, 1.1f, glm::vec4(1), 0.08f}};
+    for (const Line& l : lines) {
+        auto* go = scene.CreateGameObject(l.name, &gate->transform());
+        go->transform().localPosition(l.position);
+        auto* text = go->AddComponent<engine::TextMesh>(l.text);
+        text->characterSize(l.size);
+        text->color(l.color);
+        text->outlineColor(Hex(0x1B2A6B));
+        text->outlineWidth(l.outline);
+    }
+}
 
-    // Clouds.
+void BuildClouds(engine::Scene& scene, engine::Transform* world, Scatter& rnd) {
     auto cloud = Cloud();
     auto cloudMat = Material::Create(ShaderKind::Lit);
     cloudMat->EnableEmission(glm::vec4(0.12f, 0.12f, 0.14f, 1));
-    auto* sky = scene.CreateGameObject("Clouds", &world->transform());
+    auto* sky = scene.CreateGameObject("Clouds", world);
     for (int i = 0; i < 16; ++i) {
         const float side = i % 2 ? 1.0f : -1.0f;
         auto* c = Place(scene, "Cloud", &sky->transform(), cloud, cloudMat,
@@ -320,8 +336,26 @@ void BuildDemoScene(engine::Scene& scene) {
         c->GetComponent<engine::MeshRenderer>()->castShadows(false);
         c->AddComponent<DemoMotion>()->bobHeight = 0.6f;
     }
+}
+}  // namespace
 
-    DemoUi::Build(scene, riderMotion, light);
+void BuildDemoScene(engine::Scene& scene) {
+    engine::Scene::BuildScope scope(scene);
+    const glm::vec4 horizon = Hex(0xD6EEFF);
+    auto lit = Material::Create(ShaderKind::Lit);
+    engine::Light* sun = BuildLighting(scene, horizon);
+    DemoMotion* rider = BuildRig(scene, horizon, lit);
+
+    engine::Transform* world = &scene.CreateGameObject("World")->transform();
+    Scatter rnd;  // trees, rocks and clouds draw from one sequence, in this order
+    BuildGroundAndRoad(scene, world);
+    BuildRoadsideShapes(scene, world);
+    BuildNature(scene, world, rnd, lit);
+    BuildRampAndCoins(scene, world, lit);
+    BuildGate(scene, world);
+    BuildClouds(scene, world, rnd);
+
+    DemoUi::Build(scene, rider, sun);
 }
 
 }  // namespace liftoff

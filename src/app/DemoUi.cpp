@@ -159,6 +159,40 @@ std::string Thousands(int v) {
     return out;
 }
 
+// Title bar: a tinted nine-sliced panel with a thin light rim, the title and a Cyrillic line.
+void BuildTitleBar(Scene& s, Transform* c) {
+    GameObject* bar = Rect(s, c, "TitleBar", vec2(0.5f, 1), vec2(0, -30), vec2(1010, 220));
+    Paint(*bar, "panel", kNight);
+    Paint(*Stretch(s, &bar->transform(), "Rim"), "panel_outline", vec4(1, 1, 1, 0.16f));
+    Label(*Rect(s, &bar->transform(), "Title", vec2(0.5f, 1), vec2(0, -16), vec2(900, 116)), "LIFTOFF ENGINE",
+          92, kWhite);
+    Label(*Rect(s, &bar->transform(), "Subtitle", vec2(0.5f, 0), vec2(0, 24), vec2(900, 70)),
+          "Всё работает — жми на кнопки!", 46, kYellow);
+    Icon(s, &bar->transform(), "StarL", "star", vec2(0, 1), vec2(-10, 24), 96);
+    Icon(s, &bar->transform(), "StarR", "star", vec2(1, 1), vec2(10, 24), 96);
+}
+
+// One row of the records list: a rank disc (gold, silver, bronze for the first three), the
+// name and the distance; rows alternate their shade.
+void MakeRecordRow(Scene& s, Transform* content, int i) {
+    const vec4 medals[] = {kYellow, vec4(0.75f, 0.78f, 0.86f, 1), vec4(0.86f, 0.55f, 0.3f, 1)};
+    GameObject* row = s.CreateGameObject("Row" + std::to_string(i + 1), content);
+    auto* rrt = RectTransform::Of(*row);
+    rrt->SetAnchors(vec2(0, 1), vec2(1, 1));
+    rrt->pivot(vec2(0.5f, 1));
+    rrt->sizeDelta(vec2(-16, kRowHeight));
+    rrt->anchoredPosition(vec2(0, -kRowGap - static_cast<float>(i) * (kRowHeight + kRowGap)));
+    Paint(*row, "panel", i % 2 ? vec4(0.97f, 0.96f, 1, 1) : kWhite, true);
+    GameObject* rank = Rect(s, &row->transform(), "Rank", vec2(0, 0.5f), vec2(10, 0), vec2(72));
+    Paint(*rank, "circle", i < 3 ? medals[i] : vec4(0.55f, 0.47f, 0.8f, 1));
+    Label(*Stretch(s, &rank->transform(), "Number"), std::to_string(i + 1), 40, kWhite);
+    Label(*Rect(s, &row->transform(), "Name", vec2(0, 0.5f), vec2(96, 0), vec2(124, 76)), kRecords[i].name,
+          40, kInk, TextAnchor::MiddleLeft, false);
+    Label(*Rect(s, &row->transform(), "Distance", vec2(1, 0.5f), vec2(-14, 0), vec2(170, 76)),
+          Thousands(kRecords[i].metres) + " m", 34, kPurple, TextAnchor::MiddleRight, false)
+        ->wrap(false);
+}
+
 float SmoothStep(float a, float b, float x) {
     const float t = std::clamp((x - a) / (b - a), 0.0f, 1.0f);
     return t * t * (3 - 2 * t);
@@ -178,7 +212,24 @@ DemoUi* DemoUi::Build(Scene& s, DemoMotion* rider, engine::Light* sun) {
     ui->rider_ = rider;
     ui->sun_ = sun;
 
-    // Sounds, one source per clip.
+    // The parts, in drawing order.
+    ui->BuildSounds(s);
+    BuildTitleBar(s, c);
+    ui->BuildCounters(s, c);
+    ui->BuildBoost(s, c);
+    ui->BuildSwitches(s, c, sun);
+    ui->BuildRecords(s, c);
+    ui->BuildHint(s, c);
+    ui->BuildEnergy(s, c);
+    ui->BuildTapButton(s, c);
+
+    // Coins popped out of road taps fly above everything else.
+    ui->popLayer_ = Stretch(s, c, "Pops");
+    return ui;
+}
+
+// The sounds, one source per clip.
+void DemoUi::BuildSounds(Scene& s) {
     GameObject* sounds = s.CreateGameObject("DemoSounds");
     for (const SoundDef& d : kSounds) {
         GameObject* go = s.CreateGameObject(d.name, &sounds->transform());
@@ -187,30 +238,23 @@ DemoUi* DemoUi::Build(Scene& s, DemoMotion* rider, engine::Light* sun) {
         src->loop(d.loop);
         src->volume(d.volume);
         if (auto clip = engine::AudioClipLibrary::Get(d.name)) src->clip(std::move(clip));
-        ui->sounds_.emplace_back(d.name, src);
+        sounds_.emplace_back(d.name, src);
     }
+}
 
-    // Title bar: a tinted nine-sliced panel with a thin light rim, the title and a Cyrillic line.
-    GameObject* bar = Rect(s, c, "TitleBar", vec2(0.5f, 1), vec2(0, -30), vec2(1010, 220));
-    Paint(*bar, "panel", kNight);
-    Paint(*Stretch(s, &bar->transform(), "Rim"), "panel_outline", vec4(1, 1, 1, 0.16f));
-    Label(*Rect(s, &bar->transform(), "Title", vec2(0.5f, 1), vec2(0, -16), vec2(900, 116)), "LIFTOFF ENGINE",
-          92, kWhite);
-    Label(*Rect(s, &bar->transform(), "Subtitle", vec2(0.5f, 0), vec2(0, 24), vec2(900, 70)),
-          "Всё работает — жми на кнопки!", 46, kYellow);
-    Icon(s, &bar->transform(), "StarL", "star", vec2(0, 1), vec2(-10, 24), 96);
-    Icon(s, &bar->transform(), "StarR", "star", vec2(1, 1), vec2(10, 24), 96);
-
-    // Counters.
+// The coin and gem counters in the top corners.
+void DemoUi::BuildCounters(Scene& s, Transform* c) {
     const Counter coins = MakeCounter(s, c, "Coins", "coin", vec2(0, 1), vec2(50, -274));
-    ui->coinPill_ = coins.pill;
-    ui->coinIcon_ = RectTransform::Of(coins.icon->gameObject());
-    ui->coinCount_ = coins.count;
+    coinPill_ = coins.pill;
+    coinIcon_ = RectTransform::Of(coins.icon->gameObject());
+    coinCount_ = coins.count;
     const Counter gems = MakeCounter(s, c, "Gems", "diamond", vec2(1, 1), vec2(-36, -274));
-    ui->gemPill_ = gems.pill;
-    ui->gemCount_ = gems.count;
+    gemPill_ = gems.pill;
+    gemCount_ = gems.count;
+}
 
-    // Boost: a ring that fills clockwise from the top around a star.
+// Boost: a ring that fills clockwise from the top around a star.
+void DemoUi::BuildBoost(Scene& s, Transform* c) {
     GameObject* boost = Rect(s, c, "Boost", vec2(0, 1), vec2(36, -400), vec2(220));
     Paint(*boost, "circle", kNight);
     Paint(*Stretch(s, &boost->transform(), "Track", vec2(12), vec2(-12)), "ring", vec4(1, 1, 1, 0.2f));
@@ -219,12 +263,14 @@ DemoUi* DemoUi::Build(Scene& s, DemoMotion* rider, engine::Light* sun) {
     ring->fillMethod(Image::FillMethod::Radial360);
     ring->fillOrigin(Image::Origin360::Top);
     ring->fillClockwise(true);
-    ui->boost_ = ring;
-    ui->boostIcon_ = Icon(s, &boost->transform(), "Icon", "star", vec2(0.5f), vec2(0, 4), 112);
+    boost_ = ring;
+    boostIcon_ = Icon(s, &boost->transform(), "Icon", "star", vec2(0.5f), vec2(0, 4), 112);
     Label(*Rect(s, &boost->transform(), "Caption", vec2(0.5f, 0), vec2(0, -58), vec2(240, 56)), "BOOST", 40,
           kWhite);
+}
 
-    // Switches on a panel: a grey track, a green fill shown while on, a white knob that slides.
+// Switches on a panel: a grey track, a green fill shown while on, a white knob that slides.
+void DemoUi::BuildSwitches(Scene& s, Transform* c, engine::Light* sun) {
     GameObject* settings = Rect(s, c, "Settings", vec2(0, 1), vec2(36, -740), vec2(420, 236));
     Paint(*settings, "panel", kNight);
     const struct {
@@ -248,7 +294,7 @@ DemoUi* DemoUi::Build(Scene& s, DemoMotion* rider, engine::Light* sun) {
         toggle->targetGraphic(track);
         toggle->graphic(fill);
         toggle->SetIsOnWithoutNotify(def.on);
-        toggle->onValueChanged.AddListener([self = engine::Ref<DemoUi>(ui), f = def.changed](bool on) {
+        toggle->onValueChanged.AddListener([self = engine::Ref<DemoUi>(this), f = def.changed](bool on) {
             if (DemoUi* u = self.get()) (u->*f)(on);
         });
         Switch entry;
@@ -256,12 +302,14 @@ DemoUi* DemoUi::Build(Scene& s, DemoMotion* rider, engine::Light* sun) {
         entry.knob = RectTransform::Of(*knob);
         entry.travel = 37;
         entry.knob->anchoredPosition(vec2(def.on ? entry.travel : -entry.travel, 0));
-        ui->switches_.push_back(entry);
+        switches_.push_back(entry);
     }
+}
 
-    // Records: a card with a title band and a vertical scroll list of rows.
+// Records: a card with a title band and a vertical scroll list of rows.
+void DemoUi::BuildRecords(Scene& s, Transform* c) {
     GameObject* card = Rect(s, c, "Records", vec2(1, 1), vec2(-30, -400), vec2(440, kRecordsHeight));
-    ui->records_ = RectTransform::Of(*card);
+    records_ = RectTransform::Of(*card);
     Paint(*Stretch(s, &card->transform(), "Shadow", vec2(-12, -24), vec2(12, 0)), "shadow", kWhite);
     Paint(*Stretch(s, &card->transform(), "Back"), "panel", vec4(0.98f, 0.97f, 1, 0.96f), true);
     GameObject* band = Rect(s, &card->transform(), "Header", vec2(0.5f, 1), vec2(0), vec2(440, 112));
@@ -278,69 +326,54 @@ DemoUi* DemoUi::Build(Scene& s, DemoMotion* rider, engine::Light* sun) {
     crt->sizeDelta(vec2(0, kRecordRows * (kRowHeight + kRowGap) + kRowGap));
     crt->anchoredPosition(vec2(0));
     scroll->content(crt);
-    const vec4 medals[] = {kYellow, vec4(0.75f, 0.78f, 0.86f, 1), vec4(0.86f, 0.55f, 0.3f, 1)};
-    for (int i = 0; i < kRecordRows; ++i) {
-        GameObject* row = s.CreateGameObject("Row" + std::to_string(i + 1), &content->transform());
-        auto* rrt = RectTransform::Of(*row);
-        rrt->SetAnchors(vec2(0, 1), vec2(1, 1));
-        rrt->pivot(vec2(0.5f, 1));
-        rrt->sizeDelta(vec2(-16, kRowHeight));
-        rrt->anchoredPosition(vec2(0, -kRowGap - static_cast<float>(i) * (kRowHeight + kRowGap)));
-        Paint(*row, "panel", i % 2 ? vec4(0.97f, 0.96f, 1, 1) : kWhite, true);
-        GameObject* rank = Rect(s, &row->transform(), "Rank", vec2(0, 0.5f), vec2(10, 0), vec2(72));
-        Paint(*rank, "circle", i < 3 ? medals[i] : vec4(0.55f, 0.47f, 0.8f, 1));
-        Label(*Stretch(s, &rank->transform(), "Number"), std::to_string(i + 1), 40, kWhite);
-        Label(*Rect(s, &row->transform(), "Name", vec2(0, 0.5f), vec2(96, 0), vec2(124, 76)),
-              kRecords[i].name, 40, kInk, TextAnchor::MiddleLeft, false);
-        Label(*Rect(s, &row->transform(), "Distance", vec2(1, 0.5f), vec2(-14, 0), vec2(170, 76)),
-              Thousands(kRecords[i].metres) + " m", 34, kPurple, TextAnchor::MiddleRight, false)
-            ->wrap(false);
-    }
+    for (int i = 0; i < kRecordRows; ++i) MakeRecordRow(s, &content->transform(), i);
+}
 
-    // A hint that fades in and out; it never catches the pointer, so taps reach the road.
+// A hint that fades in and out; it never catches the pointer, so taps reach the road.
+void DemoUi::BuildHint(Scene& s, Transform* c) {
     GameObject* hint = Rect(s, c, "Hint", vec2(0.5f), kHintPortrait, vec2(470, 96));
-    ui->hintRect_ = RectTransform::Of(*hint);
+    hintRect_ = RectTransform::Of(*hint);
     auto* group = hint->AddComponent<engine::CanvasGroup>();
     group->blocksRaycasts(false);
     group->interactable(false);
     group->alpha(0);
-    ui->hint_ = group;
+    hint_ = group;
     Paint(*hint, "bar", kNight);
     Icon(s, &hint->transform(), "Finger", "finger", vec2(0, 0.5f), vec2(10, 4), 88);
     Label(*Rect(s, &hint->transform(), "Text", vec2(1, 0.5f), vec2(-22, 0), vec2(350, 80)), "Tap the road!",
           44, kWhite);
+}
 
-    // Energy: a pill that fills from the left inside a dark frame.
+// Energy: a pill that fills from the left inside a dark frame.
+void DemoUi::BuildEnergy(Scene& s, Transform* c) {
     GameObject* energy = Rect(s, c, "Energy", vec2(0.5f, 0), kEnergyPortrait, vec2(780, 64));
-    ui->energy_ = RectTransform::Of(*energy);
+    energy_ = RectTransform::Of(*energy);
     Paint(*Stretch(s, &energy->transform(), "Frame", vec2(-8), vec2(8)), "bar",
           vec4(0.09f, 0.07f, 0.2f, 0.88f));
     Image* fuel = Paint(*Stretch(s, &energy->transform(), "Fill"), "bar", kGreen);
     fuel->type(Image::Type::Filled);
     fuel->fillMethod(Image::FillMethod::Horizontal);
     fuel->fillOrigin(Image::OriginHorizontal::Left);
-    ui->fuel_ = fuel;
+    fuel_ = fuel;
     Label(*Stretch(s, &energy->transform(), "Caption", vec2(0, 4), vec2(0, -2)), "ENERGY", 40, kWhite);
+}
 
-    // The button, with a badge that counts its clicks.
+// The button, with a badge that counts its clicks.
+void DemoUi::BuildTapButton(Scene& s, Transform* c) {
     GameObject* button = Rect(s, c, "TapButton", vec2(0.5f, 0), kButtonPortrait, vec2(580, 190));
-    ui->button_ = RectTransform::Of(*button);
+    button_ = RectTransform::Of(*button);
     Image* face = Paint(*button, "button", kOrange, true);
     auto* b = button->AddComponent<engine::Button>();
     b->targetGraphic(face);
-    b->onClick.AddListener([self = engine::Ref<DemoUi>(ui)] {
+    b->onClick.AddListener([self = engine::Ref<DemoUi>(this)] {
         if (DemoUi* u = self.get()) u->OnButton();
     });
     Label(*Stretch(s, &button->transform(), "Caption", vec2(20, 20), vec2(-20, -8)), "TAP ME!", 84, kWhite);
     GameObject* badge = Rect(s, &button->transform(), "Badge", vec2(1, 1), vec2(26, 34), vec2(112));
     Paint(*badge, "circle", kRed);
     Paint(*Stretch(s, &badge->transform(), "Rim", vec2(-4), vec2(4)), "ring", kWhite);
-    ui->badge_ = RectTransform::Of(*badge);
-    ui->clickCount_ = Label(*Stretch(s, &badge->transform(), "Count", vec2(8), vec2(-8)), "0", 56, kWhite);
-
-    // Coins popped out of road taps fly above everything else.
-    ui->popLayer_ = Stretch(s, c, "Pops");
-    return ui;
+    badge_ = RectTransform::Of(*badge);
+    clickCount_ = Label(*Stretch(s, &badge->transform(), "Count", vec2(8), vec2(-8)), "0", 56, kWhite);
 }
 
 void DemoUi::OnEnable() {

@@ -18,6 +18,7 @@ class Scene;
 class SoundSource;
 class Text;
 class Toggle;
+class Transform;
 struct PointerEvent;
 }  // namespace engine
 
@@ -57,6 +58,16 @@ private:
         glm::vec2 from{0};  // UI world
         float age = 0;
     };
+
+    // The parts of Build, each on the canvas `c`.
+    void BuildSounds(engine::Scene& s);
+    void BuildCounters(engine::Scene& s, engine::Transform* c);
+    void BuildBoost(engine::Scene& s, engine::Transform* c);
+    void BuildSwitches(engine::Scene& s, engine::Transform* c, engine::Light* sun);
+    void BuildRecords(engine::Scene& s, engine::Transform* c);
+    void BuildHint(engine::Scene& s, engine::Transform* c);
+    void BuildEnergy(engine::Scene& s, engine::Transform* c);
+    void BuildTapButton(engine::Scene& s, engine::Transform* c);
 
     void OnButton();
     void OnPointer(const engine::PointerEvent& e);

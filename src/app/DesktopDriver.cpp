@@ -10,9 +10,9 @@
 #include <string>
 
 #include "platform/core/Application.h"
-#include "platform/core/FakeClock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SettableClock.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlWindow.h"
@@ -178,7 +178,7 @@ void DrawHapticBorder(int w, int h) {
 }
 }  // namespace
 
-DesktopDriver::DesktopDriver(engine::Scene& scene, engine::FakeClock& clock, Settings settings)
+DesktopDriver::DesktopDriver(engine::Scene& scene, engine::SettableClock& clock, Settings settings)
     : scene_(scene), clock_(clock), settings_(std::move(settings)) {}
 
 DesktopDriver::~DesktopDriver() {

@@ -7,7 +7,7 @@
 
 namespace engine {
 class Scene;
-class FakeClock;
+class SettableClock;
 class GlWindow;
 }  // namespace engine
 
@@ -29,7 +29,7 @@ public:
     static constexpr const char* kNoDisplayMessage =
         "liftoff: no display found; run with --headless (or use scripts/play, which falls back to it)";
 
-    DesktopDriver(engine::Scene& scene, engine::FakeClock& clock, Settings settings);
+    DesktopDriver(engine::Scene& scene, engine::SettableClock& clock, Settings settings);
     ~DesktopDriver();
     DesktopDriver(const DesktopDriver&) = delete;
     DesktopDriver& operator=(const DesktopDriver&) = delete;
@@ -52,7 +52,7 @@ private:
     glm::vec2 ToDrawable(float x, float y) const;
 
     engine::Scene& scene_;
-    engine::FakeClock& clock_;
+    engine::SettableClock& clock_;
     Settings settings_;
     std::unique_ptr<engine::GlWindow> window_;
     bool quit_ = false;

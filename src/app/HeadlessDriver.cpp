@@ -3,9 +3,9 @@
 #include <csignal>
 
 #include "platform/core/Application.h"
-#include "platform/core/FakeClock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SettableClock.h"
 #include "platform/core/Trace.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptHooks.h"

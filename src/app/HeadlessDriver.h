@@ -6,7 +6,7 @@
 
 namespace engine {
 class Scene;
-class FakeClock;
+class SettableClock;
 }  // namespace engine
 
 namespace liftoff {
@@ -20,7 +20,7 @@ public:
         double maxSeconds = 600;
         float screenWidth = 540, screenHeight = 960;
     };
-    HeadlessDriver(engine::Scene& scene, engine::FakeClock& clock, Settings settings)
+    HeadlessDriver(engine::Scene& scene, engine::SettableClock& clock, Settings settings)
         : scene_(scene), clock_(clock), settings_(settings) {}
 
     void SetScript(Script script) { script_ = std::move(script); }
@@ -36,7 +36,7 @@ private:
     void Apply(const ScriptEvent& e);
 
     engine::Scene& scene_;
-    engine::FakeClock& clock_;
+    engine::SettableClock& clock_;
     Settings settings_;
     Script script_;
     bool quit_ = false;

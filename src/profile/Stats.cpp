@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/core/Log.h"
+#include "platform/core/TextFormat.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/services/RemoteSettings.h"
 #include "profile/TimeAntiCheat.h"
@@ -108,10 +109,6 @@ void WriteWithTotal(std::string_view key, std::string_view totalKey, int value) 
 // it takes the line, it goes to the engine log.
 void DebugChannel0(const std::string& text) {
     engine::Log::Info(text);
-}
-
-const char* BoolText(bool b) {
-    return b ? "True" : "False";
 }
 
 // --- Culture-neutral date text ---
@@ -682,5 +679,5 @@ std::string Stats::GetRemoteStr(std::string_view name, std::string_view defaultV
 
 void Stats::RemoteSettingsCompleted(bool wasUpdatedFromServer, bool settingsChanged, int serverResponse) {
     DebugChannel0("RemoteSettings COMPLETED ++ !! resp " + std::to_string(serverResponse) + " Updt " +
-                  BoolText(settingsChanged) + " fromServ" + BoolText(wasUpdatedFromServer));
+                  engine::BoolText(settingsChanged) + " fromServ" + engine::BoolText(wasUpdatedFromServer));
 }

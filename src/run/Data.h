@@ -3,7 +3,8 @@
 
 #include "platform/core/Component.h"
 
-// The shared run state every run-time component reads.
+// The shared run state every run-time component reads. Tests put it back between cases with
+// testsupport::ResetGame (tests/support/Reset.h): a new field goes there too.
 class Data : public engine::Component {
 public:
     static inline glm::vec3 s_playerPosition{0};

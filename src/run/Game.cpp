@@ -7,11 +7,11 @@
 #include "fx/Vibro.h"
 #include "merge/WndMerge.h"
 #include "platform/core/Log.h"
+#include "platform/core/TextFormat.h"
 #include "platform/core/Time.h"
 #include "profile/Stats.h"
 #include "run/Data.h"
 #include "run/GameManager.h"
-#include "run/TextFormat.h"
 #include "services/ADs.h"
 #include "services/YaMetrica.h"
 #include "ui/OutTo.h"
@@ -65,7 +65,7 @@ void Game::onClick(bool pressed) {
 void Game::OnGameOver() {
     const float p = Stats::MaxFlyDistance();
     const float d = Data::s_discanceInAir;
-    engine::Log::Info(runtext::Float(p) + " / " + runtext::Float(d));
+    engine::Log::Info(engine::FloatText(p) + " / " + engine::FloatText(d));
     const float whole = std::trunc(d);
     Stats::scores(whole > 0 ? static_cast<int>(whole) : 0);
     Stats::MaxFlyDistance(d);
@@ -83,13 +83,13 @@ void Game::OnFinish() {
 }
 
 void Game::AdShown(bool rewarded) {
-    OutTo::Out(0, std::string("AD SHOWN: ") + runtext::Bool(rewarded));
+    OutTo::Out(0, std::string("AD SHOWN: ") + engine::BoolText(rewarded));
     Vibro::Mute(true);
     SoundsMan::m_sfxMute = true;
 }
 
 void Game::AdHidden(bool rewarded) {
-    OutTo::Out(0, std::string("AD HIDDEN: ") + runtext::Bool(rewarded));
+    OutTo::Out(0, std::string("AD HIDDEN: ") + engine::BoolText(rewarded));
     Vibro::Mute(Stats::muteVibro());
     SoundsMan::m_sfxMute = Stats::muteSFX();
 }

@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/TextFormat.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -18,7 +19,6 @@
 #include "run/Data.h"
 #include "run/Game.h"
 #include "run/PlayerController.h"
-#include "run/TextFormat.h"
 #include "ui/Localization.h"
 #include "ui/OutTo.h"
 #include "ui/UIProc.h"
@@ -35,10 +35,10 @@ namespace {
 constexpr const char* kLastSession = "lastSession";
 
 GameUI* RunDisplay() {
-    return UIProc::Instance ? UIProc::Instance->m_gameUI : nullptr;
+    return UIProc::Instance ? UIProc::Instance->m_gameUI.get() : nullptr;
 }
 WndMainMenu* MainMenu() {
-    return UIProc::Instance ? UIProc::Instance->m_mainMenu : nullptr;
+    return UIProc::Instance ? UIProc::Instance->m_mainMenu.get() : nullptr;
 }
 
 // "lastSession" is written in the culture-neutral general date and time pattern
@@ -61,7 +61,7 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::HatTimerToDebug() {
-    OutTo::Out(2, runtext::Float(Stats::GetTimer(hatTimerName)));
+    OutTo::Out(2, engine::FloatText(Stats::GetTimer(hatTimerName)));
 }
 
 void GameManager::Start() {
@@ -250,8 +250,8 @@ bool GameManager::CheckOfflineMoney() {
                 else if (raw > 0)
                     money = static_cast<int>(raw);
                 if (money >= 10) {
-                    OutTo::Out(0,
-                               "sec offline = " + runtext::Float(s) + " / Money = " + std::to_string(money));
+                    OutTo::Out(
+                        0, "sec offline = " + engine::FloatText(s) + " / Money = " + std::to_string(money));
                     if (UIProc::Instance) UIProc::Instance->OnOfflineMoney(money);
                     if (auto* menu = MainMenu()) menu->onClickMergeHide(true);
                     opened = true;
@@ -274,7 +274,7 @@ void GameManager::SpawnChest(int diamonds, bool isShowDiamants, int txtDiamonds)
     if (!controller) return;
     if (isShowDiamants) {
         GameUI* ui = RunDisplay();
-        controller->ShowDiamond(diamonds, ui ? ui->m_diamonds : nullptr, txtDiamonds);
+        controller->ShowDiamond(diamonds, ui ? ui->m_diamonds.get() : nullptr, txtDiamonds);
     } else {
         controller->ShowHat(Stats::HatSkin());
     }

@@ -47,7 +47,7 @@ constexpr glm::vec3 kUp{0, 1, 0};
 constexpr glm::vec3 kForward{0, 0, 1};
 
 GameUI* RunDisplay() {
-    return UIProc::Instance ? UIProc::Instance->m_gameUI : nullptr;
+    return UIProc::Instance ? UIProc::Instance->m_gameUI.get() : nullptr;
 }
 
 glm::quat PitchAboutX(float degrees) {

@@ -2,13 +2,11 @@
 
 #include <string>
 
+#include "platform/core/TextFormat.h"
 #include "platform/services/AnalyticsSinkSocial.h"
 #include "ui/UIProc.h"
 
 namespace {
-const char* BoolText(bool b) {
-    return b ? "True" : "False";
-}
 void DebugOut(const std::string& text) {
     UIProc::DebugOut(text);
 }
@@ -21,7 +19,7 @@ FBMan& FBMan::Instance() {
 
 void FBMan::InitFB() {
     auto& sdk = engine::AnalyticsSinkSocial::Instance();
-    DebugOut(std::string("FBMan.InitFB - IsInitialized: ") + BoolText(sdk.IsInitialized()));
+    DebugOut(std::string("FBMan.InitFB - IsInitialized: ") + engine::BoolText(sdk.IsInitialized()));
     if (sdk.IsInitialized())
         sdk.ActivateApp();
     else
@@ -33,7 +31,7 @@ void FBMan::InitFB() {
 
 void FBMan::OnFacebookInitComplete() {
     auto& sdk = engine::AnalyticsSinkSocial::Instance();
-    DebugOut(std::string("FBMan.OnFacebookInitComplete - IsLoggedIn: ") + BoolText(sdk.IsLoggedIn()));
+    DebugOut(std::string("FBMan.OnFacebookInitComplete - IsLoggedIn: ") + engine::BoolText(sdk.IsLoggedIn()));
     if (sdk.IsInitialized()) sdk.ActivateApp();
     if (!sdk.IsLoggedIn()) _isInitialized = true;
 }

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
+#include "platform/core/TextFormat.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/ui/Text.h"
 #include "run/Data.h"
-#include "run/TextFormat.h"
 #include "world/LevelController.h"
 
 std::string CanvasController::F2(float v) {
@@ -26,7 +26,7 @@ void CanvasController::UpdateLabels() {
     if (_velocityText) _velocityText->text("velocity = " + VectorF2(Data::s_velocity));
     if (_discanceInAirText) _discanceInAirText->text("distace = " + F2(Data::s_discanceInAir));
     if (_jumpFactorText) _jumpFactorText->text("jump factor = " + F2(Data::s_firstJumpFactor));
-    if (_isGrounded) _isGrounded->text(std::string("grounded = ") + runtext::Bool(Data::s_isGrounded));
+    if (_isGrounded) _isGrounded->text(std::string("grounded = ") + engine::BoolText(Data::s_isGrounded));
 }
 
 void CanvasController::Restart() {

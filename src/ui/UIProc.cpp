@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Scene.h"
+#include "platform/core/TextFormat.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -23,7 +24,6 @@
 #include "run/Game.h"
 #include "run/GameManager.h"
 #include "run/PlayerController.h"
-#include "run/TextFormat.h"
 #include "run/TouchSurface.h"
 #include "services/ADs.h"
 #include "services/Analytics.h"
@@ -48,7 +48,8 @@ using Velto::Application::Identity::ApplicationIdentity;
 namespace {
 constexpr float kLoadingHideDelay = 0.6f;
 
-void HideWindow(Window* w) {
+template <class W>
+void HideWindow(const engine::Ref<W>& w) {
     if (w) w->Hide();
 }
 }  // namespace
@@ -78,7 +79,7 @@ void UIProc::OnDestroy() {
 void UIProc::Start() {
     Stats::Instance();
     const bool firstStart = !engine::PlayerPrefs::HasKey(kInitAdsDelay);
-    DebugOut(std::string("FIRST launch: ") + runtext::Bool(firstStart));
+    DebugOut(std::string("FIRST launch: ") + engine::BoolText(firstStart));
     DebugOut("DAY: " + std::to_string(Stats::DaysFromStart()));
     DebugOut("Anti CHEAT: " + TimeAntiCheat::Instance().GetDebugStr());
 
@@ -89,7 +90,7 @@ void UIProc::Start() {
 
     if (m_mainMenu) m_mainMenu->Show(true);
 
-    if (m_wndGameOver) m_wndGameOver->Init(m_wndAdditionalItemOffer);
+    if (m_wndGameOver) m_wndGameOver->Init(m_wndAdditionalItemOffer.get());
     // The workshop's board is the level builder's.
     if (m_mainMenu)
         m_mainMenu->Init(LevelController::Instance ? LevelController::Instance->m_inventoryController.get()
@@ -177,14 +178,14 @@ void UIProc::OnClickOpenStore(bool isOpen) {
 void UIProc::onClickNext() {
     Stats::level(Stats::level() + 1);
     HideWindow(m_wndGameWin);
-    if (Game* game = m_game ? m_game : Game::Instance) game->Restart();
+    if (Game* game = m_game ? m_game.get() : Game::Instance) game->Restart();
     if (m_mainMenu) m_mainMenu->Show(true);
 }
 
 void UIProc::onClickRestart() {
     HideWindow(m_wndGameOver);
     if (m_mainMenu) m_mainMenu->Show(true);
-    if (Game* game = m_game ? m_game : Game::Instance) game->Restart();
+    if (Game* game = m_game ? m_game.get() : Game::Instance) game->Restart();
     if (m_gameUI) m_gameUI->ShowDiamonds(false, Stats::Diamonds());
     if (m_mainMenu) m_mainMenu->UpdateNotice(false);
 }
@@ -251,9 +252,9 @@ bool UIProc::OnBack() {
         return true;
     }
     // The windows that sit over the menu, topmost first.
-    for (Window* w :
-         std::initializer_list<Window*>{m_msg, m_wndRateUS, m_mainMenu ? m_mainMenu->m_settings : nullptr,
-                                        m_wndAchievements, m_wndShopNewSkins, m_wndShop}) {
+    for (Window* w : std::initializer_list<Window*>{
+             m_msg.get(), m_wndRateUS.get(), m_mainMenu ? m_mainMenu->m_settings.get() : nullptr,
+             m_wndAchievements.get(), m_wndShopNewSkins.get(), m_wndShop.get()}) {
         if (w && w->IsVisible() && w->gameObject().activeInHierarchy()) {
             w->Hide();
             return true;

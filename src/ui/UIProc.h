@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 
 namespace engine {
 class EventSystem;
@@ -39,24 +40,26 @@ class UIProc : public engine::Component {
 public:
     static inline UIProc* Instance = nullptr;
 
-    engine::GameObject* m_triggerEmpty = nullptr;
-    GameUI* m_gameUI = nullptr;
-    Game* m_game = nullptr;
+    // The windows and scene objects the hub drives, held as weak references: each reads empty
+    // once its object is gone.
+    engine::Ref<engine::GameObject> m_triggerEmpty;
+    engine::Ref<GameUI> m_gameUI;
+    engine::Ref<Game> m_game;
     const engine::Template* m_OutTo = nullptr;
-    Window* m_wndLoading = nullptr;
-    WndMainMenu* m_mainMenu = nullptr;
-    WndGameOver* m_wndGameOver = nullptr;
-    wndGameWin* m_wndGameWin = nullptr;
-    WndRateUS* m_wndRateUS = nullptr;
-    wndMessage* m_msg = nullptr;
-    engine::GameObject* m_pauseMenu = nullptr;
-    WndOfflineMoney* m_offlineMoney = nullptr;
-    WndShopMenu* m_wndShop = nullptr;
-    WndShopNewSkins* m_wndShopNewSkins = nullptr;
-    WndSkinOffer* m_wndSkinOffer = nullptr;
-    WndAdditionalItemOffer* m_wndAdditionalItemOffer = nullptr;
-    WndAchievements* m_wndAchievements = nullptr;
-    engine::EventSystem* m_eventSystem = nullptr;
+    engine::Ref<Window> m_wndLoading;
+    engine::Ref<WndMainMenu> m_mainMenu;
+    engine::Ref<WndGameOver> m_wndGameOver;
+    engine::Ref<wndGameWin> m_wndGameWin;
+    engine::Ref<WndRateUS> m_wndRateUS;
+    engine::Ref<wndMessage> m_msg;
+    engine::Ref<engine::GameObject> m_pauseMenu;
+    engine::Ref<WndOfflineMoney> m_offlineMoney;
+    engine::Ref<WndShopMenu> m_wndShop;
+    engine::Ref<WndShopNewSkins> m_wndShopNewSkins;
+    engine::Ref<WndSkinOffer> m_wndSkinOffer;
+    engine::Ref<WndAdditionalItemOffer> m_wndAdditionalItemOffer;
+    engine::Ref<WndAchievements> m_wndAchievements;
+    engine::Ref<engine::EventSystem> m_eventSystem;
 
     // Preference key that tells a later start from the first one.
     static constexpr std::string_view kInitAdsDelay = "init_ads_delay";

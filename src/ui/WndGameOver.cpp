@@ -71,7 +71,7 @@ void WndGameOver::Show(int distance, bool record) {
     if (m_txtBest) m_txtBest->text(WndMainMenu::RecordText(Stats::MaxFlyDistance()) + ".");
 
     UIProc* hub = UIProc::Instance;
-    WndAchievements* achievements = hub ? hub->m_wndAchievements : nullptr;
+    WndAchievements* achievements = hub ? hub->m_wndAchievements.get() : nullptr;
     if (achievements && achievements->IsHaveNewAchievement()) {
         if (m_newRecord) m_newRecord->text(Localization::Tr("TASK COMPLETED"));
         if (m_cup) {

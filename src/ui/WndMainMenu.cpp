@@ -17,6 +17,7 @@
 #include "merge/WndMerge.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/TextFormat.h"
 #include "platform/core/Time.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/ui/Button.h"
@@ -27,7 +28,6 @@
 #include "profile/Stats.h"
 #include "profile/WndAchievements.h"
 #include "run/GameManager.h"
-#include "run/TextFormat.h"
 #include "services/ADs.h"
 #include "services/YaMetrica.h"
 #include "ui/Localization.h"
@@ -198,7 +198,7 @@ void WndMainMenu::CheckButton(float upgradePrice, engine::CanvasGroup* canvasGro
 }
 
 std::string WndMainMenu::ParachuteLockedText(float distance) {
-    return Localization::Format("FLY OVER @m TO ENABLE PARACHUTE", runtext::Float(distance));
+    return Localization::Format("FLY OVER @m TO ENABLE PARACHUTE", engine::FloatText(distance));
 }
 
 void WndMainMenu::Buy(int price, engine::GameObject* imgVideo, const char* placement, Upgrade upgrade) {
@@ -319,7 +319,7 @@ void WndMainMenu::SetCupAnimation(bool play) {
 
 void WndMainMenu::CheckAchievement() {
     UIProc* hub = UIProc::Instance;
-    WndAchievements* achievements = hub ? hub->m_wndAchievements : nullptr;
+    WndAchievements* achievements = hub ? hub->m_wndAchievements.get() : nullptr;
     if (achievements && achievements->IsHaveUnlocked()) {
         SetActive(m_txtNewAchievement, true);
         SetCupAnimation(true);
@@ -333,7 +333,7 @@ void WndMainMenu::CheckAchievement() {
         SetActive(m_txtNewAchievement, false);
     }
 
-    WndShopMenu* shop = hub ? hub->m_wndShop : nullptr;
+    WndShopMenu* shop = hub ? hub->m_wndShop.get() : nullptr;
     engine::GameObject* picture = m_imgShopItem ? &m_imgShopItem->gameObject() : nullptr;
     engine::Transform* holder = picture ? picture->transform().parent() : nullptr;
     if (_storeButtonRoutine) {
@@ -401,12 +401,12 @@ void WndMainMenu::onClickSettings() {
 
 EffectProc* WndMainMenu::MergeButtonFx() {
     if (!_mergeButtonFx && m_mergeButton) _mergeButtonFx = EffectProc::GetProc(m_mergeButton.get());
-    return _mergeButtonFx;
+    return _mergeButtonFx.get();
 }
 
 EffectProc* WndMainMenu::DownFx() {
     if (!_downFx && m_bottomMenu) _downFx = EffectProc::GetProc(&m_bottomMenu->gameObject());
-    return _downFx;
+    return _downFx.get();
 }
 
 bool WndMainMenu::MergeAffordable() const {

@@ -27,16 +27,16 @@ class WndMerge;
 // a bike part is affordable, and "new" markers blink on the achievements and store buttons.
 class WndMainMenu : public Window {
 public:
-    wndSettings* m_settings = nullptr;
+    engine::Ref<wndSettings> m_settings;
     engine::Ref<engine::GameObject> m_btnHat;
-    BtnX2Diamonds* m_btnX2Diamonds = nullptr;
+    engine::Ref<BtnX2Diamonds> m_btnX2Diamonds;
     engine::Ref<engine::GameObject> m_btnShop, m_btnShopNew;
     engine::Ref<engine::GameObject> m_imgNewItem;
     engine::Ref<engine::Image> m_imgShopItem;
     engine::Ref<engine::GameObject> m_btnAchievement;
     engine::Ref<engine::GameObject> m_txtNewAchievement;
     engine::Ref<engine::GameObject> m_imgCup;  // its animator wiggles the cup
-    Davizuz::Merge::UI::WndMerge* m_merge = nullptr;
+    engine::Ref<Davizuz::Merge::UI::WndMerge> m_merge;
     engine::Ref<engine::GameObject> m_mergeNotice;
     engine::Ref<engine::GameObject> m_mergeButton;
     engine::Ref<engine::Text> m_coinsText, m_diamondsText, m_recordText;
@@ -115,8 +115,8 @@ private:
     EffectProc* MergeButtonFx();
     EffectProc* DownFx();
 
-    EffectProc* _mergeButtonFx = nullptr;
-    EffectProc* _downFx = nullptr;
+    engine::Ref<EffectProc> _mergeButtonFx;
+    engine::Ref<EffectProc> _downFx;
     engine::RoutineId _mergeButtonAnimation = 0;
     engine::RoutineId _storeButtonRoutine = 0;
 };

@@ -22,7 +22,7 @@
 
 namespace {
 GameUI* RunDisplay() {
-    return UIProc::Instance ? UIProc::Instance->m_gameUI : nullptr;
+    return UIProc::Instance ? UIProc::Instance->m_gameUI.get() : nullptr;
 }
 }  // namespace
 

@@ -106,7 +106,7 @@ void GameUI::AddDiamonds(int prev, int target, float delay) {
         count->Add<FxScore>(prev, target, "{0}", 1.0f);
     }
     if (m_diamonds) {
-        EffectProc* panel = EffectProc::GetProc(m_diamonds);
+        EffectProc* panel = EffectProc::GetProc(m_diamonds.get());
         panel->Add<Effect>(delay, false);
         if (target - prev > 1) {
             for (int i = 0; i < (target - prev) / 2; ++i) {

@@ -20,9 +20,8 @@ public:
     engine::Ref<engine::GameObject> m_fxFail;     // carries an effect runner
     engine::Ref<engine::GameObject> m_finger1;
     engine::Ref<engine::GameObject> m_finger2;
-    // The diamond counter panel, the target the chest's diamonds fly to. A child of this
-    // window, so it lives exactly as long as the overlay.
-    engine::GameObject* m_diamonds = nullptr;
+    // The diamond counter panel, the target the chest's diamonds fly to.
+    engine::Ref<engine::GameObject> m_diamonds;
     engine::Ref<engine::Text> m_txtDistance;
     engine::Ref<engine::Text> m_txtDiamonds;
     engine::Ref<engine::Animator> m_finger1Anim;

@@ -29,6 +29,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
+#include "support/Reset.h"
 
 namespace {
 
@@ -40,19 +41,13 @@ constexpr const char* kButton = "DemoCanvas/TapButton";
 class Demo : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Input::Reset();
-        engine::RenderSettings::Reset();
         engine::Input::screenSize({kW, kH});
         liftoff::BuildDemoScene(scene);
         ui = scene.FindObjectOfType<liftoff::DemoUi>();
         ASSERT_NE(ui, nullptr);
         Step(3);
     }
-    void TearDown() override {
-        scene.ApplicationQuit();
-        engine::Input::Reset();
-        engine::RenderSettings::Reset();
-    }
+    void TearDown() override { scene.ApplicationQuit(); }
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
             engine::Input::Dispatch();
@@ -73,6 +68,7 @@ protected:
         Step();
     }
 
+    testsupport::ResetScope reset;
     engine::Scene scene;
     liftoff::DemoUi* ui = nullptr;
 };

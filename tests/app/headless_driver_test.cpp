@@ -1,4 +1,4 @@
-// The headless driver: simulated frames, script events at their frames, the fake clock.
+// The headless driver: simulated frames, script events at their frames, the settable clock.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,11 +8,12 @@
 #include "app/HeadlessDriver.h"
 #include "app/Script.h"
 #include "platform/core/Application.h"
-#include "platform/core/FakeClock.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SettableClock.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptHooks.h"
+#include "support/Reset.h"
 
 using liftoff::HeadlessDriver;
 using liftoff::Script;
@@ -35,15 +36,14 @@ Script Parse(const std::string& text) {
 }
 
 struct DriverTest : ::testing::Test {
-    engine::FakeClock clock{engine::DateTime(2026, 3, 1, 8, 0, 0), 100.0};
+    testsupport::ResetScope reset;
+    engine::SettableClock clock{engine::DateTime(2026, 3, 1, 8, 0, 0), 100.0};
     engine::Scene scene;
     PauseLog* log = nullptr;
     std::vector<std::pair<long long, bool>> pointer;  // (frames run before dispatch, down)
     std::vector<std::string> clicks;
     std::vector<bool> ads;
     void SetUp() override {
-        engine::Input::Reset();
-        engine::Application::ResetQuit();
         engine::Clock::Install(&clock);
         log = scene.CreateGameObject("Log")->AddComponent<PauseLog>();
         engine::Input::onUnclaimedPointer.AddListener([this](const engine::PointerEvent& e) {
@@ -59,10 +59,6 @@ struct DriverTest : ::testing::Test {
     void TearDown() override {
         engine::ScriptHooks::click = nullptr;
         engine::ScriptHooks::ad = nullptr;
-        engine::Input::Reset();
-        engine::Application::ResetQuit();
-        engine::Application::isFocused = true;
-        engine::Clock::Install(nullptr);
     }
     long long RunFor(double seconds, const std::string& script) {
         HeadlessDriver::Settings s;

@@ -2,16 +2,15 @@
 
 #include "cosmetics/HatMenu.h"
 #include "platform/core/Scene.h"
-#include "platform/prefs/MemoryPreferenceStore.h"
-#include "platform/prefs/PlayerPrefs.h"
 #include "profile/Stats.h"
+#include "support/PrefsScope.h"
+#include "support/Reset.h"
 
 namespace {
 
 TEST(HatMenuTest, EachUnlockWearsTheNextHatUntilAllAreOwned) {
-    engine::MemoryPreferenceStore store;
-    engine::PlayerPrefs::Install(&store);
-    Stats::ResetInstance();
+    testsupport::ResetScope reset;
+    testsupport::PrefsScope prefs;
     {
         engine::Scene scene;
         HatMenu* menu = scene.CreateGameObject("Hat")->AddComponent<HatMenu>();
@@ -25,7 +24,6 @@ TEST(HatMenuTest, EachUnlockWearsTheNextHatUntilAllAreOwned) {
         EXPECT_EQ(Stats::HatSkin(), 2);
         EXPECT_EQ(Stats::HatSkinsOpened(), 3);
     }
-    engine::PlayerPrefs::Install(nullptr);
 }
 
 }  // namespace

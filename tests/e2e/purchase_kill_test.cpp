@@ -26,12 +26,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/FakeClock.h"
+#include "platform/core/SettableClock.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
 #include "profile/WndOfflineMoney.h"
 #include "run/GameManager.h"
+#include "support/PrefsScope.h"
+#include "support/Reset.h"
 #include "ui/UiWorld.h"
 #include "ui/WndGameOver.h"
 #include "ui/WndMainMenu.h"
@@ -73,11 +75,11 @@ public:
             ::_exit(3);
         }
         uitest::UiWorld w;
-        engine::PlayerPrefs::Install(store.get());
+        w.profileStore = store.get();
         w.Start();
         w.Run(0.5f);
         ADs::testMode = true;  // every video is watched to its end at once
-        WndMainMenu* menu = w.hub->m_mainMenu;
+        WndMainMenu* menu = w.hub->m_mainMenu.get();
         GameManager* gm = w.gm;
         Report("r");
 
@@ -246,9 +248,7 @@ protected:
         engine::Log::SetStderr(false);
     }
     void TearDown() override {
-        Stats::ResetInstance();
-        engine::PlayerPrefs::Install(nullptr);
-        engine::Clock::Install(nullptr);
+        testsupport::ResetAll();
         engine::Log::SetStderr(true);
         std::filesystem::remove_all(dir_);
     }
@@ -260,11 +260,10 @@ protected:
         auto store = engine::SqlitePreferenceStore::Open(StorePath(dir_), error);
         ASSERT_TRUE(store) << error;
         EXPECT_EQ(store->movedAsidePath(), "") << "the store was unreadable";
-        engine::PlayerPrefs::Install(store.get());
+        testsupport::PrefsScope prefs(*store);
         Stats::ResetInstance();
         body();
         Stats::ResetInstance();
-        engine::PlayerPrefs::Install(nullptr);
     }
     static Profile Read() {
         Profile p;
@@ -367,8 +366,9 @@ protected:
         return life;
     }
 
+    testsupport::ResetScope reset_;
     std::string dir_;
-    engine::FakeClock clock_;
+    engine::SettableClock clock_;
 };
 
 TEST_F(PurchaseKill, AKillAtAnyMomentLeavesEachPurchaseAndRewardWholeOrAbsent) {

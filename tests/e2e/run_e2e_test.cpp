@@ -14,6 +14,7 @@
 
 #include "content/Tuning.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -22,17 +23,7 @@ using nlohmann::json;
 
 class RunE2E : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/liftoff-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
-    std::string Profile(const std::string& name) const { return (fs::path(dir_) / name).string(); }
+    std::string Profile(const std::string& name) const { return dir_ / name; }
 
     // A profile whose tutorial has been passed, as after the first two runs of a player.
     void SeasonedProfile(const std::string& profile) {
@@ -87,7 +78,7 @@ protected:
         return s.str();
     }
 
-    std::string dir_;
+    testsupport::TempDir dir_{"e2e"};
 };
 
 // The loading window covers the screen until about 0.62 s; the ride starts with a tap at 0.8 s

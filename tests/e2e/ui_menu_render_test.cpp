@@ -16,6 +16,7 @@
 #include "platform/render/Screenshot.h"
 #include "platform/ui/CanvasRenderer.h"
 #include "platform/ui/RectTransform.h"
+#include "support/OffscreenGl.h"
 #include "ui/UiWorld.h"
 #include "ui/WndMainMenu.h"
 
@@ -26,25 +27,13 @@ constexpr glm::vec4 kSky{0.2f, 0.6f, 0.3f, 1};
 class MenuRender : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string err;
-        engine::GlWindow::Options o;
-        o.visible = false;
-        o.requireDisplay = false;
-        o.width = 64;
-        o.height = 64;
-        engine::GlWindow::Failure f;
-        window_ = engine::GlWindow::Open(o, err, f).release();
-        if (!window_) {
-            skip_ = "no OpenGL 3.3 context: " + err;
-            return;
-        }
-        if (!engine::Renderer::UseOpenGL(&err)) skip_ = "renderer: " + err;
+        gl_ = new testsupport::OffscreenGl(64, 64, false);
+        skip_ = gl_->error();
     }
     static void TearDownTestSuite() {
         engine::CanvasRenderer::ReleaseGL();
-        engine::Renderer::UseNull();
-        delete window_;
-        window_ = nullptr;
+        delete gl_;
+        gl_ = nullptr;
     }
     void SetUp() override {
         if (!skip_.empty()) GTEST_SKIP() << skip_;
@@ -95,7 +84,7 @@ protected:
         return glm::all(glm::lessThan(glm::abs(p - kSky), glm::vec4(0.03f)));
     }
 
-    static inline engine::GlWindow* window_ = nullptr;
+    static inline testsupport::OffscreenGl* gl_ = nullptr;
     static inline std::string skip_;
 };
 

@@ -12,16 +12,15 @@
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/QualitySettings.h"
+#include "support/PrefsScope.h"
+#include "support/Reset.h"
 
 namespace {
 
 struct PrefsFixture : ::testing::Test {
+    testsupport::ResetScope reset;
     engine::MemoryPreferenceStore store;
-    void SetUp() override {
-        engine::PlayerPrefs::Install(&store);
-        engine::QualitySettings::Reset();
-    }
-    void TearDown() override { engine::PlayerPrefs::Install(nullptr); }
+    testsupport::PrefsScope prefs{store};
 };
 
 TEST(TimerCallTest, RunsInALaterFrameAndWhilePaused) {

@@ -1,4 +1,6 @@
 #include "profile/Stats.h"
+#include "support/PrefsScope.h"
+#include "support/Reset.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,17 +15,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/FakeClock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SettableClock.h"
 #include "platform/prefs/MemoryPreferenceStore.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/services/RemoteSettings.h"
 #include "profile/TimeAntiCheat.h"
 
 using engine::DateTime;
-using engine::FakeClock;
 using engine::PlayerPrefs;
+using engine::SettableClock;
 using ::testing::HasSubstr;
 
 namespace {
@@ -35,7 +37,6 @@ constexpr std::int64_t kTicksPerSecond = engine::TimeSpan::TicksPerSecond;
 class StatsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlayerPrefs::Install(&prefs_);
         engine::RemoteSettings::Install(&remote_);
         engine::Log::SetStderr(false);
         sink_ = engine::Log::AddSink(
@@ -46,11 +47,9 @@ protected:
         QuitProcess();
         engine::Log::RemoveSink(sink_);
         engine::Log::SetStderr(true);
-        engine::RemoteSettings::Install(nullptr);
-        PlayerPrefs::Install(nullptr);
     }
     void StartProcess(DateTime deviceNow, double uptime) {
-        clock_ = std::make_unique<FakeClock>(deviceNow, uptime);
+        clock_ = std::make_unique<SettableClock>(deviceNow, uptime);
         engine::Clock::Install(clock_.get());
         scene_ = std::make_unique<engine::Scene>();
     }
@@ -71,9 +70,11 @@ protected:
         return n;
     }
 
+    testsupport::ResetScope reset_;
     engine::MemoryPreferenceStore prefs_;
+    testsupport::PrefsScope prefsScope_{prefs_};
     engine::RemoteSettings remote_;
-    std::unique_ptr<FakeClock> clock_;
+    std::unique_ptr<SettableClock> clock_;
     std::unique_ptr<engine::Scene> scene_;
     std::vector<std::string> logs_;
     int sink_ = 0;

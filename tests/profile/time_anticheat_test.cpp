@@ -9,21 +9,23 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/FakeClock.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SettableClock.h"
 #include "platform/prefs/MemoryPreferenceStore.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
 #include "profile/Stats.h"
 #include "profile/TAC_Android.h"
 #include "profile/TAC_Core.h"
+#include "support/PrefsScope.h"
+#include "support/Reset.h"
 
 namespace fs = std::filesystem;
 using engine::DateTime;
-using engine::FakeClock;
 using engine::PlayerPrefs;
+using engine::SettableClock;
 
 namespace {
 
@@ -39,11 +41,8 @@ double SecondsBetween(DateTime a, DateTime b) {
 // quit, so each start reads what the previous one left on disk.
 class Process {
 public:
-    Process(const std::string& profile, DateTime deviceNow, double uptime) : clock(deviceNow, uptime) {
-        std::string error;
-        store_ = engine::SqlitePreferenceStore::Open(profile, error);
-        EXPECT_TRUE(store_) << error;
-        PlayerPrefs::Install(store_.get());
+    Process(const std::string& profile, DateTime deviceNow, double uptime)
+        : clock(deviceNow, uptime), store_(OpenStore(profile)), prefs_(*store_) {
         engine::Clock::Install(&clock);
         scene = std::make_unique<engine::Scene>();
     }
@@ -52,7 +51,6 @@ public:
         Stats::ResetInstance();
         scene.reset();
         engine::Clock::Install(nullptr);
-        PlayerPrefs::Install(nullptr);
     }
     void Pause() {
         scene->QueueApplicationPause(true);
@@ -63,11 +61,19 @@ public:
         scene->Frame(1 / 60.f);
     }
 
-    FakeClock clock;
+    SettableClock clock;
     std::unique_ptr<engine::Scene> scene;
 
 private:
+    static std::unique_ptr<engine::SqlitePreferenceStore> OpenStore(const std::string& profile) {
+        std::string error;
+        auto store = engine::SqlitePreferenceStore::Open(profile, error);
+        if (!store) ADD_FAILURE() << error;
+        return store;
+    }
+
     std::unique_ptr<engine::SqlitePreferenceStore> store_;
+    testsupport::PrefsScope prefs_;
 };
 
 class TimeAntiCheatTest : public ::testing::Test {
@@ -91,6 +97,7 @@ protected:
         return TimeAntiCheat::Instance().Now();
     }
 
+    testsupport::ResetScope reset_;
     fs::path dir_;
     std::string profile_;
 };
@@ -193,8 +200,8 @@ TEST_F(TimeAntiCheatTest, AnUnreadableSavedPairFallsBackToTheDeviceClock) {
 
 TEST_F(TimeAntiCheatTest, LivesOnItsOwnSceneObjectForTheScenesLife) {
     engine::MemoryPreferenceStore prefs;
-    PlayerPrefs::Install(&prefs);
-    FakeClock clock(kDay0, kUptime0);
+    testsupport::PrefsScope prefsScope(prefs);
+    SettableClock clock(kDay0, kUptime0);
     engine::Clock::Install(&clock);
     {
         engine::Scene scene;
@@ -218,11 +225,10 @@ TEST_F(TimeAntiCheatTest, LivesOnItsOwnSceneObjectForTheScenesLife) {
         EXPECT_EQ(tac.Now(), before);
     }
     engine::Clock::Install(nullptr);
-    PlayerPrefs::Install(nullptr);
 }
 
 TEST_F(TimeAntiCheatTest, ThePlainCoreIsTheDeviceClock) {
-    FakeClock clock(kDay0, kUptime0);
+    SettableClock clock(kDay0, kUptime0);
     engine::Clock::Install(&clock);
     TAC_Core core;
     EXPECT_EQ(core.Now(), kDay0);
@@ -234,13 +240,12 @@ TEST_F(TimeAntiCheatTest, ThePlainCoreIsTheDeviceClock) {
 
 TEST_F(TimeAntiCheatTest, LongsAreStoredAsDecimalText) {
     engine::MemoryPreferenceStore prefs;
-    PlayerPrefs::Install(&prefs);
+    testsupport::PrefsScope prefsScope(prefs);
     TAC_Android::SaveLong("v", -9'000'000'000'123LL);
     EXPECT_EQ(prefs.GetString("v", ""), "-9000000000123");
     EXPECT_EQ(TAC_Android::ReadLong("v"), -9'000'000'000'123LL);
     prefs.SetString("w", "12x");
     EXPECT_EQ(TAC_Android::ReadLong("w"), 0);
-    PlayerPrefs::Install(nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// A headless game on a fake clock and an in-memory profile, stepped frame by frame.
+// A headless game on a settable clock and an in-memory profile, stepped frame by frame.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,13 +10,9 @@
 
 #include "app/GameDrivers.h"
 #include "content/GameContent.h"
-#include "merge/WndMerge.h"
-#include "platform/core/Application.h"
-#include "platform/core/FakeClock.h"
 #include "platform/core/Log.h"
-#include "platform/core/Random.h"
 #include "platform/core/Scene.h"
-#include "platform/core/Time.h"
+#include "platform/core/SettableClock.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/MemoryPreferenceStore.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -26,6 +22,7 @@
 #include "run/Game.h"
 #include "run/GameManager.h"
 #include "run/PlayerController.h"
+#include "support/Reset.h"
 #include "ui/UIProc.h"
 #include "ui/Window.h"
 
@@ -36,38 +33,21 @@ constexpr float kFrame = 1.0f / 60.0f;
 class RunFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        testsupport::ResetAll();
         engine::PlayerPrefs::Install(&prefs);
         engine::RemoteSettings::Install(&remote);
-        clock = std::make_unique<engine::FakeClock>(engine::DateTime(2026, 3, 10, 12, 0, 0), 5000);
+        clock = std::make_unique<engine::SettableClock>(engine::DateTime(2026, 3, 10, 12, 0, 0), 5000);
         engine::Clock::Install(clock.get());
         engine::Log::SetStderr(false);
         sink_ = engine::Log::AddSink(
             [this](engine::Log::Level, std::string_view line) { logs.emplace_back(line); });
-        engine::Time::Reset();
-        engine::Input::Reset();
-        engine::Application::ResetQuit();
-        engine::Random::InitState(7);
-        WndMerge::_state = false;
-        Data::s_isButtonPressed = false;
-        Data::s_isGrounded = false;
-        Data::s_isGameOver = false;
-        Data::s_firstJumpFactor = 0;
-        Data::s_playerPosition = glm::vec3(0);
-        Data::s_velocity = glm::vec3(0);
-        Data::s_discanceInAir = 0;
-        Data::s_jumpLinePositionZ = 0;
     }
     void TearDown() override {
         if (scene) scene->ApplicationQuit();
         scene.reset();
-        Stats::ResetInstance();
         engine::Log::RemoveSink(sink_);
         engine::Log::SetStderr(true);
-        engine::Clock::Install(nullptr);
-        engine::RemoteSettings::Install(nullptr);
-        engine::PlayerPrefs::Install(nullptr);
-        engine::Time::Reset();
-        engine::Input::Reset();
+        testsupport::ResetAll();
     }
 
     // The whole game scene, as the binary builds it.
@@ -132,7 +112,7 @@ protected:
 
     engine::MemoryPreferenceStore prefs;
     engine::RemoteSettings remote;
-    std::unique_ptr<engine::FakeClock> clock;
+    std::unique_ptr<engine::SettableClock> clock;
     std::unique_ptr<engine::Scene> scene;
     std::vector<std::string> logs;
 

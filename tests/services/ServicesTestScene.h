@@ -20,6 +20,8 @@
 #include "profile/Stats.h"
 #include "services/InstallServices.h"
 #include "services/ServicesConfig.h"
+#include "support/PrefsScope.h"
+#include "support/Reset.h"
 
 namespace servicestest {
 
@@ -35,15 +37,9 @@ inline std::filesystem::path FreshDir(const std::string& tag) {
 
 // The profile outlives scenes, as the preferences store outlives a process.
 struct Profile {
-    Profile() {
-        engine::PlayerPrefs::Install(&store);
-        Stats::ResetInstance();
-    }
-    ~Profile() {
-        Stats::ResetInstance();
-        engine::PlayerPrefs::Install(nullptr);
-    }
+    testsupport::ResetScope reset;
     engine::MemoryPreferenceStore store;
+    testsupport::PrefsScope prefs{store};
 };
 
 struct ServicesScene {

@@ -13,6 +13,7 @@
 #include "platform/ui/CanvasRenderer.h"
 #include "services/ADs.h"
 #include "services/UserConsentManager.h"
+#include "support/OffscreenGl.h"
 
 namespace {
 
@@ -23,29 +24,13 @@ constexpr int kW = 270, kH = 480;
 class OverlayRender : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string err;
-        engine::GlWindow::Options o;
-        o.visible = false;
-        o.requireDisplay = false;
-        o.width = kW;
-        o.height = kH;
-        engine::GlWindow::Failure f;
-        window_ = engine::GlWindow::Open(o, err, f).release();
-        if (!window_) {
-            skip_ = "no OpenGL 3.3 context: " + err;
-            return;
-        }
-        if (!engine::Renderer::UseOpenGL(&err)) skip_ = "renderer: " + err;
-        target_ = engine::RenderTarget::Create(kW, kH, err).release();
-        if (!target_) skip_ = err;
+        gl_ = new testsupport::OffscreenGl(kW, kH);
+        skip_ = gl_->error();
     }
     static void TearDownTestSuite() {
         engine::CanvasRenderer::ReleaseGL();
-        delete target_;
-        target_ = nullptr;
-        engine::Renderer::UseNull();
-        delete window_;
-        window_ = nullptr;
+        delete gl_;
+        gl_ = nullptr;
     }
     void SetUp() override {
         if (!skip_.empty()) GTEST_SKIP() << skip_;
@@ -57,7 +42,7 @@ protected:
         if (!dir.empty()) std::filesystem::remove_all(dir);
     }
     engine::Bitmap Draw(engine::Scene& scene) {
-        target_->Bind();
+        gl_->target()->Bind();
         engine::Renderer::Render(scene, kW, kH);
         engine::CanvasRenderer::RenderAll(scene, kW, kH);
         engine::Bitmap img;
@@ -75,8 +60,7 @@ protected:
 
     servicestest::Profile profile;
     std::filesystem::path dir;
-    static inline engine::GlWindow* window_ = nullptr;
-    static inline engine::RenderTarget* target_ = nullptr;
+    static inline testsupport::OffscreenGl* gl_ = nullptr;
     static inline std::string skip_;
 };
 

@@ -7,7 +7,7 @@
 #include "ServicesTestScene.h"
 #include "app/HeadlessDriver.h"
 #include "app/Script.h"
-#include "platform/core/FakeClock.h"
+#include "platform/core/SettableClock.h"
 #include "platform/services/ConsentManager.h"
 #include "services/ADs.h"
 #include "services/UserConsentManager.h"
@@ -38,7 +38,7 @@ TEST(ServicesScript, ScriptActionsAnswerTheConsentDialogAndTheVideos) {
             ADs::Init(ADType::Rewarded, true, nullptr);
             started = true;
         });
-        engine::FakeClock clock(engine::DateTime(2024, 5, 1, 12, 0, 0), 1000);
+        engine::SettableClock clock(engine::DateTime(2024, 5, 1, 12, 0, 0), 1000);
         liftoff::HeadlessDriver driver(s.scene, clock, {60, 12, 540, 960});
         driver.SetScript(std::move(*script));
         driver.afterFrame = [&](double t) {

@@ -1,6 +1,6 @@
 #pragma once
 // One start of the game's user interface on a headless scene: the local services, the run
-// rules, the UI as the game builds it, a fake device clock and an in-memory profile that
+// rules, the UI as the game builds it, a settable device clock and an in-memory profile that
 // outlives restarts.
 #include <unistd.h>
 
@@ -13,9 +13,9 @@
 
 #include "content/GameContent.h"
 #include "content/layouts/BuildUI.h"
-#include "platform/core/FakeClock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SettableClock.h"
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
 #include "platform/input/Input.h"
@@ -30,6 +30,7 @@
 #include "run/TouchSurface.h"
 #include "services/ADs.h"
 #include "services/InstallServices.h"
+#include "support/Reset.h"
 #include "ui/OutTo.h"
 #include "ui/UIProc.h"
 
@@ -46,27 +47,26 @@ struct StartOptions {
 class UiWorld {
 public:
     UiWorld() {
+        testsupport::ResetAll();
         engine::PlayerPrefs::Install(&prefs);
         engine::Log::SetStderr(false);
     }
     ~UiWorld() {
         Quit();
         engine::Trace::Close();
-        engine::PlayerPrefs::Install(nullptr);
         engine::Log::SetStderr(true);
-        engine::DeviceInfo::isDevelopmentBuild(false);
+        testsupport::ResetAll();
     }
 
     void Start(const StartOptions& o = {}) {
         Quit();
-        engine::Time::Reset();
-        engine::Input::Reset();
-        Data::s_isGrounded = false;
-        Data::s_isGameOver = false;
+        // A later start is a new process that finds the same profile.
+        testsupport::ResetAll();
+        engine::PlayerPrefs::Install(profileStore ? profileStore : &prefs);
         engine::DeviceInfo::isDevelopmentBuild(o.dev);
         engine::DeviceInfo::systemLanguage(o.language);
-        clock =
-            std::make_unique<engine::FakeClock>(engine::FakeClock::DefaultStart().AddSeconds(startOffset_));
+        clock = std::make_unique<engine::SettableClock>(
+            engine::SettableClock::DefaultStart().AddSeconds(startOffset_));
         engine::Clock::Install(clock.get());
         scene = std::make_unique<engine::Scene>();
         liftoff::content::GameConfig config;
@@ -102,8 +102,7 @@ public:
         if (!scene) return;
         scene->ApplicationQuit();
         scene.reset();
-        Stats::ResetInstance();
-        ADs::Reset();
+        testsupport::ResetGame();
         engine::Clock::Install(nullptr);
         clockSeconds_ = 0;
         hub = nullptr;
@@ -130,7 +129,9 @@ public:
     engine::GameObject* Object(const std::string& path) const { return scene->FindIncludingInactive(path); }
 
     engine::MemoryPreferenceStore prefs;
-    std::unique_ptr<engine::FakeClock> clock;
+    // The store the profile lives in across starts: `prefs` unless a test sets another.
+    engine::PreferenceStore* profileStore = nullptr;
+    std::unique_ptr<engine::SettableClock> clock;
     std::unique_ptr<engine::Scene> scene;
     UIProc* hub = nullptr;
     GameManager* gm = nullptr;

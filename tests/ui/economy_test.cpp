@@ -62,7 +62,7 @@ protected:
     void SetUp() override {
         w.Start();
         w.Run(0.5f);
-        menu = w.hub->m_mainMenu;
+        menu = w.hub->m_mainMenu.get();
     }
     void Reopen() {
         menu->Show(false);
@@ -182,8 +182,8 @@ TEST(EconomyVideos, ClosedEarlyGrantNothingAndAWatchedOneGrantsOnce) {
 // three times the coins, the video pays that and starts the count again.
 TEST_F(Economy, TheSixthResultWindowWithoutAVideoTriplesAndItsVideoPaysThat) {
     ADs::testMode = true;
-    WndGameOver* over = w.hub->m_wndGameOver;
-    WndOfflineMoney* away = w.hub->m_offlineMoney;
+    WndGameOver* over = w.hub->m_wndGameOver.get();
+    WndOfflineMoney* away = w.hub->m_offlineMoney.get();
     for (bool sixthIsGameOver : {true, false}) {
         SCOPED_TRACE(sixthIsGameOver ? "game over" : "offline");
         for (int i = 0; i < 5; ++i) {
@@ -224,7 +224,7 @@ TEST_F(Economy, EachPayoutIsTakenOnceAndAnOpenOfflinePayoutGrowsWithTheNextAbsen
     EXPECT_EQ(Stats::coins(), start + 60);
 
     // Away again before the first payout was taken: both are on the window.
-    WndOfflineMoney* away = w.hub->m_offlineMoney;
+    WndOfflineMoney* away = w.hub->m_offlineMoney.get();
     w.hub->OnOfflineMoney(150);
     w.hub->OnOfflineMoney(40);
     EXPECT_EQ(away->m_MoneyText->text(), "190");

@@ -12,6 +12,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Text.h"
+#include "profile/WndAchievements.h"
 #include "profile/WndOfflineMoney.h"
 #include "services/Analytics.h"
 #include "services/ServicesHost.h"
@@ -276,6 +277,55 @@ TEST(HubBack, ClosesTheTopWindowOrPausesTheRun) {
     EXPECT_TRUE(w.hub->OnBack());
     EXPECT_FALSE(w.hub->m_pauseMenu->activeSelf());
     EXPECT_EQ(engine::Time::timeScale, 1.0f);
+}
+
+// The hub holds its windows weakly: a window that is destroyed reads as gone, and every hub
+// action that would have used it does nothing instead of touching a freed window.
+TEST(HubLifetimes, DestroyedWindowsReadEmptyAndTheHubGoesOn) {
+    struct Case {
+        const char* name;
+        engine::GameObject* (*window)(UIProc&);
+        bool (*held)(UIProc&);
+    };
+    const Case cases[] = {
+        {"message", [](UIProc& h) { return &h.m_msg->gameObject(); },
+         [](UIProc& h) { return bool(h.m_msg); }},
+        {"rate us", [](UIProc& h) { return &h.m_wndRateUS->gameObject(); },
+         [](UIProc& h) { return bool(h.m_wndRateUS); }},
+        {"game over", [](UIProc& h) { return &h.m_wndGameOver->gameObject(); },
+         [](UIProc& h) { return bool(h.m_wndGameOver); }},
+        {"shop", [](UIProc& h) { return &h.m_wndShop->gameObject(); },
+         [](UIProc& h) { return bool(h.m_wndShop); }},
+        {"achievements", [](UIProc& h) { return &h.m_wndAchievements->gameObject(); },
+         [](UIProc& h) { return bool(h.m_wndAchievements); }},
+        {"pause menu", [](UIProc& h) { return h.m_pauseMenu.get(); },
+         [](UIProc& h) { return bool(h.m_pauseMenu); }},
+        {"settings", [](UIProc& h) { return &h.m_mainMenu->m_settings->gameObject(); },
+         [](UIProc& h) { return bool(h.m_mainMenu->m_settings); }},
+        {"main menu", [](UIProc& h) { return &h.m_mainMenu->gameObject(); },
+         [](UIProc& h) { return bool(h.m_mainMenu); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiWorld w;
+        w.Start();
+        w.Run(1);
+        UIProc& hub = *w.hub;
+        ASSERT_TRUE(c.held(hub));
+        w.scene->Destroy(c.window(hub));
+        w.Frame();
+        EXPECT_FALSE(c.held(hub));
+
+        hub.ShowMessage("hello");
+        hub.ShowRateUS(true);
+        hub.ShowGameOver(120, true);
+        hub.OnClickOpenStore(true);
+        EXPECT_TRUE(hub.OnBack());
+        hub.onClickRestart();
+        hub.ShowMainMenu(true);
+        hub.UpdateData();
+        w.Run(1);
+    }
 }
 
 }  // namespace

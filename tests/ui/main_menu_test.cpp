@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         w.Start();
         w.Run(1);
-        menu = w.hub->m_mainMenu;
+        menu = w.hub->m_mainMenu.get();
     }
     // The menu shown afresh, as after a run.
     void Reopen() {

@@ -4,10 +4,11 @@
 #include <vector>
 
 #include "platform/core/Scene.h"
-#include "platform/prefs/MemoryPreferenceStore.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/services/Browser.h"
 #include "profile/Stats.h"
+#include "support/PrefsScope.h"
+#include "support/Reset.h"
 #include "ui/NativeRateInApp.h"
 #include "ui/WndRateUS.h"
 
@@ -16,9 +17,8 @@ namespace {
 // The desktop has no store review dialog: five stars open the store page through the opener,
 // fewer stars open nothing, and the launched-dialog mark never appears.
 TEST(RateUsStars, FiveStarsOpenTheStorePageWithoutAReviewDialog) {
-    engine::MemoryPreferenceStore store;
-    engine::PlayerPrefs::Install(&store);
-    Stats::ResetInstance();
+    testsupport::ResetScope reset;
+    testsupport::PrefsScope prefs;
     std::vector<std::vector<std::string>> opened;
     engine::Browser::SetOpener([&](const std::vector<std::string>& argv) {
         opened.push_back(argv);
@@ -44,7 +44,6 @@ TEST(RateUsStars, FiveStarsOpenTheStorePageWithoutAReviewDialog) {
         EXPECT_FALSE(engine::PlayerPrefs::HasKey("ntv_rate_us"));
     }
     engine::Browser::SetOpener(nullptr);
-    engine::PlayerPrefs::Install(nullptr);
 }
 
 }  // namespace

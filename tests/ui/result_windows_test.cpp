@@ -24,12 +24,12 @@ protected:
         w.Start();
         w.Run(1);
     }
-    WndGameOver* go() const { return w.hub->m_wndGameOver; }
+    WndGameOver* go() const { return w.hub->m_wndGameOver.get(); }
     UiWorld w;
 };
 
 TEST_F(ResultWindows, GameOverCountsUpAndTheSixthSkipTriplesTheVideoOffer) {
-    WndGameOver* go = w.hub->m_wndGameOver;
+    WndGameOver* go = w.hub->m_wndGameOver.get();
     for (int run = 1; run <= 6; ++run) {
         w.hub->ShowGameOver(125, run == 1);
         EXPECT_EQ(go->m_newRecord->gameObject().activeSelf(), run == 1) << run;
@@ -56,7 +56,7 @@ TEST_F(ResultWindows, TakingTheCoinsReturnsToTheMenu) {
 }
 
 TEST_F(ResultWindows, OfflineVideoButtonWaitsForAVideo) {
-    WndOfflineMoney* off = w.hub->m_offlineMoney;
+    WndOfflineMoney* off = w.hub->m_offlineMoney.get();
     off->Show(120);
     EXPECT_FALSE(off->m_btnMoneyX2->interactable());
     EXPECT_TRUE(off->m_imgWait->activeSelf());

@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         w.Start();
         w.Frame();
-        settings = w.hub->m_mainMenu->m_settings;
+        settings = w.hub->m_mainMenu->m_settings.get();
     }
     bool Click(const char* path) { return engine::EventSystem::current()->ClickPath(path); }
     bool DebuggerOpen() { return ServicesHost::Instance->ads().debuggerVisible(); }
@@ -83,7 +83,7 @@ TEST(RateUs, ClosedInTheFirstDaysAsksAgainTheNextDay) {
 
 TEST_F(Settings, RateUsStarsDimAndTheConfirmWaitsForAChoice) {
     w.hub->ShowRateUS(true);
-    WndRateUS* rate = w.hub->m_wndRateUS;
+    WndRateUS* rate = w.hub->m_wndRateUS.get();
     EXPECT_FALSE(rate->m_btnRateUs->interactable());
     ASSERT_TRUE(Click("Canvas/RateUs/Card/Stars/Star3"));
     EXPECT_EQ(rate->m_starsRate, 3);

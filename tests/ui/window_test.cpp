@@ -9,6 +9,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Text.h"
+#include "support/Reset.h"
 #include "ui/wndMessage.h"
 
 namespace {
@@ -24,12 +25,12 @@ public:
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Time::Reset();
         wnd = scene.CreateGameObject("Probe")->AddComponent<Probe>();
         wnd->log = &log;
     }
     void Step(float dt = 0.05f) { scene.Frame(dt); }
 
+    testsupport::ResetScope reset;
     engine::Scene scene;
     Probe* wnd = nullptr;
     std::vector<std::string> log;

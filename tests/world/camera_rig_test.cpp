@@ -6,15 +6,16 @@
 #include "content/CameraRig.h"
 #include "fx/EffectProc.h"
 #include "platform/anim/Animator.h"
-#include "platform/core/FakeClock.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SettableClock.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "run/Data.h"
 #include "run/PlayerController.h"
+#include "support/Reset.h"
 #include "ui/UIProc.h"
 #include "world/CameraController.h"
 
@@ -31,7 +32,8 @@ void ExpectNear(const vec3& a, const vec3& b, float eps = 1e-4f) {
 // The rig as the scene builds it, over a stand-in avatar that only carries the fields the rig
 // reads, stepped one physics step per frame.
 struct CameraRigTest : ::testing::Test {
-    engine::FakeClock clock;
+    testsupport::ResetScope reset;
+    engine::SettableClock clock;
     std::unique_ptr<engine::Scene> scene;
     PlayerController avatar;
     CameraController* rig = nullptr;
@@ -40,10 +42,7 @@ struct CameraRigTest : ::testing::Test {
     void SetUp() override {
         engine::Clock::Install(&clock);
         scene = std::make_unique<engine::Scene>();
-        Data::s_playerPosition = vec3(0);
-        Data::s_isGameOver = false;
-        Data::s_isGrounded = false;
-        Data::s_discanceInAir = -1;
+        Data::s_discanceInAir = -1;  // not flying
         PlayerController::Instance = &avatar;
         rig = BuildCameraRig(*scene);
         cam = rig->m_camera.get();
@@ -51,8 +50,6 @@ struct CameraRigTest : ::testing::Test {
     void TearDown() override {
         PlayerController::Instance = nullptr;
         scene.reset();
-        engine::Clock::Install(nullptr);
-        engine::Time::timeScale = 1;
     }
     void Step(int n = 1) {
         for (int i = 0; i < n; ++i) {

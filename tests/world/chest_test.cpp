@@ -13,21 +13,23 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/TextMesh.h"
 #include "profile/Stats.h"
+#include "support/PrefsScope.h"
+#include "support/Reset.h"
 #include "world/AssetsContainer.h"
 #include "world/ChestController.h"
 
 namespace {
 
 struct ChestFixture : ::testing::Test {
+    testsupport::ResetScope reset;
     engine::MemoryPreferenceStore store;
+    testsupport::PrefsScope prefs{store};
     engine::Scene scene;
     ChestController* chest = nullptr;
     std::vector<std::string> errors;
     int sink = 0;
 
     void SetUp() override {
-        engine::PlayerPrefs::Install(&store);
-        Stats::ResetInstance();
         sink = engine::Log::AddSink([this](engine::Log::Level l, std::string_view line) {
             if (l == engine::Log::Level::Error) errors.emplace_back(line);
         });
@@ -41,10 +43,7 @@ struct ChestFixture : ::testing::Test {
         engine::GameObject* go = scene.Instantiate("Chest", glm::vec3(0, 0, 10), glm::quat(1, 0, 0, 0));
         chest = go->GetComponent<ChestController>();
     }
-    void TearDown() override {
-        engine::Log::RemoveSink(sink);
-        engine::PlayerPrefs::Install(nullptr);
-    }
+    void TearDown() override { engine::Log::RemoveSink(sink); }
     void Run(float seconds) {
         const int frames = static_cast<int>(seconds * 60 + 0.5f);
         for (int i = 0; i < frames; ++i) scene.Frame(1 / 60.f);

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "content/layouts/RunDisplay.h"
-#include "platform/core/FakeClock.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SettableClock.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/MemoryPreferenceStore.h"
@@ -17,6 +17,8 @@
 #include "profile/Stats.h"
 #include "run/Data.h"
 #include "run/PlayerController.h"
+#include "support/PrefsScope.h"
+#include "support/Reset.h"
 #include "world/CurrentFlyDistance.h"
 #include "world/DownCircle.h"
 #include "world/FollowPosUI.h"
@@ -28,29 +30,25 @@ using glm::vec3;
 
 // The world markers as the scene builds them, stepped at 50 frames per second.
 struct MarkersTest : ::testing::Test {
+    testsupport::ResetScope reset;
     engine::MemoryPreferenceStore prefs;
+    testsupport::PrefsScope prefsScope{prefs};
     engine::RemoteSettings remote;
-    engine::FakeClock clock;
+    engine::SettableClock clock;
     std::unique_ptr<engine::Scene> scene;
     PlayerController avatar;
 
     void SetUp() override {
-        engine::PlayerPrefs::Install(&prefs);
         engine::RemoteSettings::Install(&remote);
         engine::Clock::Install(&clock);
         scene = std::make_unique<engine::Scene>();
-        Data::s_playerPosition = vec3(0);
-        Data::s_discanceInAir = -1;
-        Data::s_isGameOver = false;
+        Data::s_discanceInAir = -1;  // not flying
         PlayerController::Instance = &avatar;
     }
     void TearDown() override {
         PlayerController::Instance = nullptr;
         scene.reset();
-        Stats::ResetInstance();
-        engine::Clock::Install(nullptr);
-        engine::RemoteSettings::Install(nullptr);
-        engine::PlayerPrefs::Install(nullptr);
+        testsupport::ResetAll();
     }
     void Step(int n = 1) {
         for (int i = 0; i < n; ++i) {

@@ -12,9 +12,9 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/SoundSource.h"
-#include "platform/core/FakeClock.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SettableClock.h"
 #include "platform/core/Time.h"
 #include "platform/prefs/MemoryPreferenceStore.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -26,16 +26,20 @@
 #include "profile/Stats.h"
 #include "run/Data.h"
 #include "run/GameManager.h"
+#include "support/PrefsScope.h"
+#include "support/Reset.h"
 #include "world/GameUI.h"
 
 namespace {
 
 // The run display as the scene builds it, over a stand-in run (tuning fields only) and a
-// sound manager with the jump label's sound, stepped at 50 frames per second on a fake clock.
+// sound manager with the jump label's sound, stepped at 50 frames per second on a settable clock.
 struct RunDisplayTest : ::testing::Test {
+    testsupport::ResetScope reset;
     engine::MemoryPreferenceStore prefs;
+    testsupport::PrefsScope prefsScope{prefs};
     engine::RemoteSettings remote;
-    engine::FakeClock clock;
+    engine::SettableClock clock;
     std::unique_ptr<engine::Scene> scene;
     GameManager run;
     GameUI* ui = nullptr;
@@ -43,16 +47,11 @@ struct RunDisplayTest : ::testing::Test {
     engine::GameObject* sounds = nullptr;
 
     void SetUp() override {
-        engine::PlayerPrefs::Install(&prefs);
         engine::RemoteSettings::Install(&remote);
         engine::Clock::Install(&clock);
         scene = std::make_unique<engine::Scene>();
         Stats::Diamonds(42);
-        Data::s_playerPosition = glm::vec3(0);
-        Data::s_discanceInAir = -1;
-        Data::s_isGameOver = false;
-        Data::s_isGrounded = false;
-        Data::s_firstJumpFactor = 0;
+        Data::s_discanceInAir = -1;  // not flying
         run.m_jetFlyForwardTime = 1.2f;
         run.m_jetFlyForwardTimer = 1.2f;
         GameManager::Instance = &run;
@@ -75,11 +74,7 @@ struct RunDisplayTest : ::testing::Test {
     void TearDown() override {
         GameManager::Instance = nullptr;
         scene.reset();
-        Stats::ResetInstance();
-        engine::Time::timeScale = 1;
-        engine::Clock::Install(nullptr);
-        engine::RemoteSettings::Install(nullptr);
-        engine::PlayerPrefs::Install(nullptr);
+        testsupport::ResetAll();
     }
     void Step(int n = 1) {
         for (int i = 0; i < n; ++i) {
@@ -310,7 +305,7 @@ TEST_F(RunDisplayTest, DistanceLabelRules) {
 TEST_F(RunDisplayTest, DiamondCountUpThrobsAndHides) {
     ui->ShowDiamonds(true, 3);
     ui->AddDiamonds(3, 13, 2.2f);
-    engine::GameObject* panel = ui->m_diamonds;
+    engine::GameObject* panel = ui->m_diamonds.get();
     std::vector<float> scales;
     int lastCount = 3;
     float hiddenAt = -1;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/prefs/SqlitePreferenceStore.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -30,15 +31,8 @@ struct Box {
 
 class RunDisplayScreenshot : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/liftoff-hud-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
     void TearDown() override {
         if (px_) stbi_image_free(px_);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
     static bool Has(const char* tool) {
         return std::system((std::string("command -v ") + tool + " > /dev/null 2>&1").c_str()) == 0;
@@ -59,7 +53,7 @@ protected:
         return b;
     }
 
-    std::string dir_;
+    testsupport::TempDir dir_{"hud"};
     unsigned char* px_ = nullptr;
 };
 
@@ -71,7 +65,7 @@ TEST_F(RunDisplayScreenshot, DistanceAndFuelBarAreDrawnWhereTheLayoutPutsThem) {
     }
     // A player past the tutorial: tap to ride once the loading window has gone, hold from the
     // perfect launch zone on; two seconds after the launch the rider is high up and far out.
-    const std::string profile = dir_ + "/profile";
+    const std::string profile = dir_ / "profile";
     fs::create_directories(profile);
     {
         std::string error;
@@ -79,12 +73,13 @@ TEST_F(RunDisplayScreenshot, DistanceAndFuelBarAreDrawnWhereTheLayoutPutsThem) {
         ASSERT_TRUE(store) << error;
         store->SetInt("isTutorialPassed", 2);
     }
-    const std::string script = dir_ + "/flight.script";
+    const std::string script = dir_ / "flight.script";
     std::ofstream(script) << "1 tap\n4.1 down\n9 up\n";
-    const std::string shot = dir_ + "/flight.png";
-    const std::string cmd =
-        wrap + LIFTOFF_BINARY + " --seed 11 --consent yes --width 540 --height 960 --screenshot " + shot +
-        " --after 6.1 --script " + script + " --profile-dir " + profile + " > " + dir_ + "/out.txt 2>&1";
+    const std::string shot = dir_ / "flight.png";
+    const std::string cmd = wrap + LIFTOFF_BINARY +
+                            " --seed 11 --consent yes --width 540 --height 960 --screenshot " + shot +
+                            " --after 6.1 --script " + script + " --profile-dir " + profile + " > " +
+                            dir_.path() + "/out.txt 2>&1";
     const int rc = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << cmd;
     int w = 0, h = 0, n = 0;

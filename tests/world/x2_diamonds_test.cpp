@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "platform/core/FakeClock.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SettableClock.h"
 #include "platform/prefs/MemoryPreferenceStore.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "profile/Stats.h"
 #include "services/ADs.h"
+#include "support/PrefsScope.h"
+#include "support/Reset.h"
 #include "world/BtnX2Diamonds.h"
 
 namespace {
@@ -20,20 +22,16 @@ TEST(BtnX2DiamondsText, MinutesAndTwoDigitSeconds) {
 }
 
 struct X2Fixture : ::testing::Test {
+    testsupport::ResetScope reset;
     engine::MemoryPreferenceStore store;
-    engine::FakeClock clock{engine::DateTime(2026, 3, 1, 10, 0, 0), 5000};
+    testsupport::PrefsScope prefs{store};
+    engine::SettableClock clock{engine::DateTime(2026, 3, 1, 10, 0, 0), 5000};
     engine::Scene scene;
     BtnX2Diamonds* button = nullptr;
     void SetUp() override {
-        engine::PlayerPrefs::Install(&store);
         engine::Clock::Install(&clock);
-        Stats::ResetInstance();
         scene.Build(
             [&](engine::Scene& s) { button = s.CreateGameObject("X2")->AddComponent<BtnX2Diamonds>(); });
-    }
-    void TearDown() override {
-        engine::Clock::Install(nullptr);
-        engine::PlayerPrefs::Install(nullptr);
     }
 };
 

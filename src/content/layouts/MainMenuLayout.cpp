@@ -18,6 +18,7 @@
 #include "profile/WndAchievements.h"
 #include "ui/UIProc.h"
 #include "ui/WndMainMenu.h"
+#include "ui/wndSettings.h"
 #include "world/BtnX2Diamonds.h"
 
 using namespace uikit;
@@ -30,35 +31,60 @@ using engine::Scene;
 using engine::Transform;
 using glm::vec2;
 
-// One upgrade button of the middle row.
-struct Upgrade {
-    engine::Button* button;
-    engine::CanvasGroup* group;
-    engine::Text* level;
-    engine::Text* price;
-    GameObject* coin;
-    GameObject* video;
+// One upgrade button of the middle row: where it sits, how it looks, and the menu's fields and
+// click handler it fills.
+struct UpgradeRow {
+    const char* name;
+    float x;
+    glm::vec4 color;
+    const char* title;
+    const char* icon;
+    engine::Ref<engine::Button> WndMainMenu::*button;
+    engine::Ref<engine::CanvasGroup> WndMainMenu::*group;
+    engine::Ref<engine::Text> WndMainMenu::*level;
+    engine::Ref<engine::Text> WndMainMenu::*price;
+    engine::Ref<GameObject> WndMainMenu::*coin;
+    engine::Ref<GameObject> WndMainMenu::*video;
+    void (WndMainMenu::*onClick)();
 };
 
-Upgrade MakeUpgrade(Scene& s, Transform* row, const std::string& name, float x, const glm::vec4& color,
-                    const std::string& title, const char* icon) {
-    Upgrade u{};
-    u.button = MakeButton(s, row, name, vec2(0.5f), vec2(x, 0), vec2(240, 320), color);
-    Transform* t = &u.button->transform();
-    u.group = u.button->gameObject().AddComponent<engine::CanvasGroup>();
-    Label(s, t, "Title", title, 44, vec2(0.5f, 1), vec2(0, -22), vec2(220, 56));
-    Icon(s, t, "Icon", icon, vec2(0.5f, 1), vec2(0, -82), vec2(96, 96));
-    u.level = Label(s, t, "Level", "lvl 1", 40, vec2(0.5f, 1), vec2(0, -182), vec2(220, 50));
+const UpgradeRow kUpgrades[] = {
+    {"FirstJump", -390, colors::kOrange, "JUMP", "arrow_up", &WndMainMenu::m_buttonStart,
+     &WndMainMenu::m_groupStart, &WndMainMenu::m_firstJumpDistanceText,
+     &WndMainMenu::m_txtFirstJumpDistancePrice, &WndMainMenu::m_imgFirstJumpCoin,
+     &WndMainMenu::m_imgFirstJumpVideo, &WndMainMenu::OnClickFirstJumpUpgrade},
+    {"ForwardVelocity", -130, colors::kBlue, "ROCKET", "arrow_right", &WndMainMenu::m_buttonJetPack,
+     &WndMainMenu::m_groupJetPack, &WndMainMenu::m_forwardVelocityText,
+     &WndMainMenu::m_txtForwardVelocityPrice, &WndMainMenu::m_imgForwardVelocityCoin,
+     &WndMainMenu::m_imgForwardVelocityVideo, &WndMainMenu::OnClickForwardVelocityUpgrade},
+    {"Cash", 130, colors::kGreen, "CASH", "coin", &WndMainMenu::m_buttonOffline, &WndMainMenu::m_groupCash,
+     &WndMainMenu::m_cashText, &WndMainMenu::m_txtCashPrice, &WndMainMenu::m_imgCashCoin,
+     &WndMainMenu::m_imgCashVideo, &WndMainMenu::OnClickCashUpgrade},
+    {"Parachute", 390, colors::kPurple, "PARACHUTE", "arrow_down", &WndMainMenu::m_buttonParachute,
+     &WndMainMenu::m_groupParachute, &WndMainMenu::m_parachuteText, &WndMainMenu::m_txtParashutePrice,
+     &WndMainMenu::m_imgParachuteCoin, &WndMainMenu::m_imgParachuteVideo,
+     &WndMainMenu::OnClickParachuteUpgrade},
+};
+
+void MakeUpgrade(Scene& s, Transform* row, WndMainMenu* menu, const UpgradeRow& u) {
+    engine::Button* button = MakeButton(s, row, u.name, vec2(0.5f), vec2(u.x, 0), vec2(240, 320), u.color);
+    Transform* t = &button->transform();
+    menu->*u.button = button;
+    menu->*u.group = button->gameObject().AddComponent<engine::CanvasGroup>();
+    Label(s, t, "Title", u.title, 44, vec2(0.5f, 1), vec2(0, -22), vec2(220, 56));
+    Icon(s, t, "Icon", u.icon, vec2(0.5f, 1), vec2(0, -82), vec2(96, 96));
+    menu->*u.level = Label(s, t, "Level", "lvl 1", 40, vec2(0.5f, 1), vec2(0, -182), vec2(220, 50));
     GameObject* priceRow = Rect(s, t, "Price", vec2(0.5f, 0), vec2(0, 22), vec2(216, 66));
     AddImage(*priceRow, "bar", glm::vec4(0, 0, 0, 0.3f))->raycastTarget(false);
-    u.coin =
-        &Icon(s, &priceRow->transform(), "Coin", "coin", vec2(0, 0.5f), vec2(2, 0), vec2(62))->gameObject();
-    u.video =
-        &Icon(s, &priceRow->transform(), "Video", "video", vec2(0, 0.5f), vec2(2, 0), vec2(62))->gameObject();
-    u.video->SetActive(false);
-    u.price = Label(s, &priceRow->transform(), "Text", "0", 42, vec2(1, 0.5f), vec2(-12, 0), vec2(140, 60));
-    u.price->alignment(engine::TextAnchor::MiddleRight);
-    return u;
+    Transform* pt = &priceRow->transform();
+    menu->*u.coin = &Icon(s, pt, "Coin", "coin", vec2(0, 0.5f), vec2(2, 0), vec2(62))->gameObject();
+    GameObject* video = &Icon(s, pt, "Video", "video", vec2(0, 0.5f), vec2(2, 0), vec2(62))->gameObject();
+    video->SetActive(false);
+    menu->*u.video = video;
+    engine::Text* price = Label(s, pt, "Text", "0", 42, vec2(1, 0.5f), vec2(-12, 0), vec2(140, 60));
+    price->alignment(engine::TextAnchor::MiddleRight);
+    menu->*u.price = price;
+    button->onClick.AddListener([menu, click = u.onClick] { (menu->*click)(); });
 }
 
 // A round button of the bottom bar with its caption below.
@@ -104,7 +130,159 @@ void AddCupAnimation(GameObject& cup) {
 }
 
 WndMainMenu* Menu() {
-    return UIProc::Instance ? UIProc::Instance->m_mainMenu : nullptr;
+    return UIProc::Instance ? UIProc::Instance->m_mainMenu.get() : nullptr;
+}
+
+// Top bar: balances, settings, best distance.
+void BuildTopBar(Scene& s, Transform* r, WndMainMenu* menu) {
+    GameObject* top = Rect(s, r, "Top", vec2(0.5f, 1), vec2(0), vec2(kReference.x, 420));
+    menu->m_topMenu = engine::RectTransform::Of(*top);
+    Transform* tt = &top->transform();
+    menu->m_coinsText = Counter(s, tt, "Coins", "coin", vec2(0, 1), vec2(70, -50), vec2(330, 100));
+    menu->m_diamondsText = Counter(s, tt, "Diamonds", "diamond", vec2(0, 1), vec2(470, -50), vec2(280, 100));
+    RoundButton(s, tt, "Settings", vec2(1, 1), vec2(-36, -40), 124, colors::kPurple, "gear",
+                [menu] { menu->onClickSettings(); });
+    Label(s, tt, "BestCaption", "BEST", 52, vec2(0.5f, 1), vec2(0, -200), vec2(500, 64), colors::kYellow);
+    menu->m_recordText = Label(s, tt, "Record", "0m", 120, vec2(0.5f, 1), vec2(0, -262), vec2(800, 140));
+}
+
+// The double-diamonds offer on the right, under the top bar.
+void BuildX2Offer(Scene& s, Transform* r, WndMainMenu* menu) {
+    GameObject* x2 = Rect(s, r, "X2Diamonds", vec2(1, 1), vec2(-30, -440), vec2(250, 150));
+    auto* offer = x2->AddComponent<BtnX2Diamonds>();
+    engine::Button* b =
+        MakeButton(s, &x2->transform(), "Button", vec2(0.5f), vec2(0), vec2(250, 150), colors::kTeal);
+    b->onClick.AddListener([offer] { offer->OnClickX2Diamonds(); });
+    Icon(s, &b->transform(), "Icon", "diamond", vec2(0, 0.5f), vec2(10, 12), vec2(90));
+    Label(s, &b->transform(), "X2", "x2", 64, vec2(1, 0.5f), vec2(-18, 14), vec2(120, 80));
+    offer->m_timeLeft =
+        Label(s, &b->transform(), "TimeLeft", "FOR 5 MIN", 32, vec2(0.5f, 0), vec2(0, 14), vec2(220, 40));
+    menu->m_btnX2Diamonds = offer;
+}
+
+// Hint for the tap that starts the run (the touch itself goes to the game below).
+void BuildTapHint(Scene& s, Transform* r) {
+    engine::Text* hint =
+        Label(s, r, "TapToPlay", "TAP TO PLAY", 88, vec2(0.5f, 0), vec2(0, 720), vec2(900, 120));
+    EffectProc::GetProc(&hint->gameObject())->Add<FxScaleLoop>(1.0f, 1.08f, 3.0f);
+}
+
+// Middle: the four upgrade buttons.
+void BuildUpgrades(Scene& s, Transform* r, WndMainMenu* menu) {
+    GameObject* middle = Rect(s, r, "Middle", vec2(0.5f, 0), vec2(0, 340), vec2(kReference.x, 330));
+    menu->m_middleMenu = middle;
+    for (const UpgradeRow& u : kUpgrades) MakeUpgrade(s, &middle->transform(), menu, u);
+}
+
+// The store button shows the next skin's picture and a "NEW" badge.
+void DecorateShop(Scene& s, engine::Button* shop, WndMainMenu* menu) {
+    GameObject* holder = Rect(s, &shop->transform(), "ShopIcon", vec2(0.5f), vec2(0), vec2(170));
+    holder->transform().localScale(glm::vec3(0.65f));
+    engine::Image* picture = AddImage(
+        *Rect(s, &holder->transform(), "Picture", vec2(0.5f), vec2(0), vec2(170)), "star", colors::kWhite);
+    picture->preserveAspect(true);
+    picture->raycastTarget(false);
+    menu->m_imgShopItem = picture;
+    menu->m_imgNewItem = NewBadge(s, &shop->transform(), "New", "NEW");
+    menu->m_btnShop = &shop->gameObject();
+}
+
+void DecorateNewSkins(Scene&, engine::Button* skins, WndMainMenu* menu) {
+    menu->m_btnShopNew = &skins->gameObject();
+}
+
+// The workshop button carries the "PART!" notice of an affordable bike part.
+void DecorateWorkshop(Scene& s, engine::Button* workshop, WndMainMenu* menu) {
+    menu->m_mergeButton = &workshop->gameObject();
+    GameObject* notice = NewBadge(s, &workshop->transform(), "Notice", "PART!");
+    notice->SetActive(false);
+    menu->m_mergeNotice = notice;
+}
+
+// The achievements button: a cup that wiggles while a prize waits, and a "NEW!" badge.
+void DecorateAchievements(Scene& s, engine::Button* achievements, WndMainMenu* menu) {
+    GameObject* cup = Rect(s, &achievements->transform(), "Cup", vec2(0.5f), vec2(0), vec2(80));
+    cup->transform().localScale(glm::vec3(1.3f));
+    AddImage(*cup, "cup", colors::kWhite)->raycastTarget(false);
+    AddCupAnimation(*cup);
+    menu->m_imgCup = cup;
+    GameObject* badge = NewBadge(s, &achievements->transform(), "New", "NEW!");
+    badge->SetActive(false);
+    menu->m_txtNewAchievement = badge;
+    menu->m_btnAchievement = &achievements->gameObject();
+}
+
+// The hat selector sits on its button (it cycles the owned hats).
+void DecorateHat(Scene&, engine::Button* hat, WndMainMenu* menu) {
+    hat->gameObject().AddComponent<HatMenu>();
+    menu->m_btnHat = &hat->gameObject();
+}
+
+// One round button of the bottom bar, left to right.
+struct BarRow {
+    const char* name;
+    float x;
+    float diameter;
+    glm::vec4 color;
+    const char* icon;  // nullptr: the decoration draws the picture
+    const char* caption;
+    void (*onClick)(WndMainMenu*);  // nullptr: a component on the button handles the press
+    void (*decorate)(Scene&, engine::Button*, WndMainMenu*);
+};
+
+const BarRow kBar[] = {
+    {"Shop", -400, 170, colors::kPink, nullptr, "SHOP",
+     [](WndMainMenu*) {
+         if (UIProc::Instance) UIProc::Instance->OnClickOpenStore(true);
+     },
+     DecorateShop},
+    {"ShopNew", -200, 170, colors::kTeal, "crown", "SKINS",
+     [](WndMainMenu*) {
+         if (UIProc::Instance && UIProc::Instance->m_wndShopNewSkins)
+             UIProc::Instance->m_wndShopNewSkins->Show(true);
+     },
+     DecorateNewSkins},
+    {"Workshop", 0, 210, colors::kOrange, "plus", "GARAGE", [](WndMainMenu* m) { m->onClickMergeShow(); },
+     DecorateWorkshop},
+    {"Achievements", 200, 170, colors::kYellow, nullptr, "GOALS",
+     [](WndMainMenu*) {
+         if (UIProc::Instance && UIProc::Instance->m_wndAchievements)
+             UIProc::Instance->m_wndAchievements->Show(true);
+     },
+     DecorateAchievements},
+    {"Hat", 400, 170, colors::kBlue, "hat", "HATS", nullptr, DecorateHat},
+};
+
+// Bottom bar: store, new skins, workshop, achievements, hats. It fades while the workshop is
+// open, through its canvas group (the bar itself draws nothing).
+void BuildBottomBar(Scene& s, Transform* r, WndMainMenu* menu) {
+    GameObject* bottom = Rect(s, r, "Bottom", vec2(0.5f, 0), vec2(0, 20), vec2(kReference.x, 260));
+    bottom->AddComponent<engine::CanvasGroup>();
+    menu->m_bottomMenu = engine::RectTransform::Of(*bottom);
+    for (const BarRow& row : kBar) {
+        std::function<void()> click;
+        if (row.onClick) click = [menu, f = row.onClick] { f(menu); };
+        engine::Button* b = BarButton(s, &bottom->transform(), row.name, row.x, row.diameter, row.color,
+                                      row.icon, row.caption, std::move(click));
+        row.decorate(s, b, menu);
+    }
+}
+
+// The merge workshop panel waits below the screen and slides up when opened.
+void BuildMergePanel(Scene& s, Transform* r, WndMainMenu* menu) {
+    GameObject* panel = Rect(s, r, "Merge", vec2(0.5f, 0), vec2(0, -760), vec2(1000, 560));
+    auto* merge = panel->AddComponent<WndMerge>();
+    merge->m_prices = {0, 20, 30, 45, 60, 80, 100};
+    merge->m_maxPriceStep = 25;
+    GameObject* card = Card(s, &panel->transform(), "GARAGE", vec2(1000, 560), vec2(0), colors::kOrange);
+    Label(s, &card->transform(), "Hint", "Merge bike parts to upgrade your bike", 44, vec2(0.5f),
+          vec2(0, -10), vec2(860, 160), colors::kInk, false);
+    engine::Button* close =
+        RoundButton(s, &card->transform(), "Close", vec2(1, 1), vec2(20, 30), 110, colors::kRed, "close", [] {
+            if (WndMainMenu* m = Menu()) m->onClickMergeHide(false);
+        });
+    merge->m_btnClose = &close->gameObject();
+    menu->m_merge = merge;
 }
 
 }  // namespace
@@ -118,147 +296,14 @@ WndMainMenu* BuildMainMenu(Scene& s, Transform* canvas, wndSettings* settings) {
     rt->anchoredPosition(vec2(0));
     auto* menu = root->AddComponent<WndMainMenu>();
     menu->m_settings = settings;
+    // The parts, in drawing order.
     Transform* r = &root->transform();
-
-    // Top bar: balances, settings, best distance.
-    GameObject* top = Rect(s, r, "Top", vec2(0.5f, 1), vec2(0), vec2(kReference.x, 420));
-    menu->m_topMenu = engine::RectTransform::Of(*top);
-    Transform* tt = &top->transform();
-    menu->m_coinsText = Counter(s, tt, "Coins", "coin", vec2(0, 1), vec2(70, -50), vec2(330, 100));
-    menu->m_diamondsText = Counter(s, tt, "Diamonds", "diamond", vec2(0, 1), vec2(470, -50), vec2(280, 100));
-    RoundButton(s, tt, "Settings", vec2(1, 1), vec2(-36, -40), 124, colors::kPurple, "gear",
-                [menu] { menu->onClickSettings(); });
-    Label(s, tt, "BestCaption", "BEST", 52, vec2(0.5f, 1), vec2(0, -200), vec2(500, 64), colors::kYellow);
-    menu->m_recordText = Label(s, tt, "Record", "0m", 120, vec2(0.5f, 1), vec2(0, -262), vec2(800, 140));
-
-    // The double-diamonds offer on the right, under the top bar.
-    {
-        GameObject* x2 = Rect(s, r, "X2Diamonds", vec2(1, 1), vec2(-30, -440), vec2(250, 150));
-        auto* offer = x2->AddComponent<BtnX2Diamonds>();
-        engine::Button* b =
-            MakeButton(s, &x2->transform(), "Button", vec2(0.5f), vec2(0), vec2(250, 150), colors::kTeal);
-        b->onClick.AddListener([offer] { offer->OnClickX2Diamonds(); });
-        Icon(s, &b->transform(), "Icon", "diamond", vec2(0, 0.5f), vec2(10, 12), vec2(90));
-        Label(s, &b->transform(), "X2", "x2", 64, vec2(1, 0.5f), vec2(-18, 14), vec2(120, 80));
-        offer->m_timeLeft =
-            Label(s, &b->transform(), "TimeLeft", "FOR 5 MIN", 32, vec2(0.5f, 0), vec2(0, 14), vec2(220, 40));
-        menu->m_btnX2Diamonds = offer;
-    }
-
-    // Hint for the tap that starts the run (the touch itself goes to the game below).
-    {
-        engine::Text* hint =
-            Label(s, r, "TapToPlay", "TAP TO PLAY", 88, vec2(0.5f, 0), vec2(0, 720), vec2(900, 120));
-        EffectProc::GetProc(&hint->gameObject())->Add<FxScaleLoop>(1.0f, 1.08f, 3.0f);
-    }
-
-    // Middle: the four upgrade buttons.
-    GameObject* middle = Rect(s, r, "Middle", vec2(0.5f, 0), vec2(0, 340), vec2(kReference.x, 330));
-    menu->m_middleMenu = middle;
-    Transform* mt = &middle->transform();
-    const Upgrade jump = MakeUpgrade(s, mt, "FirstJump", -390, colors::kOrange, "JUMP", "arrow_up");
-    const Upgrade speed = MakeUpgrade(s, mt, "ForwardVelocity", -130, colors::kBlue, "ROCKET", "arrow_right");
-    const Upgrade cash = MakeUpgrade(s, mt, "Cash", 130, colors::kGreen, "CASH", "coin");
-    const Upgrade chute = MakeUpgrade(s, mt, "Parachute", 390, colors::kPurple, "PARACHUTE", "arrow_down");
-    menu->m_buttonStart = jump.button;
-    menu->m_buttonJetPack = speed.button;
-    menu->m_buttonOffline = cash.button;
-    menu->m_buttonParachute = chute.button;
-    menu->m_groupStart = jump.group;
-    menu->m_groupJetPack = speed.group;
-    menu->m_groupCash = cash.group;
-    menu->m_groupParachute = chute.group;
-    menu->m_firstJumpDistanceText = jump.level;
-    menu->m_forwardVelocityText = speed.level;
-    menu->m_cashText = cash.level;
-    menu->m_parachuteText = chute.level;
-    menu->m_txtFirstJumpDistancePrice = jump.price;
-    menu->m_txtForwardVelocityPrice = speed.price;
-    menu->m_txtCashPrice = cash.price;
-    menu->m_txtParashutePrice = chute.price;
-    menu->m_imgFirstJumpCoin = jump.coin;
-    menu->m_imgForwardVelocityCoin = speed.coin;
-    menu->m_imgCashCoin = cash.coin;
-    menu->m_imgParachuteCoin = chute.coin;
-    menu->m_imgFirstJumpVideo = jump.video;
-    menu->m_imgForwardVelocityVideo = speed.video;
-    menu->m_imgCashVideo = cash.video;
-    menu->m_imgParachuteVideo = chute.video;
-    jump.button->onClick.AddListener([menu] { menu->OnClickFirstJumpUpgrade(); });
-    speed.button->onClick.AddListener([menu] { menu->OnClickForwardVelocityUpgrade(); });
-    cash.button->onClick.AddListener([menu] { menu->OnClickCashUpgrade(); });
-    chute.button->onClick.AddListener([menu] { menu->OnClickParachuteUpgrade(); });
-
-    // Bottom bar: store, new skins, workshop, achievements, hats. It fades while the workshop
-    // is open, through its canvas group (the bar itself draws nothing).
-    GameObject* bottom = Rect(s, r, "Bottom", vec2(0.5f, 0), vec2(0, 20), vec2(kReference.x, 260));
-    bottom->AddComponent<engine::CanvasGroup>();
-    menu->m_bottomMenu = engine::RectTransform::Of(*bottom);
-    Transform* bt = &bottom->transform();
-
-    engine::Button* shop = BarButton(s, bt, "Shop", -400, 170, colors::kPink, nullptr, "SHOP", [] {
-        if (UIProc::Instance) UIProc::Instance->OnClickOpenStore(true);
-    });
-    {
-        GameObject* holder = Rect(s, &shop->transform(), "ShopIcon", vec2(0.5f), vec2(0), vec2(170));
-        holder->transform().localScale(glm::vec3(0.65f));
-        engine::Image* picture =
-            AddImage(*Rect(s, &holder->transform(), "Picture", vec2(0.5f), vec2(0), vec2(170)), "star",
-                     colors::kWhite);
-        picture->preserveAspect(true);
-        picture->raycastTarget(false);
-        menu->m_imgShopItem = picture;
-        menu->m_imgNewItem = NewBadge(s, &shop->transform(), "New", "NEW");
-    }
-    menu->m_btnShop = &shop->gameObject();
-    menu->m_btnShopNew = &BarButton(s, bt, "ShopNew", -200, 170, colors::kTeal, "crown", "SKINS", [] {
-                              if (UIProc::Instance && UIProc::Instance->m_wndShopNewSkins)
-                                  UIProc::Instance->m_wndShopNewSkins->Show(true);
-                          })->gameObject();
-
-    engine::Button* workshop = BarButton(s, bt, "Workshop", 0, 210, colors::kOrange, "plus", "GARAGE",
-                                         [menu] { menu->onClickMergeShow(); });
-    menu->m_mergeButton = &workshop->gameObject();
-    menu->m_mergeNotice = NewBadge(s, &workshop->transform(), "Notice", "PART!");
-    menu->m_mergeNotice->SetActive(false);
-
-    engine::Button* achievements =
-        BarButton(s, bt, "Achievements", 200, 170, colors::kYellow, nullptr, "GOALS", [] {
-            if (UIProc::Instance && UIProc::Instance->m_wndAchievements)
-                UIProc::Instance->m_wndAchievements->Show(true);
-        });
-    {
-        GameObject* cup = Rect(s, &achievements->transform(), "Cup", vec2(0.5f), vec2(0), vec2(80));
-        cup->transform().localScale(glm::vec3(1.3f));
-        AddImage(*cup, "cup", colors::kWhite)->raycastTarget(false);
-        AddCupAnimation(*cup);
-        menu->m_imgCup = cup;
-        menu->m_txtNewAchievement = NewBadge(s, &achievements->transform(), "New", "NEW!");
-        menu->m_txtNewAchievement->SetActive(false);
-    }
-    menu->m_btnAchievement = &achievements->gameObject();
-
-    // The hat selector sits on its button (it cycles the owned hats).
-    engine::Button* hat = BarButton(s, bt, "Hat", 400, 170, colors::kBlue, "hat", "HATS", nullptr);
-    hat->gameObject().AddComponent<HatMenu>();
-    menu->m_btnHat = &hat->gameObject();
-
-    // The merge workshop panel waits below the screen and slides up when opened.
-    {
-        GameObject* panel = Rect(s, r, "Merge", vec2(0.5f, 0), vec2(0, -760), vec2(1000, 560));
-        auto* merge = panel->AddComponent<WndMerge>();
-        merge->m_prices = {0, 20, 30, 45, 60, 80, 100};
-        merge->m_maxPriceStep = 25;
-        GameObject* card = Card(s, &panel->transform(), "GARAGE", vec2(1000, 560), vec2(0), colors::kOrange);
-        Label(s, &card->transform(), "Hint", "Merge bike parts to upgrade your bike", 44, vec2(0.5f),
-              vec2(0, -10), vec2(860, 160), colors::kInk, false);
-        engine::Button* close = RoundButton(s, &card->transform(), "Close", vec2(1, 1), vec2(20, 30), 110,
-                                            colors::kRed, "close", [] {
-                                                if (WndMainMenu* m = Menu()) m->onClickMergeHide(false);
-                                            });
-        merge->m_btnClose = &close->gameObject();
-        menu->m_merge = merge;
-    }
+    BuildTopBar(s, r, menu);
+    BuildX2Offer(s, r, menu);
+    BuildTapHint(s, r);
+    BuildUpgrades(s, r, menu);
+    BuildBottomBar(s, r, menu);
+    BuildMergePanel(s, r, menu);
     return menu;
 }
 

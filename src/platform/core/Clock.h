@@ -4,7 +4,7 @@
 namespace engine {
 
 // The device clocks game code may read. The system clock is the default; tests and the
-// headless driver install a FakeClock.
+// headless driver install a SettableClock.
 class Clock {
 public:
     virtual ~Clock() = default;

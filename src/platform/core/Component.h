@@ -29,7 +29,7 @@ class Component;
 // Calls the member function stored in a key on a component; one instance per component type.
 using InvokeThunk = void (*)(Component*, const InvokeKey&);
 
-// Base of every component. All hooks are empty by default; see the engine contract for when
+// Base of every component. All hooks are empty by default; see docs/ARCHITECTURE.md for when
 // each one runs.
 class Component {
 public:

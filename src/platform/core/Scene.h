@@ -16,7 +16,7 @@
 
 namespace engine {
 
-// The scene: owns every GameObject and system, and runs the frame (see the engine contract).
+// The scene: owns every GameObject and system, and runs the frame (docs/ARCHITECTURE.md, "One frame").
 class Scene {
 public:
     Scene();

@@ -3,7 +3,7 @@
 
 namespace engine {
 
-// The engine's clocks, written only by Scene::Frame. See the engine contract for the rules.
+// The engine's clocks, written only by Scene::Frame. docs/ARCHITECTURE.md gives the rules.
 class Time {
 public:
     static inline float time = 0;       // game time (scaled)

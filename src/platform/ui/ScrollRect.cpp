@@ -65,6 +65,10 @@ RectTransform* ScrollRect::viewport() const {
     return RectTransform::Of(gameObject());
 }
 
+void ScrollRect::content(RectTransform* c) {
+    content_ = c;
+}
+
 void ScrollRect::viewport(RectTransform* v) {
     viewport_ = v;
     if (v && !v->gameObject().GetComponent<RectMask2D>()) v->gameObject().AddComponent<RectMask2D>();

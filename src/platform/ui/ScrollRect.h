@@ -24,7 +24,7 @@ public:
     void LateUpdate() override;
 
     RectTransform* content() const { return content_.get(); }
-    void content(RectTransform* c) { content_ = c; }
+    void content(RectTransform* c);
     // The viewport; the scroll view's own rectangle when unset.
     RectTransform* viewport() const;
     void viewport(RectTransform* v);

@@ -6,7 +6,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/DateTime.h"
-#include "platform/core/FakeClock.h"
+#include "platform/core/SettableClock.h"
 
 using engine::DateTime;
 using engine::TimeSpan;
@@ -106,8 +106,8 @@ TEST(DateTime, IsoTextIsValidated) {
     EXPECT_EQ(DateTime::ParseIso("2024-02-29T12:34:56"), DateTime(2024, 2, 29, 12, 34, 56));
 }
 
-TEST(FakeClock, MovesOnlyWhenTold) {
-    engine::FakeClock clock(DateTime(2026, 1, 1, 12, 0, 0), 100.0);
+TEST(SettableClock, MovesOnlyWhenTold) {
+    engine::SettableClock clock(DateTime(2026, 1, 1, 12, 0, 0), 100.0);
     EXPECT_EQ(clock.LocalNow(), DateTime(2026, 1, 1, 12, 0, 0));
     EXPECT_EQ(clock.UptimeSeconds(), 100.0);
     EXPECT_EQ(clock.RealtimeSinceStartup(), 0.0);
@@ -135,8 +135,8 @@ TEST(FakeClock, MovesOnlyWhenTold) {
     EXPECT_GT(sys.UptimeSeconds(), 0.0);
 }
 
-TEST(FakeClock, ManySmallStepsAddUpWithoutDrift) {
-    engine::FakeClock clock(DateTime(2026, 1, 1, 0, 0, 0), 0);
+TEST(SettableClock, ManySmallStepsAddUpWithoutDrift) {
+    engine::SettableClock clock(DateTime(2026, 1, 1, 0, 0, 0), 0);
     for (int i = 0; i < 60 * 3600; ++i) clock.Advance(1.0 / 60);  // an hour at 60 frames per second
     EXPECT_EQ(clock.LocalNow(), DateTime(2026, 1, 1, 1, 0, 0));
     EXPECT_NEAR(clock.UptimeSeconds(), 3600.0, 1e-6);

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "Probe.h"
-#include "platform/core/FakeClock.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SettableClock.h"
 #include "platform/core/Time.h"
 
 using namespace coretest;
@@ -121,7 +121,7 @@ TEST(Time, PausedClockStopsGameTimeButNotFramesOrRealTime) {
 }
 
 TEST(Time, RealtimeSinceStartupComesFromTheInstalledClock) {
-    engine::FakeClock clock;
+    engine::SettableClock clock;
     engine::Clock::Install(&clock);
     {
         Scene scene;

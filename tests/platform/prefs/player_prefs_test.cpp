@@ -11,6 +11,7 @@
 
 #include "platform/core/Trace.h"
 #include "platform/prefs/MemoryPreferenceStore.h"
+#include "support/PrefsScope.h"
 
 namespace engine {
 namespace {
@@ -24,10 +25,8 @@ protected:
         close(fd);
         tracePath_ = tmpl;
         ASSERT_TRUE(Trace::Open(tracePath_));
-        PlayerPrefs::Install(&store_);
     }
     void TearDown() override {
-        PlayerPrefs::Install(nullptr);
         Trace::Close();
         unlink(tracePath_.c_str());
     }
@@ -39,6 +38,7 @@ protected:
         return out;
     }
     MemoryPreferenceStore store_;
+    testsupport::PrefsScope prefs_{store_};
     std::string tracePath_;
 };
 

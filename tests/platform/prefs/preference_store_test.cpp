@@ -11,6 +11,7 @@
 
 #include "platform/prefs/MemoryPreferenceStore.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
+#include "support/TempDir.h"
 
 namespace engine {
 namespace {
@@ -23,17 +24,11 @@ struct Backend {
 class StoreContract : public testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/liftoff-prefs-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        store_ = GetParam().make(dir_);
+        store_ = GetParam().make(dir_.path());
         ASSERT_NE(store_, nullptr);
     }
-    void TearDown() override {
-        store_.reset();
-        std::filesystem::remove_all(dir_);
-    }
-    std::string dir_;
+    void TearDown() override { store_.reset(); }
+    testsupport::TempDir dir_{"prefs"};
     std::unique_ptr<PreferenceStore> store_;
 };
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "support/TempDir.h"
 
 namespace engine {
 namespace {
@@ -68,18 +69,12 @@ std::unique_ptr<SqlitePreferenceStore> MustOpen(const std::string& path) {
 class SqliteStore : public testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/liftoff-profile-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        path_ = dir_ + "/profile.db";
+        path_ = dir_ / "profile.db";
         sink_ = Log::AddSink([this](Log::Level level, std::string_view line) {
             if (level == Log::Level::Warning) warnings_.emplace_back(line);
         });
     }
-    void TearDown() override {
-        Log::RemoveSink(sink_);
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { Log::RemoveSink(sink_); }
 
     // Runs `act` on the store in a child process, then kills it with SIGKILL the moment `act`
     // has returned: nothing after the last call gets a chance to run.
@@ -109,7 +104,8 @@ protected:
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     }
 
-    std::string dir_, path_;
+    testsupport::TempDir dir_{"profile"};
+    std::string path_;
     std::vector<std::string> warnings_;
     int sink_ = 0;
 };
@@ -138,7 +134,7 @@ TEST_F(SqliteStore, FlushFoldsWritesIntoTheMainFile) {
     s->SetInt("coins", 77);
     s->Flush();
     // A copy of the main file alone (no WAL beside it) already holds the write.
-    const std::string copy = dir_ + "/copy.db";
+    const std::string copy = dir_ / "copy.db";
     fs::copy_file(path_, copy);
     EXPECT_EQ(RawQuery(copy, "SELECT value FROM prefs WHERE key = 'coins'"), "77");
 }

@@ -21,6 +21,7 @@
 #include "platform/render/Screenshot.h"
 #include "platform/render/TextMesh.h"
 #include "platform/render/WorldBend.h"
+#include "support/OffscreenGl.h"
 
 using namespace engine;
 
@@ -58,28 +59,12 @@ bool Reddish(const glm::vec4& c) {
 class GlRenderTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string err;
-        GlWindow::Options o;
-        o.visible = false;
-        o.requireDisplay = false;
-        o.width = kW;
-        o.height = kH;
-        GlWindow::Failure f;
-        window_ = GlWindow::Open(o, err, f).release();
-        if (!window_) {
-            skip_ = "no OpenGL 3.3 context: " + err;
-            return;
-        }
-        if (!Renderer::UseOpenGL(&err)) skip_ = "renderer: " + err;
-        target_ = RenderTarget::Create(kW, kH, err).release();
-        if (!target_) skip_ = err;
+        gl_ = new testsupport::OffscreenGl(kW, kH);
+        skip_ = gl_->error();
     }
     static void TearDownTestSuite() {
-        delete target_;
-        target_ = nullptr;
-        Renderer::UseNull();
-        delete window_;
-        window_ = nullptr;
+        delete gl_;
+        gl_ = nullptr;
     }
     void SetUp() override {
         if (!skip_.empty()) GTEST_SKIP() << skip_;
@@ -94,7 +79,7 @@ protected:
     }
 
     Bitmap Draw() {
-        target_->Bind();
+        gl_->target()->Bind();
         Renderer::Render(scene, kW, kH);
         Bitmap img;
         EXPECT_TRUE(Screenshot::Capture(kW, kH, img));
@@ -123,8 +108,7 @@ protected:
         return l;
     }
 
-    static inline GlWindow* window_ = nullptr;
-    static inline RenderTarget* target_ = nullptr;
+    static inline testsupport::OffscreenGl* gl_ = nullptr;
     static inline std::string skip_;
     Scene scene;
 };

@@ -8,6 +8,7 @@
 #include "platform/prefs/MemoryPreferenceStore.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/services/ConsentManager.h"
+#include "support/PrefsScope.h"
 
 using engine::ConsentManager;
 using Dialog = engine::ConsentManager::Dialog;
@@ -17,15 +18,10 @@ namespace {
 
 class ConsentTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::PlayerPrefs::Install(&store);
-        engine::Log::ClearSinks();
-    }
-    void TearDown() override {
-        engine::PlayerPrefs::Install(nullptr);
-        engine::Log::SetStderr(true);
-    }
+    void SetUp() override { engine::Log::ClearSinks(); }
+    void TearDown() override { engine::Log::SetStderr(true); }
     engine::MemoryPreferenceStore store;
+    testsupport::PrefsScope prefs{store};
 };
 
 TEST(ConsentMode, ParsesTheThreeAnswers) {

@@ -8,6 +8,7 @@
 #include "platform/prefs/MemoryPreferenceStore.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/services/IdentityService.h"
+#include "support/PrefsScope.h"
 
 using engine::IdentityService;
 
@@ -15,14 +16,8 @@ namespace {
 
 class IdentityTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::PlayerPrefs::Install(&store);
-        engine::Log::ClearSinks();
-    }
-    void TearDown() override {
-        engine::PlayerPrefs::Install(nullptr);
-        engine::Log::SetStderr(true);
-    }
+    void SetUp() override { engine::Log::ClearSinks(); }
+    void TearDown() override { engine::Log::SetStderr(true); }
     static std::vector<IdentityService::Result> Request(IdentityService& s) {
         std::vector<IdentityService::Result> got;
         s.RequestAsync([&got](const IdentityService::Result& r) { got.push_back(r); });
@@ -32,6 +27,7 @@ protected:
         return got;
     }
     engine::MemoryPreferenceStore store;
+    testsupport::PrefsScope prefs{store};
 };
 
 TEST_F(IdentityTest, TheIdIsMadeOnceAndStaysAcrossStarts) {

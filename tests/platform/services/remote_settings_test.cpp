@@ -21,6 +21,7 @@
 #include "platform/prefs/MemoryPreferenceStore.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/services/RemoteSettingsPump.h"
+#include "support/PrefsScope.h"
 
 namespace fs = std::filesystem;
 using engine::RemoteSettings;
@@ -110,7 +111,6 @@ int ClosedPort() {
 class RemoteSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::PlayerPrefs::Install(&prefs_);
         engine::Log::SetStderr(false);
         sink_ = engine::Log::AddSink([this](engine::Log::Level level, std::string_view line) {
             if (std::string(line).starts_with("RemoteSettings: "))
@@ -123,7 +123,6 @@ protected:
     void TearDown() override {
         engine::Log::RemoveSink(sink_);
         engine::Log::SetStderr(true);
-        engine::PlayerPrefs::Install(nullptr);
         fs::remove_all(dir_);
     }
     std::string WriteFile(const std::string& name, const std::string& text) {
@@ -144,6 +143,7 @@ protected:
     }
 
     engine::MemoryPreferenceStore prefs_;
+    testsupport::PrefsScope prefsScope_{prefs_};
     fs::path dir_;
     int sink_ = 0;
     std::vector<std::pair<engine::Log::Level, std::string>> logs_;

@@ -1,13 +1,13 @@
-#include "run/TextFormat.h"
+#include "platform/core/TextFormat.h"
 
 #include <charconv>
 
-namespace runtext {
+namespace engine {
 
-std::string Float(float v) {
+std::string FloatText(float v) {
     char buf[32];
     auto r = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
 }
 
-}  // namespace runtext
+}  // namespace engine

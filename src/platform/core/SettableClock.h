@@ -8,13 +8,13 @@ namespace engine {
 
 // A settable device clock: the headless driver advances it with simulated time, tests move it
 // by hand (device time jumps, reboots).
-class FakeClock final : public Clock {
+class SettableClock final : public Clock {
 public:
     // Where a clock starts when nobody says otherwise (tests, replays).
     static DateTime DefaultStart() { return DateTime(2026, 1, 1, 12, 0, 0); }
     static constexpr double kDefaultUptime = 3600.0;
 
-    FakeClock(DateTime localNow = DefaultStart(), double uptime = kDefaultUptime)
+    SettableClock(DateTime localNow = DefaultStart(), double uptime = kDefaultUptime)
         : now_(localNow), uptime_(uptime) {}
 
     DateTime LocalNow() override { return now_; }
