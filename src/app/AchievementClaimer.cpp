@@ -9,7 +9,7 @@
 #include "ui/WndMainMenu.h"
 
 engine::Button* AchievementClaimer::NextPress(UIProc& hub, bool menuOnTop, int menuVisit) {
-    WndAchievements* wnd = hub.m_wndAchievements;
+    WndAchievements* wnd = hub.m_wndAchievements.get();
     const bool shows = wnd && wnd->gameObject().activeInHierarchy();
     if (shows) {
         if (!open_) {
@@ -35,7 +35,7 @@ engine::Button* AchievementClaimer::NextPress(UIProc& hub, bool menuOnTop, int m
         open_ = false;
         if (claimsThisOpen_ == 0) fruitlessVisit_ = menuVisit;
     }
-    WndMainMenu* menu = hub.m_mainMenu;
+    WndMainMenu* menu = hub.m_mainMenu.get();
     if (!menuOnTop || !menu || fruitlessVisit_ == menuVisit) return nullptr;
     if (!menu->m_txtNewAchievement || !menu->m_txtNewAchievement->activeInHierarchy()) return nullptr;
     if (!menu->m_btnAchievement) return nullptr;

@@ -125,7 +125,7 @@ TEST_F(TranslatedRender, AchievementsWindowShowsClaimableInProgressAndMaxLadders
     w.Start();
     AddCamera(w);
     w.Run(1.5f);
-    WndAchievements* wnd = w.hub->m_wndAchievements;
+    WndAchievements* wnd = w.hub->m_wndAchievements.get();
     // One ladder claimable, two in progress, the rest finished.
     for (BtnAchievements* b : wnd->m_btnAchievements) {
         b->m_achievmentLevels = {{1, 10}};
@@ -191,7 +191,7 @@ TEST_F(TranslatedRender, MenuAndResultScreenFitInEveryLanguage) {
         w.Start({.language = language});
         AddCamera(w);
         w.Run(1.5f);
-        WndMainMenu* menu = w.hub->m_mainMenu;
+        WndMainMenu* menu = w.hub->m_mainMenu.get();
         const engine::Bitmap shot = Draw(w, "menu_" + name);
         ASSERT_FALSE(shot.empty());
         EXPECT_NE(w.Find<engine::Text>("Canvas/MainMenu/TapToPlay")->text(), "TAP TO PLAY");
@@ -205,7 +205,7 @@ TEST_F(TranslatedRender, MenuAndResultScreenFitInEveryLanguage) {
         w.Run(3);
         const engine::Bitmap over = Draw(w, "gameover_" + name);
         ASSERT_FALSE(over.empty());
-        WndGameOver* gameOver = w.hub->m_wndGameOver;
+        WndGameOver* gameOver = w.hub->m_wndGameOver.get();
         EXPECT_TRUE(HasType(over, gameOver->m_newRecord.get()));
         EXPECT_TRUE(Overflowing(gameOver->gameObject()).empty())
             << ::testing::PrintToString(Overflowing(gameOver->gameObject()));

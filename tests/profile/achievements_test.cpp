@@ -37,7 +37,7 @@ protected:
     void Start() {
         w.Start();
         w.Run(1.5f);  // past the loading window
-        wnd = w.hub->m_wndAchievements;
+        wnd = w.hub->m_wndAchievements.get();
     }
     BtnAchievements* Ladder(A kind) const {
         for (BtnAchievements* b : wnd->m_btnAchievements)
@@ -219,6 +219,7 @@ private:
 TEST_F(Achievements, AClaimAndItsPrizeLandInOneStoreChange) {
     ScopedWrites store;
     engine::PlayerPrefs::Install(&store);
+    w.profileStore = &store;  // the world starts on this store
     Stats::level(5);
     Stats::AchivEnable(1);
     Stats::TotalCoins(1500);
@@ -232,6 +233,8 @@ TEST_F(Achievements, AClaimAndItsPrizeLandInOneStoreChange) {
     EXPECT_GT(scope, 0);
     EXPECT_EQ(store.ScopeOf("diamonds"), scope);
     EXPECT_EQ(store.ScopeOf("total_diamonds"), scope);
+    w.Quit();
+    w.profileStore = nullptr;
     engine::PlayerPrefs::Install(&w.prefs);
 }
 
@@ -346,7 +349,7 @@ TEST_F(Achievements, GoalsReachedBeforeTheStartAreNotNewAndACrossingIsReportedOn
 TEST_F(Achievements, TheMenuNoticeAndTheGameOverBannerFollowTheLadders) {
     Stats::level(4);  // one short of the first goal of the jumps
     Start();
-    WndMainMenu* menu = w.hub->m_mainMenu;
+    WndMainMenu* menu = w.hub->m_mainMenu.get();
     menu->UpdateData(true);
     EXPECT_FALSE(menu->m_txtNewAchievement->activeSelf());
     Stats::MaxFlyDistance(70);

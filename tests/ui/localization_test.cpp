@@ -176,7 +176,7 @@ TEST_F(Translation, TheGameShowsTheDeviceLanguageAndKeepsEnglishForOthers) {
         EXPECT_EQ(w.Find<engine::Text>("Canvas/MainMenu/TapToPlay")->text(), "НАЖМИ, ЧТОБЫ ИГРАТЬ");
         EXPECT_NE(w.Object("Canvas/MainMenu/TapToPlay")->GetComponent<SimpleLocalization>(), nullptr);
         EXPECT_EQ(w.hub->m_mainMenu->m_firstJumpDistanceText->text(), "ур. 1");
-        WndAchievements* wnd = w.hub->m_wndAchievements;
+        WndAchievements* wnd = w.hub->m_wndAchievements.get();
         wnd->Show(true);
         BtnAchievements* distance = wnd->m_btnAchievements.front();
         EXPECT_EQ(distance->m_txtAchievementGoal->text(), "ПРОЛЕТИ '50' М");
@@ -248,7 +248,7 @@ TEST_F(Translation, EveryScreenFitsItsLabelsInEveryLanguage) {
             {"game over", [&] { hub.ShowGameOver(321, true); }, &hub.m_wndGameOver->gameObject()},
             {"achievements", [&] { hub.m_wndAchievements->Show(true); },
              &hub.m_wndAchievements->gameObject()},
-            {"pause", [&] { hub.onClickPauseOpen(); }, hub.m_pauseMenu},
+            {"pause", [&] { hub.onClickPauseOpen(); }, hub.m_pauseMenu.get()},
             {"loading", [&] { hub.m_wndLoading->Show(true); }, &hub.m_wndLoading->gameObject()},
             {"tap hint", [&] { hub.m_gameUI->ShowButtonNext(1, true); }, &hub.m_gameUI->gameObject()},
             {"hold hint", [&] { hub.m_gameUI->ShowButtonNext(2, true); }, &hub.m_gameUI->gameObject()},
