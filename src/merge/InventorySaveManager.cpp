@@ -23,6 +23,12 @@ std::optional<int> ReadInt(std::string_view s) {
     return v;
 }
 
+// Digits with an optional minus, whether or not the value fits an int.
+bool LooksNumeric(std::string_view s) {
+    if (!s.empty() && s[0] == '-') s.remove_prefix(1);
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 std::vector<std::string_view> Split(std::string_view s, char sep) {
     std::vector<std::string_view> out;
     std::size_t start = 0;
@@ -82,9 +88,12 @@ std::vector<std::optional<InventorySaveManager::Entry>> InventorySaveManager::Pa
         Entry e{*kind, 0};
         if (parts.size() >= 2) {
             // A level that does not read keeps level 0; one that reads must be a level there is.
-            if (const std::optional<int> level = ReadInt(parts[1])) {
+            const std::optional<int> level = ReadInt(parts[1]);
+            if (level) {
                 if (*level < -1 || *level > maxLevel) continue;
                 e.level = *level == -1 ? 0 : *level;
+            } else if (LooksNumeric(parts[1])) {
+                continue;  // a number too large for any level
             }
         }
         out[i] = e;
