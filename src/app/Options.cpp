@@ -56,7 +56,8 @@ Game:
   --ads SPEC                 rewarded-video stand-in: test, or fill=0.9,load=1.5,fail=0.1
 
 Script actions: down, up, tap, click <path>, pause, resume, quit, clock <seconds>, reboot,
-ad-close, ad-watch.
+ad-close, ad-watch; down X Y, move X Y, up X Y (pixels of the 540x960 screen, origin
+top-left); drag FROM TO (each a widget or object path, or X,Y).
 )";
 }
 
