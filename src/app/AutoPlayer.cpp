@@ -207,6 +207,7 @@ bool AutoPlayer::BuyUpgrade() {
 }
 
 bool AutoPlayer::OnMainMenu() {
+    if (workshop_.OnMainMenu(Now())) return true;
     if (BuyUpgrade()) return true;
     const PlayerController* avatar = PlayerController::Instance;
     if (!avatar || !avatar->m_isWaiting || Data::s_isGameOver || Now() - screenSince_ < m_startDelay)
@@ -224,12 +225,16 @@ void AutoPlayer::Update() {
         releasePending_ = false;
         return;
     }
+    if (workshop_.Busy()) return;
     const int top = TopScreen();
     if (top != screen_) {
         screen_ = top;
         screenSince_ = now;
         nextLook_ = 0;
-        if (top == kMainMenu) upgradesThisVisit_ = 0;
+        if (top == kMainMenu) {
+            upgradesThisVisit_ = 0;
+            workshop_.NewVisit();
+        }
     }
     if (top == kNoScreen || top == kLoading) return;
     if (now - screenSince_ < m_lookDelay || now - lastPress_ < m_pressInterval || now < nextLook_) return;
