@@ -207,8 +207,9 @@ bool AutoPlayer::BuyUpgrade() {
 }
 
 bool AutoPlayer::OnMainMenu() {
-    if (workshop_.OnMainMenu(Now())) return true;
     if (BuyUpgrade()) return true;
+    // The workshop after the upgrades, unless a huge balance keeps the bot buying (then it rides).
+    if (upgradesThisVisit_ < m_maxUpgradesPerVisit && workshop_.OnMainMenu(Now())) return true;
     const PlayerController* avatar = PlayerController::Instance;
     if (!avatar || !avatar->m_isWaiting || Data::s_isGameOver || Now() - screenSince_ < m_startDelay)
         return false;

@@ -15,8 +15,8 @@ class Window;
 //   - on the main menu, with the rider waiting, it buys every upgrade whose price the coins
 //     cover (the cheapest first, up to m_maxUpgradesPerVisit), then touches the screen where no widget is,
 //     which starts the run; the avatar then plays the run itself (jump in the perfect zone, hold the finger);
-//   - on the main menu it first visits the merge workshop when there is something to do there
-//     (see MergeBot);
+//   - on the main menu, after the upgrades, it visits the merge workshop when there is something
+//     to do there (see MergeBot);
 //   - on the game-over window it takes the coins with the plain button once that button has
 //     popped in;
 //   - any window that comes next (offline earnings, rate-us, offers, messages, pause) it closes

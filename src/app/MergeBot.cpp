@@ -39,6 +39,9 @@ bool Improves(const InventoryItem& part) {
     if (!fitted) return true;
     return part.Level() > fitted->Level() || InventoryItem::CanMerge(*fitted, part);
 }
+bool SortsBefore(const InventoryItem& a, const InventoryItem& b) {
+    return a.ID() != b.ID() ? a.ID() < b.ID() : a.Level() > b.Level();
+}
 bool HasMerge() {
     for (int a = 0; a < Cells(); ++a)
         for (int b = a + 1; b < Cells(); ++b)
@@ -101,7 +104,8 @@ bool MergeBot::WantsToOpen() const {
     if (!panel || !Board() || openedThisVisit_) return false;
     int price = 0;
     const bool freePart = !Stats::HasParam(WndMerge::kFirstTimeKey);
-    const bool canBuy = panel->HaveEnoughtMoney(price) && Board()->HaveSlotToBuy();
+    const bool canBuy = (panel->HaveEnoughtMoney(price) || (ADs::testMode && ADs::HasRewardedVideo())) &&
+                        Board()->HaveSlotToBuy();
     return freePart || canBuy || HasMerge() || HasFit();
 }
 
@@ -136,7 +140,8 @@ bool MergeBot::Fit() {
 
 bool MergeBot::Tidy() {
     if (tidies_ >= m_maxTidyPerVisit) return false;
-    // A part behind a free cell moves up to it; then a better part goes before a worse one.
+    // A part behind a free cell moves up to it; then the parts go in order: by kind, the better
+    // first.
     for (int hole = 0; hole < Cells(); ++hole) {
         if (At(hole)) continue;
         for (int c = Cells() - 1; c > hole; --c)
@@ -147,12 +152,13 @@ bool MergeBot::Tidy() {
             }
         break;
     }
-    for (int a = 0; a + 1 < Cells(); ++a)
-        if (At(a) && At(a + 1) && At(a + 1)->Level() > At(a)->Level()) {
-            DragCells(a + 1, a);
-            ++tidies_;
-            return true;
-        }
+    for (int a = 0; a < Cells(); ++a)
+        for (int b = a + 1; b < Cells(); ++b)
+            if (At(a) && At(b) && SortsBefore(*At(b), *At(a))) {
+                DragCells(b, a);
+                ++tidies_;
+                return true;
+            }
     return false;
 }
 
@@ -174,16 +180,23 @@ bool MergeBot::InPanel(double now) {
         }
         if (Merge() || Fit() || Tidy()) return true;
     }
-    engine::Button* close = panel->m_btnClose ? panel->m_btnClose->GetComponent<engine::Button>() : nullptr;
-    if (Press(close)) return true;
-    // No close button to reach (the first visit before a fit): the back key leaves too.
+    engine::GameObject* closeGo = panel->m_btnClose.get();
+    engine::Button* close = closeGo ? closeGo->GetComponent<engine::Button>() : nullptr;
+    if (close && closeGo->activeInHierarchy()) {
+        if (Press(close)) closedAt_ = now;
+        return true;  // still popping in: wait for it
+    }
+    // No close button (the first visit before a fit): the back key leaves too.
     engine::Input::PushKey(engine::Key::Back);
+    closedAt_ = now;
     return true;
 }
 
 bool MergeBot::OnMainMenu(double now) {
     if (!Board() || !Panel()) return false;
     if (WndMerge::IsVisible()) return InPanel(now);
+    // The menu's buttons come back after the panel: let them settle before anything else.
+    if (closedAt_ >= 0 && now - closedAt_ < kSettle) return true;
     if (WantsToOpen()) return Open();
     return false;
 }

@@ -49,6 +49,7 @@ private:
     glm::vec2 releaseAt_{0};
     bool openedThisVisit_ = false;
     double openedAt_ = -1;
+    double closedAt_ = -1;
     int actions_ = 0, tidies_ = 0, videos_ = 0;
 };
 
