@@ -42,7 +42,7 @@ constexpr int kColumns = 4, kRows = 3;
 constexpr float kCellPitch = 0.08f;  // m between cell centres
 constexpr float kTile = 0.071f;      // m, a cell's tile
 constexpr float kPlateThickness = 0.016f;
-constexpr float kPartSize = 0.064f;    // m, a part's height at level 1
+constexpr float kPartSize = 0.054f;    // m, a part's height at level 1
 constexpr float kEquipMargin = 0.12f;  // beyond the far edge, in plate units, where the bike zone starts
 
 vec3 CellAt(int row, int col) {
@@ -93,7 +93,7 @@ GameObject* BuildPart(engine::Scene& s, int kind, int maxLevel) {
     }
     GameObject* label = kit::Node(s, "LevelText", &part->transform(), vec3(0, kPartSize * 1.35f, 0));
     auto* text = label->AddComponent<engine::TextMesh>("1");
-    text->characterSize(kPartSize * 0.7f);
+    text->characterSize(kPartSize * 0.65f);
     text->anchor(engine::TextAnchor::MiddleCenter);
     text->billboard(true);
     text->color(vec4(1));
