@@ -208,6 +208,8 @@ bool AutoPlayer::BuyUpgrade() {
 
 bool AutoPlayer::OnMainMenu() {
     if (BuyUpgrade()) return true;
+    // The workshop after the upgrades, unless a huge balance keeps the bot buying (then it rides).
+    if (upgradesThisVisit_ < m_maxUpgradesPerVisit && workshop_.OnMainMenu(Now())) return true;
     const PlayerController* avatar = PlayerController::Instance;
     if (!avatar || !avatar->m_isWaiting || Data::s_isGameOver || Now() - screenSince_ < m_startDelay)
         return false;
@@ -224,6 +226,7 @@ void AutoPlayer::Update() {
         releasePending_ = false;
         return;
     }
+    if (workshop_.Busy()) return;
     const int top = TopScreen();
     if (top != screen_) {
         screen_ = top;
@@ -232,6 +235,7 @@ void AutoPlayer::Update() {
         if (top == kMainMenu) {
             upgradesThisVisit_ = 0;
             ++menuVisits_;
+            workshop_.NewVisit();
         }
     }
     if (top == kNoScreen || top == kLoading) return;

@@ -2,6 +2,7 @@
 #include <glm/glm.hpp>
 
 #include "app/AchievementClaimer.h"
+#include "app/MergeBot.h"
 #include "platform/core/Component.h"
 
 namespace engine {
@@ -17,6 +18,8 @@ class Window;
 //     which starts the run; the avatar then plays the run itself (jump in the perfect zone, hold the finger);
 //   - when the menu shows the achievements notice, it opens the achievements and claims
 //     every ladder it can, one tap per level (AchievementClaimer);
+//   - on the main menu, after the upgrades, it visits the merge workshop when there is something
+//     to do there (see MergeBot);
 //   - on the game-over window it takes the coins with the plain button once that button has
 //     popped in;
 //   - any window that comes next (offline earnings, rate-us, offers, messages, pause) it closes
@@ -61,4 +64,5 @@ private:
     double lastPress_ = -1e9;
     bool releasePending_ = false;
     glm::vec2 releaseAt_{0};
+    liftoff::MergeBot workshop_;  // visits of the merge workshop
 };

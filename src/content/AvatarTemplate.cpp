@@ -16,6 +16,7 @@
 #include "platform/physics/FixedJoint.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/render/MeshRenderer.h"
 #include "run/CollosionController.h"
 #include "run/GroundTrigger.h"
 #include "run/JetapackFxController.h"
@@ -294,6 +295,7 @@ GameObject* BuildAvatar(engine::Scene& s) {
         player->m_bikeSecondCollider = trigger;
         bike->AddComponent<CollosionController>();
         looks::Show(*bike, FrameLook());
+        skins->m_bikePartRenderers[0].emplace_back(bike->GetComponent<engine::MeshRenderer>());
         GameObject* skin0 = kit::NodeAt(s, "BikeSkin0", &bike->transform(), vec3(0));
         auto* solid = skin0->AddComponent<engine::BoxCollider>();
         solid->center(vec3(0, 0.5f, 0));
@@ -305,6 +307,8 @@ GameObject* BuildAvatar(engine::Scene& s) {
         GameObject* front =
             kit::NodeAt(s, "FrontWheel", &bike->transform(), vec3(0, kWheelRadius, kWheelBase));
         looks::Show(*front, WheelLook());
+        for (GameObject* wheel : {rear, front})
+            skins->m_bikePartRenderers[2].emplace_back(wheel->GetComponent<engine::MeshRenderer>());
         player->m_frontWheel = front;
         auto* anim = bike->AddComponent<engine::Animator>();
         BikeAnimator(*anim);
