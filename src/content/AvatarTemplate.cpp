@@ -1,5 +1,6 @@
 #include "content/AvatarTemplate.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,30 +47,29 @@ vec3 Mirror(vec3 p) {
     return {-p.x, p.y, p.z};
 }
 
-struct LimbSpec {
+// Angular limits of a ragdoll joint (degrees): x swings between low and high, y and z by ±lim.
+struct JointLimits {
     float lowX, highX, limY, limZ;
 };
 
-Rigidbody* Body(GameObject& go, float mass) {
-    auto* rb = go.AddComponent<Rigidbody>();
-    rb->mass(mass);
-    rb->drag(tuning::kLimbDrag);
-    rb->angularDrag(tuning::kLimbAngularDrag);
-    return rb;
-}
+enum class BoneShape { Box, Sphere, Capsule };
 
-void Joint(GameObject& go, Rigidbody* parent, const LimbSpec& spec) {
-    auto* j = go.AddComponent<engine::ConfigurableJoint>();
-    j->connectedBody(parent);
-    j->anchor(vec3(0));
-    j->lowAngularXLimit(spec.lowX);
-    j->highAngularXLimit(spec.highX);
-    j->angularYLimit(spec.limY);
-    j->angularZLimit(spec.limZ);
-    j->angularXMotion(engine::ConfigurableJointMotion::Limited);
-    j->angularYMotion(engine::ConfigurableJointMotion::Limited);
-    j->angularZMotion(engine::ConfigurableJointMotion::Limited);
-}
+// One bone of the rider's ragdoll: a body with its collider, the joint to its parent bone and
+// its look. A row marked `pair` is built twice, as ".L" (mirrored to -x) and ".R".
+struct BoneRow {
+    const char* name;
+    const char* parent;  // row name (with the same side for pairs); nullptr = the character
+    bool pair;
+    vec3 from, to;    // joint and tip in avatar space (m), right side for pairs
+    bool alongBone;   // +y of the bone points from `from` to `to`; else it keeps the avatar's axes
+    BoneShape shape;  // collider
+    vec3 size;        // box: edges (m; y = 0 means the bone's length); sphere, capsule: radius in x
+    vec3 center;      // collider centre in bone space (m); capsules sit along the bone
+    float mass;       // kg
+    bool joint;       // a limited joint to the parent's body
+    JointLimits limits;
+    std::shared_ptr<engine::Mesh> (*look)(const BoneRow& row, float length);
+};
 
 std::shared_ptr<engine::Mesh> CapsuleLook(const std::string& key, float radius, float length,
                                           const glm::vec4& color) {
@@ -81,21 +81,199 @@ std::shared_ptr<engine::Mesh> CapsuleLook(const std::string& key, float radius, 
     });
 }
 
-// A limb from `from` to `to`: a capsule body with its origin at the joint.
-GameObject* Limb(engine::Scene& s, const std::string& name, engine::Transform* parent, vec3 from, vec3 to,
-                 float radius, float mass, const glm::vec4& color,
-                 std::vector<engine::Ref<Rigidbody>>& elements) {
-    GameObject* go = kit::NodeAt(s, name, parent, from, kit::AlongY(to - from));
-    go->tag("Player");
-    Body(*go, mass);
+std::shared_ptr<engine::Mesh> PelvisLook(const BoneRow&, float) {
+    return looks::Cached("pelvis", [] {
+        engine::ModelBuilder m;
+        m.Add(engine::MeshBuilder::RoundedBox({0.34f, 0.24f, 0.26f}, 0.05f, 1, engine::Shading::Flat),
+              vec3(0), vec3(0), vec3(1), c::kBlue);
+        return m.Build(engine::Shading::Flat);
+    });
+}
+
+std::shared_ptr<engine::Mesh> SpineLook(const BoneRow&, float len) {
+    return looks::Cached("spine", [len] {
+        engine::ModelBuilder m;
+        m.Add(engine::MeshBuilder::RoundedBox({0.38f, len + 0.04f, 0.24f}, 0.06f, 1), vec3(0, len * 0.5f, 0),
+              vec3(0), vec3(1), c::kRed);
+        m.Add(engine::MeshBuilder::Box({0.2f, 0.12f, 0.02f}), vec3(0, len * 0.6f, 0.125f), vec3(0), vec3(1),
+              c::kWhite);
+        return m.Build(engine::Shading::Flat);
+    });
+}
+
+std::shared_ptr<engine::Mesh> HeadLook(const BoneRow&, float) {
+    return looks::Cached("head", [] {
+        engine::ModelBuilder m;
+        m.Add(engine::MeshBuilder::Icosphere(0.13f, 1), vec3(0, 0.15f, 0.02f), vec3(0), vec3(1), c::kSkin);
+        m.Add(engine::MeshBuilder::Sphere(0.145f, 10, 6, engine::Shading::Flat), vec3(0, 0.19f, 0.0f),
+              vec3(0), vec3(1, 0.8f, 1.05f), c::kYellow);
+        m.Add(engine::MeshBuilder::Box({0.2f, 0.05f, 0.03f}), vec3(0, 0.16f, 0.14f), vec3(0), vec3(1),
+              c::kDark);
+        return m.Build(engine::Shading::Flat);
+    });
+}
+
+template <const glm::vec4& Color>
+std::shared_ptr<engine::Mesh> LimbLook(const BoneRow& row, float len) {
+    return CapsuleLook(std::string("limb.") + row.name, row.size.x, len, Color);
+}
+
+// The riding pose, in avatar space (y up, z forward, the road at y = 0); pairs on the right.
+const Pose kPose;
+
+// Parents come before their children.
+const BoneRow kBones[] = {
+    // name        parent       pair   from             to               along  shape
+    {"Pelvis",
+     nullptr,
+     false,
+     kPose.pelvis,
+     kPose.pelvis,
+     false,
+     BoneShape::Box,
+     vec3(0.32f, 0.22f, 0.24f),
+     vec3(0),
+     tuning::kPelvisMass,
+     false,
+     {},
+     PelvisLook},
+    {"Spine",
+     "Pelvis",
+     false,
+     kPose.spineBase,
+     kPose.spineTop,
+     true,
+     BoneShape::Box,
+     vec3(0.36f, 0, 0.22f),
+     vec3(0),
+     tuning::kSpineMass,
+     true,
+     {-30, 30, 20, 20},
+     SpineLook},
+    {"Head",
+     "Spine",
+     false,
+     kPose.neck,
+     kPose.neck,
+     false,
+     BoneShape::Sphere,
+     vec3(0.13f, 0, 0),
+     vec3(0, 0.15f, 0.02f),
+     tuning::kHeadMass,
+     true,
+     {-40, 40, 45, 30},
+     HeadLook},
+    {"UpperArm",
+     "Spine",
+     true,
+     kPose.shoulder,
+     kPose.elbow,
+     true,
+     BoneShape::Capsule,
+     vec3(0.055f, 0, 0),
+     vec3(0),
+     tuning::kUpperArmMass,
+     true,
+     {-90, 90, 60, 60},
+     LimbLook<c::kRed>},
+    {"LowerArm",
+     "UpperArm",
+     true,
+     kPose.elbow,
+     kPose.hand,
+     true,
+     BoneShape::Capsule,
+     vec3(0.045f, 0, 0),
+     vec3(0),
+     tuning::kLowerArmMass,
+     true,
+     {-80, 80, 10, 10},
+     LimbLook<c::kSkin>},
+    {"UpperLeg",
+     "Pelvis",
+     true,
+     kPose.hip,
+     kPose.knee,
+     true,
+     BoneShape::Capsule,
+     vec3(0.075f, 0, 0),
+     vec3(0),
+     tuning::kUpperLegMass,
+     true,
+     {-80, 80, 30, 30},
+     LimbLook<c::kBlue>},
+    {"LowerLeg",
+     "UpperLeg",
+     true,
+     kPose.knee,
+     kPose.foot,
+     true,
+     BoneShape::Capsule,
+     vec3(0.06f, 0, 0),
+     vec3(0),
+     tuning::kLowerLegMass,
+     true,
+     {-80, 80, 5, 5},
+     LimbLook<c::kDark>},
+};
+
+Rigidbody* Body(GameObject& go, float mass) {
+    auto* rb = go.AddComponent<Rigidbody>();
+    rb->mass(mass);
+    rb->drag(tuning::kLimbDrag);
+    rb->angularDrag(tuning::kLimbAngularDrag);
+    return rb;
+}
+
+void Joint(GameObject& go, Rigidbody* parent, const JointLimits& limits) {
+    auto* j = go.AddComponent<engine::ConfigurableJoint>();
+    j->connectedBody(parent);
+    j->anchor(vec3(0));
+    j->lowAngularXLimit(limits.lowX);
+    j->highAngularXLimit(limits.highX);
+    j->angularYLimit(limits.limY);
+    j->angularZLimit(limits.limZ);
+    j->angularXMotion(engine::ConfigurableJointMotion::Limited);
+    j->angularYMotion(engine::ConfigurableJointMotion::Limited);
+    j->angularZMotion(engine::ConfigurableJointMotion::Limited);
+}
+
+// One bone of a row on one side ("" for single rows): body, collider, joint, look.
+GameObject* BuildBone(engine::Scene& s, const BoneRow& row, const std::string& side,
+                      engine::Transform* parent, Rigidbody* parentBody) {
+    const bool left = side == ".L";
+    const vec3 from = left ? Mirror(row.from) : row.from;
+    const vec3 to = left ? Mirror(row.to) : row.to;
     const float len = glm::length(to - from);
-    auto* cap = go->AddComponent<engine::CapsuleCollider>();
-    cap->radius(radius);
-    cap->height(len + radius);
-    cap->center(vec3(0, len * 0.5f, 0));
+    GameObject* go = kit::NodeAt(s, row.name + side, parent, from,
+                                 row.alongBone ? kit::AlongY(to - from) : quat(1, 0, 0, 0));
+    go->tag("Player");
+    Body(*go, row.mass);
+    switch (row.shape) {
+        case BoneShape::Box: {
+            auto* box = go->AddComponent<engine::BoxCollider>();
+            const bool byLength = row.size.y == 0;
+            box->size(byLength ? vec3(row.size.x, len, row.size.z) : row.size);
+            box->center(byLength ? vec3(0, len * 0.5f, 0) : row.center);
+            break;
+        }
+        case BoneShape::Sphere: {
+            auto* sphere = go->AddComponent<engine::SphereCollider>();
+            sphere->radius(row.size.x);
+            sphere->center(row.center);
+            break;
+        }
+        case BoneShape::Capsule: {
+            auto* cap = go->AddComponent<engine::CapsuleCollider>();
+            cap->radius(row.size.x);
+            cap->height(len + row.size.x);
+            cap->center(vec3(0, len * 0.5f, 0));
+            break;
+        }
+    }
     go->AddComponent<CollosionController>();
-    elements.emplace_back(go->GetComponent<Rigidbody>());
-    looks::Show(*go, CapsuleLook("limb." + name, radius, len, color));
+    if (row.joint && parentBody) Joint(*go, parentBody, row.limits);
+    if (row.look) looks::Show(*go, row.look(row, len));
     return go;
 }
 
@@ -255,7 +433,6 @@ std::shared_ptr<engine::Mesh> FlameLook(float scale) {
 }  // namespace
 
 GameObject* BuildAvatar(engine::Scene& s) {
-    const Pose pose;
     GameObject* root = s.CreateGameObject("Avatar");
     engine::Transform* rt = &root->transform();
     auto* player = root->AddComponent<PlayerController>();
@@ -326,49 +503,39 @@ GameObject* BuildAvatar(engine::Scene& s) {
     }
     engine::Transform* ct = &character->transform();
 
-    std::vector<engine::Ref<Rigidbody>>& elements = player->_flyCharacterElements;
-    GameObject* pelvis = kit::NodeAt(s, "Pelvis", ct, pose.pelvis);
-    pelvis->tag("Player");
-    Rigidbody* pelvisRb = Body(*pelvis, tuning::kPelvisMass);
+    // The ragdoll from its rows: single bones first, then the pairs side by side.
+    std::map<std::string, GameObject*> bones;
+    auto build = [&](const BoneRow& row, const std::string& side) {
+        GameObject* parent = character;
+        if (row.parent) {
+            auto same = bones.find(row.parent + side);  // a pair hangs on the same side's bone
+            parent = same != bones.end() ? same->second : bones.at(row.parent);
+        }
+        GameObject* go = BuildBone(s, row, side, &parent->transform(),
+                                   row.parent ? parent->GetComponent<Rigidbody>() : nullptr);
+        bones[row.name + side] = go;
+        if (row.parent) player->_flyCharacterElements.emplace_back(go->GetComponent<Rigidbody>());
+    };
+    for (const BoneRow& row : kBones)
+        if (!row.pair) build(row, "");
+    for (const char* side : {".L", ".R"})
+        for (const BoneRow& row : kBones)
+            if (row.pair) build(row, side);
+
+    GameObject* pelvis = bones.at("Pelvis");
+    Rigidbody* pelvisRb = pelvis->GetComponent<Rigidbody>();
+    player->m_ragdollPelvis = pelvisRb;
     {
-        auto* box = pelvis->AddComponent<engine::BoxCollider>();
-        box->size(vec3(0.32f, 0.22f, 0.24f));
-        pelvis->AddComponent<CollosionController>();
-        looks::Show(*pelvis,
-                    looks::Cached("pelvis",
-                                  [] {
-                                      return engine::MeshBuilder::RoundedBox({0.34f, 0.24f, 0.26f}, 0.05f, 1,
-                                                                             engine::Shading::Flat);
-                                  }),
-                    c::kBlue);
         GameObject* sensor = kit::Node(s, "GroundSensor", &pelvis->transform());
         auto* sphere = sensor->AddComponent<engine::SphereCollider>();
         sphere->isTrigger(true);
         sphere->radius(0.08f);
         sensor->AddComponent<GroundTrigger>();
-        player->m_ragdollPelvis = pelvisRb;
     }
-
-    GameObject* spine = kit::NodeAt(s, "Spine", &pelvis->transform(), pose.spineBase,
-                                    kit::AlongY(pose.spineTop - pose.spineBase));
-    spine->tag("Player");
-    Rigidbody* spineRb = Body(*spine, tuning::kSpineMass);
+    GameObject* spine = bones.at("Spine");
+    Rigidbody* spineRb = spine->GetComponent<Rigidbody>();
     {
-        const float len = glm::length(pose.spineTop - pose.spineBase);
-        auto* box = spine->AddComponent<engine::BoxCollider>();
-        box->center(vec3(0, len * 0.5f, 0));
-        box->size(vec3(0.36f, len, 0.22f));
-        spine->AddComponent<CollosionController>();
-        Joint(*spine, pelvisRb, {-30, 30, 20, 20});
-        elements.emplace_back(spineRb);
-        looks::Show(*spine, looks::Cached("spine", [len] {
-            engine::ModelBuilder m;
-            m.Add(engine::MeshBuilder::RoundedBox({0.38f, len + 0.04f, 0.24f}, 0.06f, 1),
-                  vec3(0, len * 0.5f, 0), vec3(0), vec3(1), c::kRed);
-            m.Add(engine::MeshBuilder::Box({0.2f, 0.12f, 0.02f}), vec3(0, len * 0.6f, 0.125f), vec3(0),
-                  vec3(1), c::kWhite);
-            return m.Build(engine::Shading::Flat);
-        }));
+        const float len = glm::length(kPose.spineTop - kPose.spineBase);
         GameObject* pack = kit::Node(s, "ParachutePack", &spine->transform(), vec3(0, len * 0.4f, -0.2f));
         looks::Show(*pack,
                     looks::Cached("parachute.pack",
@@ -379,49 +546,10 @@ GameObject* BuildAvatar(engine::Scene& s) {
                     c::kGreen);
         player->m_parachuteBackpack.emplace_back(pack);
     }
-
-    GameObject* head = kit::NodeAt(s, "Head", &spine->transform(), pose.neck);
-    head->tag("Player");
-    {
-        Body(*head, tuning::kHeadMass);
-        auto* sphere = head->AddComponent<engine::SphereCollider>();
-        sphere->radius(0.13f);
-        sphere->center(vec3(0, 0.15f, 0.02f));
-        head->AddComponent<CollosionController>();
-        Joint(*head, spineRb, {-40, 40, 45, 30});
-        elements.emplace_back(head->GetComponent<Rigidbody>());
-        looks::Show(*head, looks::Cached("head", [] {
-            engine::ModelBuilder m;
-            m.Add(engine::MeshBuilder::Icosphere(0.13f, 1), vec3(0, 0.15f, 0.02f), vec3(0), vec3(1),
-                  c::kSkin);
-            m.Add(engine::MeshBuilder::Sphere(0.145f, 10, 6, engine::Shading::Flat), vec3(0, 0.19f, 0.0f),
-                  vec3(0), vec3(1, 0.8f, 1.05f), c::kYellow);
-            m.Add(engine::MeshBuilder::Box({0.2f, 0.05f, 0.03f}), vec3(0, 0.16f, 0.14f), vec3(0), vec3(1),
-                  c::kDark);
-            return m.Build(engine::Shading::Flat);
-        }));
-        player->m_flyHeadObj = head;
-    }
-
-    for (int side = 0; side < 2; ++side) {
-        const std::string sfx = side == 0 ? ".L" : ".R";
-        auto at = [&](vec3 p) { return side == 0 ? Mirror(p) : p; };
-        GameObject* upperArm = Limb(s, "UpperArm" + sfx, &spine->transform(), at(pose.shoulder),
-                                    at(pose.elbow), 0.055f, tuning::kUpperArmMass, c::kRed, elements);
-        Joint(*upperArm, spineRb, {-90, 90, 60, 60});
-        GameObject* lowerArm = Limb(s, "LowerArm" + sfx, &upperArm->transform(), at(pose.elbow),
-                                    at(pose.hand), 0.045f, tuning::kLowerArmMass, c::kSkin, elements);
-        Joint(*lowerArm, upperArm->GetComponent<Rigidbody>(), {-80, 80, 10, 10});
-        GameObject* upperLeg = Limb(s, "UpperLeg" + sfx, &pelvis->transform(), at(pose.hip), at(pose.knee),
-                                    0.075f, tuning::kUpperLegMass, c::kBlue, elements);
-        Joint(*upperLeg, pelvisRb, {-80, 80, 30, 30});
-        GameObject* lowerLeg = Limb(s, "LowerLeg" + sfx, &upperLeg->transform(), at(pose.knee), at(pose.foot),
-                                    0.06f, tuning::kLowerLegMass, c::kDark, elements);
-        Joint(*lowerLeg, upperLeg->GetComponent<Rigidbody>(), {-80, 80, 5, 5});
-    }
+    player->m_flyHeadObj = bones.at("Head");
 
     // The jetpack on the back, fixed to the spine and the pelvis.
-    GameObject* jetpack = kit::NodeAt(s, "Jetpack", ct, pose.jetpack);
+    GameObject* jetpack = kit::NodeAt(s, "Jetpack", ct, kPose.jetpack);
     {
         auto* rb = jetpack->AddComponent<Rigidbody>();
         rb->mass(tuning::kJetpackMass);
@@ -454,7 +582,7 @@ GameObject* BuildAvatar(engine::Scene& s) {
     }
 
     // The parachute rig, hidden until it opens.
-    GameObject* parachute = kit::NodeAt(s, "Parachute", ct, pose.spineTop + vec3(0, 0.2f, -0.1f));
+    GameObject* parachute = kit::NodeAt(s, "Parachute", ct, kPose.spineTop + vec3(0, 0.2f, -0.1f));
     {
         GameObject* canopy = kit::Node(s, "Canopy", &parachute->transform(), vec3(0, 2.2f, -0.4f));
         auto* rb = canopy->AddComponent<Rigidbody>();
