@@ -225,7 +225,8 @@ MeshPtr Frame(int level) {
 MeshPtr Handlebar(int level) {
     ModelBuilder m;
     const vec4 col = kLevelColor[level];
-    const engine::Mesh& grip = *MeshBuilder::Cylinder(0.03f, 0.1f, 6);
+    const auto gripMesh = MeshBuilder::Cylinder(0.03f, 0.1f, 6);
+    const engine::Mesh& grip = *gripMesh;
     auto grips = [&](float x, float y, float z) {
         for (float s : {-1.0f, 1.0f}) m.Add(grip, vec3(s * x, y, z), vec3(0, 0, 90), vec3(1), kBlack);
     };

@@ -282,7 +282,8 @@ MeshPtr SpinePiece(const CharacterRow& r) {
 MeshPtr HeadPiece(const CharacterRow& r) {
     Piece p(kHead);
     const vec3 centre(0, 0.15f, 0.02f);
-    const engine::Mesh& eye = *MeshBuilder::Box({0.03f, 0.04f, 0.02f});
+    const auto eyeMesh = MeshBuilder::Box({0.03f, 0.04f, 0.02f});
+    const engine::Mesh& eye = *eyeMesh;
     auto face = [&](const vec4& skin, bool eyes = true) {
         p.Add(*MeshBuilder::Cylinder(0.05f, 0.08f, 6), 0, vec3(0, 0.03f, 0), vec3(0), vec3(1), skin);
         p.Add(*MeshBuilder::Icosphere(0.13f, 1), 0, centre, vec3(0), vec3(1), skin);

@@ -55,7 +55,8 @@ const JetpackRow kJetpacks[kJetpackCount] = {
 
 MeshPtr MakeJetpack(int n) {
     ModelBuilder m;
-    const engine::Mesh& strap = *MeshBuilder::Box({0.3f, 0.3f, 0.08f});
+    const auto strapMesh = MeshBuilder::Box({0.3f, 0.3f, 0.08f});
+    const engine::Mesh& strap = *strapMesh;
     switch (n) {
         case 0:
             for (float x : {-0.09f, 0.09f}) {

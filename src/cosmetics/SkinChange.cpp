@@ -55,6 +55,13 @@ void ShowOnly(const std::vector<engine::Ref<engine::GameObject>>& list, int inde
             list[i]->SetActive(static_cast<int>(i) == index);
 }
 
+// Clones take the layer of the anchor they are worn on.
+void SetLayer(engine::GameObject& go, int layer) {
+    go.layer(layer);
+    for (int i = 0; i < go.transform().childCount(); ++i)
+        SetLayer(go.transform().GetChild(i)->gameObject(), layer);
+}
+
 // The hat number of a template of the catalogue; none for a template it does not list.
 std::optional<int> HatNumberOf(const engine::Template* hat) {
     const AssetsContainer* a = AssetsContainer::Instance;
@@ -128,9 +135,7 @@ void SkinChange::SetJetPack(int jetpackNum) {
     m_flyFx = clone->GetComponent<JetapackFxController>();
     clone->transform().localRotation(engine::Transform::Euler(glm::vec3(-7, 0, 0)));
     clone->transform().localPosition(glm::vec3(0));
-    clone->layer(m_flyJetpackRoot->layer());
-    for (int i = 0; i < clone->transform().childCount(); ++i)
-        clone->transform().GetChild(i)->gameObject().layer(m_flyJetpackRoot->layer());
+    SetLayer(*clone, m_flyJetpackRoot->layer());
     _look.jetpack = jetpackNum;
 }
 
@@ -196,6 +201,7 @@ void SkinChange::WearHat(const engine::Template* hat) {
     engine::GameObject* clone = scene().Instantiate(*hat, &m_flyHatRoot->transform());
     clone->transform().localPosition(glm::vec3(0));
     clone->transform().localRotation(engine::Transform::Euler(glm::vec3(0)));
+    SetLayer(*clone, m_flyHatRoot->layer());
     m_flyHat = clone;
     _look.hat = HatNumberOf(hat);
 }
