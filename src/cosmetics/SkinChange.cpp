@@ -90,6 +90,14 @@ void SkinChange::Start() {
     SetBikeSkin(Stats::BikeSkin());
     MoveBones(m_mainFlyBones, m_visibleFlyBones);
     MoveBikeBones(m_mainBikeBones, m_visibleBikeBones);
+    // The part levels shown until the workshop fits the owned ones.
+    const std::vector<engine::Ref<engine::GameObject>>* parts[] = {&m_bikeBodies, &m_bikeRudders,
+                                                                   &m_bikeWheels};
+    for (std::size_t p = 0; p < 3; ++p) {
+        _look.parts[p] = -1;
+        for (std::size_t i = 0; i < parts[p]->size(); ++i)
+            if ((*parts[p])[i] && (*parts[p])[i]->activeSelf()) _look.parts[p] = static_cast<int>(i);
+    }
 }
 
 void SkinChange::OnDestroy() {
