@@ -1,6 +1,7 @@
 #pragma once
 #include <glm/glm.hpp>
 
+#include "app/AutoHatSwitch.h"
 #include "platform/core/Component.h"
 
 namespace engine {
@@ -56,4 +57,5 @@ private:
     double lastPress_ = -1e9;
     bool releasePending_ = false;
     glm::vec2 releaseAt_{0};
+    AutoHatSwitch hats_{engine::Rng(engine::Random::rng()).NextU32() ^ 0x4a7u};  // seeded by the game's seed
 };

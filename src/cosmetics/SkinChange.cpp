@@ -105,7 +105,7 @@ void SkinChange::OnDestroy() {
 }
 
 void SkinChange::LateUpdate() {
-    if (engine::Trace::enabled() && _traced != _look) TraceLook();
+    if (engine::Trace::enabled() && s_traced != _look) TraceLook();
 }
 
 void SkinChange::TraceLook() {
@@ -125,7 +125,7 @@ void SkinChange::TraceLook() {
             f["parts"].push_back(nullptr);
     }
     engine::Trace::Write("look", f);
-    _traced = _look;
+    s_traced = _look;
 }
 
 void SkinChange::SetJetPack(int jetpackNum) {

@@ -100,5 +100,6 @@ private:
     void TraceLook();
 
     Look _look;
-    std::optional<Look> _traced;  // the look last written to the trace
+    // The look last written to the trace, by any avatar: a new avatar dressed the same writes none.
+    static inline std::optional<Look> s_traced;
 };
