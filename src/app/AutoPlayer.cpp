@@ -208,6 +208,7 @@ bool AutoPlayer::BuyUpgrade() {
 
 bool AutoPlayer::OnMainMenu() {
     if (BuyUpgrade()) return true;
+    if (engine::Button* hat = hats_.Due(); hat && TapButton(hat)) return hats_.Pressed(), true;
     const PlayerController* avatar = PlayerController::Instance;
     if (!avatar || !avatar->m_isWaiting || Data::s_isGameOver || Now() - screenSince_ < m_startDelay)
         return false;
@@ -232,6 +233,7 @@ void AutoPlayer::Update() {
         if (top == kMainMenu) {
             upgradesThisVisit_ = 0;
             ++menuVisits_;
+            hats_.NewVisit();
         }
     }
     if (top == kNoScreen || top == kLoading) return;

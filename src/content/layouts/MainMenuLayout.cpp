@@ -239,8 +239,20 @@ WndMainMenu* BuildMainMenu(Scene& s, Transform* canvas, wndSettings* settings) {
     menu->m_btnAchievement = &achievements->gameObject();
 
     // The hat selector sits on its button (it cycles the owned hats).
-    engine::Button* hat = BarButton(s, bt, "Hat", 400, 170, colors::kBlue, "hat", "HATS", nullptr);
-    hat->gameObject().AddComponent<HatMenu>();
+    engine::Button* hat = BarButton(s, bt, "Hat", 400, 170, colors::kBlue, nullptr, "HATS", [] {
+        if (HatMenu::Instance) HatMenu::Instance->onClickChangeHat();
+    });
+    {
+        auto* selector = hat->gameObject().AddComponent<HatMenu>();
+        engine::Image* icon = AddImage(
+            *Rect(s, &hat->transform(), "NextHat", vec2(0.5f), vec2(0, 4), vec2(118)), "hat", colors::kWhite);
+        icon->preserveAspect(true);
+        icon->raycastTarget(false);
+        selector->m_imgHat = icon;
+        GameObject* count = Rect(s, &hat->transform(), "Count", vec2(1, 1), vec2(20, 14), vec2(130, 52));
+        AddImage(*count, "bar", colors::kInk)->raycastTarget(false);
+        selector->m_txtHats = FillLabel(s, &count->transform(), "Text", "1 / 1", 32);
+    }
     menu->m_btnHat = &hat->gameObject();
 
     // The merge workshop panel waits below the screen and slides up when opened.
