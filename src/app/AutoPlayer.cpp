@@ -209,6 +209,8 @@ bool AutoPlayer::BuyUpgrade() {
 bool AutoPlayer::OnMainMenu() {
     if (BuyUpgrade()) return true;
     if (engine::Button* hat = hats_.Due(); hat && TapButton(hat)) return hats_.Pressed(), true;
+    // The workshop after the upgrades, unless a huge balance keeps the bot buying (then it rides).
+    if (upgradesThisVisit_ < m_maxUpgradesPerVisit && workshop_.OnMainMenu(Now())) return true;
     const PlayerController* avatar = PlayerController::Instance;
     if (!avatar || !avatar->m_isWaiting || Data::s_isGameOver || Now() - screenSince_ < m_startDelay)
         return false;
@@ -225,6 +227,7 @@ void AutoPlayer::Update() {
         releasePending_ = false;
         return;
     }
+    if (workshop_.Busy()) return;
     const int top = TopScreen();
     if (top != screen_) {
         screen_ = top;
@@ -234,6 +237,7 @@ void AutoPlayer::Update() {
             upgradesThisVisit_ = 0;
             ++menuVisits_;
             hats_.NewVisit();
+            workshop_.NewVisit();
         }
     }
     if (top == kNoScreen || top == kLoading) return;

@@ -3,6 +3,7 @@
 
 #include "app/AchievementClaimer.h"
 #include "app/AutoHatSwitch.h"
+#include "app/MergeBot.h"
 #include "platform/core/Component.h"
 
 namespace engine {
@@ -18,6 +19,8 @@ class Window;
 //     which starts the run; the avatar then plays the run itself (jump in the perfect zone, hold the finger);
 //   - when the menu shows the achievements notice, it opens the achievements and claims
 //     every ladder it can, one tap per level (AchievementClaimer);
+//   - on the main menu, after the upgrades, it visits the merge workshop when there is something
+//     to do there (see MergeBot);
 //   - on the game-over window it takes the coins with the plain button once that button has
 //     popped in;
 //   - any window that comes next (offline earnings, rate-us, offers, messages, pause) it closes
@@ -63,4 +66,5 @@ private:
     bool releasePending_ = false;
     glm::vec2 releaseAt_{0};
     AutoHatSwitch hats_{engine::Rng(engine::Random::rng()).NextU32() ^ 0x4a7u};  // seeded by the game's seed
+    liftoff::MergeBot workshop_;  // visits of the merge workshop
 };

@@ -185,7 +185,6 @@ DesktopDriver::~DesktopDriver() {
     if (window_) {
         ReleaseBorderPulse();
 #ifdef LIFTOFF_HAS_UI
-        engine::CanvasRenderer::planeDepth = nullptr;
         engine::CanvasRenderer::ReleaseGL();
 #endif
         engine::Renderer::UseNull();
@@ -212,17 +211,9 @@ bool DesktopDriver::Open(std::string& error, bool& noDisplay) {
     engine::Input::screenSize(settings_.hidden ? glm::vec2(settings_.width, settings_.height)
                                                : glm::vec2(window_->drawableSize()));
 #ifdef LIFTOFF_HAS_UI
-    // A canvas drawn through a camera sits at its plane distance in front of the main camera:
-    // tell the UI the depth of that plane, so nearer 3D objects cover it.
+    // A canvas drawn through a camera sits at its plane distance in front of the main camera,
+    // tested against the depth of the 3D pass (Canvas::PlaneDepth).
     engine::Renderer::resolveDepth(true);
-    engine::CanvasRenderer::planeDepth = [](const engine::Canvas& canvas, float& depth) {
-        const engine::Camera* cam = engine::Camera::main();
-        if (!cam) return false;
-        const glm::vec4 clip = cam->projectionMatrix() * glm::vec4(0, 0, -canvas.planeDistance(), 1);
-        if (clip.w <= 0) return false;
-        depth = std::clamp(clip.z / clip.w * 0.5f + 0.5f, 0.0f, 1.0f);
-        return true;
-    };
 #endif
     return true;
 }

@@ -50,21 +50,46 @@ private:
 };
 }  // namespace
 
+glm::vec2 HeadlessDriver::ToScreen(glm::vec2 logical) const {
+    return logical * glm::vec2(settings_.screenWidth, settings_.screenHeight) / Script::kLogicalScreen;
+}
+
+bool HeadlessDriver::Resolve(const std::string& where, glm::vec2& screen) const {
+    glm::vec2 p;
+    if (Script::ParsePoint(where, p)) {
+        screen = ToScreen(p);
+        return true;
+    }
+    return engine::ScriptHooks::Locate(where, screen);
+}
+
 void HeadlessDriver::Apply(const ScriptEvent& e) {
     if (engine::Trace::enabled()) {
         engine::Trace::Fields f;
         f["action"] = Script::ActionName(e.action);
         if (!e.argument.empty()) f["arg"] = e.argument;
+        if (!e.target.empty()) f["to"] = e.target;
+        if (e.hasPoint) {
+            f["x"] = e.point.x;
+            f["y"] = e.point.y;
+        }
         engine::Trace::Write("input", f);
     }
     const glm::vec2 center(settings_.screenWidth * 0.5f, settings_.screenHeight * 0.5f);
     using A = ScriptEvent::Action;
     switch (e.action) {
         case A::Down:
-            engine::Input::PushPointer(true, center);
+            engine::Input::PushPointer(true, e.hasPoint ? ToScreen(e.point) : center);
             break;
         case A::Up:
-            engine::Input::PushPointer(false, center);
+            engine::Input::PushPointer(false, e.hasPoint ? ToScreen(e.point) : center);
+            break;
+        case A::Move:
+            engine::Input::MovePointer(ToScreen(e.point));
+            break;
+        case A::Drag:
+            drags_.push_back(e);
+            NextDrag();
             break;
         case A::Tap:
             engine::Input::PushPointer(true, center);
@@ -101,6 +126,21 @@ void HeadlessDriver::Apply(const ScriptEvent& e) {
     }
 }
 
+// Drags run one after another; each finds its ends when it starts.
+void HeadlessDriver::NextDrag() {
+    while (!drag_.active() && !drags_.empty()) {
+        const ScriptEvent e = drags_.front();
+        drags_.pop_front();
+        glm::vec2 from, to;
+        if (!Resolve(e.argument, from) || !Resolve(e.target, to)) {
+            engine::Log::Warning("script line " + std::to_string(e.line) + ": nothing to drag between " +
+                                 e.argument + " and " + e.target);
+            continue;
+        }
+        drag_.Start(from, to);
+    }
+}
+
 long long HeadlessDriver::Run() {
     const double dt = 1.0 / settings_.fps;
     engine::Input::screenSize({settings_.screenWidth, settings_.screenHeight});
@@ -115,6 +155,8 @@ long long HeadlessDriver::Run() {
             engine::Input::PushPointer(false, {settings_.screenWidth * 0.5f, settings_.screenHeight * 0.5f});
             releasePending_ = false;
         }
+        NextDrag();
+        drag_.Step();
         while (next < events.size() && events[next].time <= now + 1e-9) Apply(events[next++]);
         if (quit_) break;
         engine::Input::Dispatch();

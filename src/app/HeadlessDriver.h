@@ -1,7 +1,9 @@
 #pragma once
+#include <deque>
 #include <functional>
 #include <string>
 
+#include "app/PointerGesture.h"
 #include "app/Script.h"
 
 namespace engine {
@@ -34,6 +36,9 @@ public:
 
 private:
     void Apply(const ScriptEvent& e);
+    // A script point (logical 540 x 960 pixels) or a path on the screen, in window pixels.
+    bool Resolve(const std::string& where, glm::vec2& screen) const;
+    glm::vec2 ToScreen(glm::vec2 logical) const;
 
     engine::Scene& scene_;
     engine::FakeClock& clock_;
@@ -41,6 +46,9 @@ private:
     Script script_;
     bool quit_ = false;
     bool releasePending_ = false;
+    PointerGesture drag_;
+    std::deque<ScriptEvent> drags_;  // drags waiting for the one in progress to end
+    void NextDrag();
 };
 
 }  // namespace liftoff

@@ -60,7 +60,8 @@ Game:
                              instead of the one of LANGUAGE, LC_ALL, LC_MESSAGES or LANG
 
 Script actions: down, up, tap, click <path>, pause, resume, quit, clock <seconds>, reboot,
-ad-close, ad-watch.
+ad-close, ad-watch; down X Y, move X Y, up X Y (pixels of the 540x960 screen, origin
+top-left); drag FROM TO (each a widget or object path, or X,Y).
 )";
 }
 

@@ -18,14 +18,28 @@ constexpr Name kNames[] = {
     {"pause", ScriptEvent::Action::Pause, false},      {"resume", ScriptEvent::Action::Resume, false},
     {"quit", ScriptEvent::Action::Quit, false},        {"clock", ScriptEvent::Action::Clock, true},
     {"reboot", ScriptEvent::Action::Reboot, false},    {"ad-close", ScriptEvent::Action::AdClose, false},
-    {"ad-watch", ScriptEvent::Action::AdWatch, false},
+    {"ad-watch", ScriptEvent::Action::AdWatch, false}, {"move", ScriptEvent::Action::Move, false},
+    {"drag", ScriptEvent::Action::Drag, true},
 };
 bool ToDouble(const std::string& s, double& v) {
     char* end = nullptr;
     v = std::strtod(s.c_str(), &end);
     return !s.empty() && end == s.c_str() + s.size() && std::isfinite(v);
 }
+bool OnScreen(glm::vec2 p) {
+    return p.x >= 0 && p.y >= 0 && p.x <= Script::kLogicalScreen.x && p.y <= Script::kLogicalScreen.y;
+}
 }  // namespace
+
+bool Script::ParsePoint(std::string_view text, glm::vec2& point) {
+    const std::size_t comma = text.find(',');
+    if (comma == std::string_view::npos) return false;
+    double x = 0, y = 0;
+    if (!ToDouble(std::string(text.substr(0, comma)), x) || !ToDouble(std::string(text.substr(comma + 1)), y))
+        return false;
+    point = glm::vec2(static_cast<float>(x), static_cast<float>(y));
+    return OnScreen(point);
+}
 
 const char* Script::ActionName(ScriptEvent::Action a) {
     for (auto& n : kNames)
@@ -57,7 +71,32 @@ std::optional<Script> Script::Parse(std::string_view text, std::string& error) {
             if (action == n.text) name = &n;
         if (!name) return fail("unknown action '" + action + "'");
         e.action = name->action;
-        if (name->needsArgument) {
+        using A = ScriptEvent::Action;
+        if (e.action == A::Down || e.action == A::Up || e.action == A::Move) {
+            // An optional point (required for move): two numbers on the logical screen.
+            std::string xText, yText;
+            if (ls >> xText) {
+                double x = 0, y = 0;
+                if (!ToDouble(xText, x)) return fail("unexpected '" + xText + "'");
+                if (!(ls >> yText) || !ToDouble(yText, y)) return fail("'" + action + "' takes a point: X Y");
+                e.point = glm::vec2(static_cast<float>(x), static_cast<float>(y));
+                if (!OnScreen(e.point))
+                    return fail("point " + xText + " " + yText + " is off the 540x960 screen");
+                e.hasPoint = true;
+            } else if (e.action == A::Move) {
+                return fail("'move' needs a point: X Y");
+            }
+        } else if (e.action == A::Drag) {
+            std::string to;
+            if (!(ls >> argument) || !(ls >> to)) return fail("'drag' needs a start and an end");
+            for (const std::string* end : {&argument, &to}) {
+                glm::vec2 p;
+                if (end->find(',') != std::string::npos && !ParsePoint(*end, p))
+                    return fail("bad point '" + *end + "'");
+            }
+            e.argument = argument;
+            e.target = to;
+        } else if (name->needsArgument) {
             if (!(ls >> argument)) return fail("'" + action + "' needs an argument");
             if (e.action == ScriptEvent::Action::Clock && !ToDouble(argument, e.number))
                 return fail("bad clock shift '" + argument + "'");

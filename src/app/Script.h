@@ -1,4 +1,5 @@
 #pragma once
+#include <glm/glm.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,12 +9,34 @@ namespace liftoff {
 
 // Timed input for the headless driver: "<seconds> <action> [argument]" per line, seconds of
 // unscaled time since start, '#' starts a comment.
+//
+// Pointer actions: `down` and `up` alone press and release at the centre of the screen;
+// `down X Y`, `move X Y` and `up X Y` at a point in pixels of the logical 540 x 960 screen
+// (origin top-left); `drag FROM TO` presses at FROM, moves to TO over a few frames and lets go
+// there, FROM and TO being widget or object paths or "X,Y" points.
 struct ScriptEvent {
-    enum class Action { Down, Up, Tap, Click, Pause, Resume, Quit, Clock, Reboot, AdClose, AdWatch };
+    enum class Action {
+        Down,
+        Up,
+        Tap,
+        Click,
+        Pause,
+        Resume,
+        Quit,
+        Clock,
+        Reboot,
+        AdClose,
+        AdWatch,
+        Move,
+        Drag
+    };
     double time = 0;
     Action action = Action::Down;
-    std::string argument;  // click path
-    double number = 0;     // clock shift
+    std::string argument;   // click path; the drag's start
+    std::string target;     // the drag's end
+    double number = 0;      // clock shift
+    bool hasPoint = false;  // down, move, up at `point`
+    glm::vec2 point{0};     // logical screen pixels
     int line = 0;
 };
 
@@ -26,6 +49,10 @@ public:
 
     const std::vector<ScriptEvent>& events() const { return events_; }
     static const char* ActionName(ScriptEvent::Action a);
+    // "X,Y" in logical screen pixels.
+    static bool ParsePoint(std::string_view text, glm::vec2& point);
+    // The logical screen the pointer actions' points are given in.
+    static constexpr glm::vec2 kLogicalScreen{540, 960};
 
 private:
     std::vector<ScriptEvent> events_;

@@ -6,6 +6,7 @@
 
 #include "content/Looks.h"
 #include "content/Skins.h"
+#include "merge/PartPalette.h"
 
 using engine::MeshBuilder;
 using engine::ModelBuilder;
@@ -193,14 +194,16 @@ std::array<MeshPtr, kBikeBoneCount> MakeBike(int n) {
     return out;
 }
 
-constexpr vec4 kLevelColor[kPartLevels] = {Rgb(0.62f, 0.65f, 0.7f), Rgb(0.9f, 0.25f, 0.2f),
-                                           Rgb(0.2f, 0.45f, 0.9f), Rgb(0.15f, 0.15f, 0.18f),
-                                           Rgb(1.0f, 0.78f, 0.2f)};
+// A part's level wears the same paint on the bike as on the workshop board.
+vec4 LevelColor(int level) {
+    return Davizuz::Merge::PartPalette::Paint(level);
+}
+static_assert(Davizuz::Merge::PartPalette::kLevels == kPartLevels);
 
 MeshPtr Frame(int level) {
     ModelBuilder m;
     const float t = 0.045f + 0.012f * level;
-    const vec4 col = kLevelColor[level];
+    const vec4 col = LevelColor(level);
     const vec3 head(0, 0.92f, 0.38f), seatTop(0, 0.9f, -0.24f), crank = kPedalsAt;
     Tube(m, head, seatTop, t, col);                                    // top tube
     Tube(m, seatTop, crank, t, col);                                   // seat tube
@@ -224,7 +227,7 @@ MeshPtr Frame(int level) {
 
 MeshPtr Handlebar(int level) {
     ModelBuilder m;
-    const vec4 col = kLevelColor[level];
+    const vec4 col = LevelColor(level);
     const auto gripMesh = MeshBuilder::Cylinder(0.03f, 0.1f, 6);
     const engine::Mesh& grip = *gripMesh;
     auto grips = [&](float x, float y, float z) {
@@ -274,7 +277,7 @@ MeshPtr Handlebar(int level) {
 
 MeshPtr Wheel(int level) {
     ModelBuilder m;
-    const vec4 col = kLevelColor[level];
+    const vec4 col = LevelColor(level);
     const float tube = 0.045f + 0.012f * level;
     m.Add(*MeshBuilder::Torus(kWheelRadius - tube, tube, 16, 6), vec3(0), vec3(0, 0, 90), vec3(1), c::kDark);
     m.Add(*MeshBuilder::Torus(kWheelRadius - tube * 2.1f, 0.018f, 16, 4), vec3(0), vec3(0, 0, 90), vec3(1),

@@ -12,6 +12,7 @@
 #include "content/Skins.h"
 #include "content/Targets.h"
 #include "content/Tuning.h"
+#include "content/Workshop.h"
 #include "content/layouts/BuildUI.h"
 #include "content/layouts/RunDisplay.h"
 #include "cosmetics/HatMenu.h"
@@ -60,6 +61,7 @@ void SetUpLayers(engine::Scene& s) {
     physics.IgnoreLayerCollision(kLayerGear, kLayerGear);
     for (int l : {kLayerAvatar, kLayerBike, kLayerGear, kLayerRideBase})
         physics.IgnoreLayerCollision(kLayerRideBase, l);
+    for (int l = 0; l < 32; ++l) physics.IgnoreLayerCollision(kLayerBoard, l);
 }
 
 void BuildCatalogue(engine::Scene& s, AssetsContainer& assets, LevelController& level, MapController& map) {
@@ -152,11 +154,11 @@ void BuildGameScene(engine::Scene& scene, const GameConfig& config) {
     scene.Build([&](engine::Scene& s) {
         SetUpLayers(s);
         BuildView(s);
-        BuildCameraRig(s);
+        CameraController* rig = BuildCameraRig(s);
 
         auto* assets = s.CreateGameObject("Assets")->AddComponent<AssetsContainer>();
         auto* map = s.CreateGameObject("Map")->AddComponent<MapController>();
-        auto* inventory = s.CreateGameObject("Inventory")->AddComponent<InventoryController>();
+        InventoryController* inventory = ::content::BuildWorkshop(s, *rig);
         auto* level = s.CreateGameObject("Level")->AddComponent<LevelController>();
         BuildCatalogue(s, *assets, *level, *map);
         // The store button's picture cycles through these icons.
@@ -173,6 +175,7 @@ void BuildGameScene(engine::Scene& scene, const GameConfig& config) {
         services.ads = config.ads;
         InstallServices(s, services);
         UIProc* hub = BuildUI(s, config);
+        ::content::AttachWorkshopHints(*inventory, *hub);
         ::content::BuildFeedback(s);
         s.CreateGameObject("NativeRateInApp")->AddComponent<NativeRateInApp>();
 

@@ -19,6 +19,8 @@ inline constexpr int kLayerBike = 9;
 inline constexpr int kLayerGear = 10;
 // What the riding body slides on: it touches only the world.
 inline constexpr int kLayerRideBase = 11;
+// The workshop board's cells: only the board's picking cast sees them.
+inline constexpr int kLayerBoard = 12;
 
 // A new object under `parent` placed at `position` / `rotation` in the parent's space.
 engine::GameObject* Node(engine::Scene& s, const std::string& name, engine::Transform* parent,

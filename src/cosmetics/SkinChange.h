@@ -60,6 +60,10 @@ public:
     // Part 0 is the frame, 1 the handlebar, any other value the wheels; a level outside the
     // part's levels shows none of them.
     void SetBikePart(int id, int level);
+    // The level shown of part 0 (frame), 1 (handlebar) or 2 (wheels); -1 when none is.
+    int BikePartLevel(int kind) const {
+        return kind >= 0 && kind < 3 ? _look.parts[static_cast<std::size_t>(kind)] : -1;
+    }
     void EnableSkinCollider(bool isEnable);
     void HatDetach(bool useRandom, float delay);
     engine::Routine StartHatDetach(bool useRandom, float delay);

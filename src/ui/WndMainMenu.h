@@ -15,7 +15,10 @@ class Text;
 }  // namespace engine
 class BtnX2Diamonds;
 class EffectProc;
+namespace Davizuz::Merge {
 class InventoryController;
+}
+using Davizuz::Merge::InventoryController;
 class wndSettings;
 namespace Davizuz::Merge::UI {
 class WndMerge;

@@ -8,7 +8,10 @@ namespace engine {
 struct Template;
 }
 class AssetsContainer;
+namespace Davizuz::Merge {
 class InventoryController;
+}
+using Davizuz::Merge::InventoryController;
 
 // Builds the level of every run (avatar, ramp zone, obstacle, signs, two rows of targets) and
 // keeps the rows filled ahead of the flying avatar.

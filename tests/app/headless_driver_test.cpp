@@ -1,6 +1,7 @@
 // The headless driver: simulated frames, script events at their frames, the fake clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -114,4 +115,63 @@ TEST_F(DriverTest, QuitEndsTheRun) {
         if (++updates == 10) engine::Application::Quit();
     };
     EXPECT_EQ(RunFor(10, ""), 10) << "the game asking to quit ends the run after that frame";
+}
+
+// Pointer actions at points and drags between paths, as the input sees them frame by frame.
+TEST(DriverPointer, PointsAndDragsReachTheInputFrameByFrame) {
+    engine::FakeClock clock{engine::DateTime(2026, 3, 1, 8, 0, 0), 100.0};
+    engine::Clock::Install(&clock);
+    engine::Input::Reset();
+    engine::Scene scene;
+    struct Seen {
+        long long frame;
+        bool down;
+        glm::vec2 at;
+    };
+    std::vector<Seen> seen;
+    std::vector<glm::vec2> held;
+    engine::Input::onUnclaimedPointer.AddListener([&](const engine::PointerEvent& e) {
+        seen.push_back({engine::Time::frameCount, e.down, e.screen});
+    });
+    struct Watch : engine::Component {
+        std::vector<glm::vec2>* held = nullptr;
+        void Update() override {
+            if (engine::Input::pointerDown()) held->push_back(engine::Input::pointerPosition());
+        }
+    };
+    scene.CreateGameObject("Watch")->AddComponent<Watch>()->held = &held;
+    engine::ScriptHooks::locate = [](std::string_view path, glm::vec2& at) {
+        if (path != "Board/Cell") return false;
+        at = {100, 800};
+        return true;
+    };
+    HeadlessDriver::Settings settings;
+    settings.maxSeconds = 2;
+    settings.screenWidth = 1080;  // twice the logical screen
+    settings.screenHeight = 1920;
+    HeadlessDriver d(scene, clock, settings);
+    d.SetScript(
+        Parse("0 down 10 20\n0.1 move 30 40\n0.2 up 50 60\n"
+              "0.5 drag Board/Cell 270,100\n0.5 drag Nowhere 1,1\n0.5 drag 10,10 20,20\n"));
+    d.Run();
+    engine::ScriptHooks::locate = nullptr;
+    ASSERT_GE(seen.size(), 6u);
+    EXPECT_EQ(seen[0].at, glm::vec2(20, 40)) << "logical points scale to the screen";
+    EXPECT_EQ(seen[1].at, glm::vec2(100, 120));
+    EXPECT_FALSE(seen[1].down);
+    EXPECT_EQ(held.front(), glm::vec2(20, 40));
+    EXPECT_NE(std::find(held.begin(), held.end(), glm::vec2(60, 80)), held.end()) << "the move";
+    // The drag: down on the path's point, up at its end a dozen frames later; the drag that
+    // finds nothing is skipped and the next waits for the first to end.
+    EXPECT_TRUE(seen[2].down);
+    EXPECT_EQ(seen[2].at, glm::vec2(100, 800));
+    EXPECT_FALSE(seen[3].down);
+    EXPECT_EQ(seen[3].at, glm::vec2(540, 200));
+    EXPECT_EQ(seen[3].frame - seen[2].frame, liftoff::PointerGesture::kFrames + 1);
+    EXPECT_TRUE(seen[4].down);
+    EXPECT_EQ(seen[4].at, glm::vec2(20, 20));
+    EXPECT_GT(seen[4].frame, seen[3].frame);
+    EXPECT_EQ(seen[5].at, glm::vec2(40, 40));
+    engine::Input::Reset();
+    engine::Clock::Install(nullptr);
 }

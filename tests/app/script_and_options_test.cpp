@@ -54,6 +54,36 @@ TEST(Script, ParsesEveryActionSortedByTime) {
     EXPECT_TRUE(Script::Parse("# nothing\n\n", err)->events().empty());
 }
 
+TEST(Script, PointerActionsTakePointsAndPaths) {
+    std::string err;
+    const auto s = Script::Parse(
+        "1 down 100 850.5\n"
+        "1.1 move 120 800\n"
+        "1.2 up 140 700\n"
+        "2 drag CameraRig/Workshop/Board/Cell0 270,300\n"
+        "3 drag 10,20 Canvas/MainMenu/Merge/Buy\n"
+        "4 down\n",
+        err);
+    ASSERT_TRUE(s.has_value()) << err;
+    using A = ScriptEvent::Action;
+    const auto& e = s->events();
+    ASSERT_EQ(e.size(), 6u);
+    EXPECT_EQ(e[0].action, A::Down);
+    EXPECT_TRUE(e[0].hasPoint);
+    EXPECT_EQ(e[0].point, glm::vec2(100, 850.5f));
+    EXPECT_EQ(e[1].action, A::Move);
+    EXPECT_EQ(e[1].point, glm::vec2(120, 800));
+    EXPECT_EQ(e[2].action, A::Up);
+    EXPECT_EQ(e[2].point, glm::vec2(140, 700));
+    EXPECT_EQ(e[3].action, A::Drag);
+    EXPECT_EQ(e[3].argument, "CameraRig/Workshop/Board/Cell0");
+    EXPECT_EQ(e[3].target, "270,300");
+    EXPECT_EQ(e[4].argument, "10,20");
+    EXPECT_EQ(e[4].target, "Canvas/MainMenu/Merge/Buy");
+    EXPECT_FALSE(e[5].hasPoint) << "a plain down stays the centre press";
+    EXPECT_STREQ(Script::ActionName(A::Drag), "drag");
+}
+
 TEST(Script, RejectsMalformedLinesByNumber) {
     struct Case {
         const char* text;
@@ -71,6 +101,15 @@ TEST(Script, RejectsMalformedLinesByNumber) {
         {"1 down now\n", "script line 1: unexpected 'now'"},
         {"1 click a b\n", "script line 1: unexpected 'b'"},
         {"0 tap\n2\n", "script line 2: missing action"},
+        {"1 down 10\n", "script line 1: 'down' takes a point: X Y"},
+        {"1 up 10 y\n", "script line 1: 'up' takes a point: X Y"},
+        {"1 move\n", "script line 1: 'move' needs a point: X Y"},
+        {"1 move 10 2000\n", "script line 1: point 10 2000 is off the 540x960 screen"},
+        {"1 down -1 5\n", "script line 1: point -1 5 is off the 540x960 screen"},
+        {"1 move 1 2 3\n", "script line 1: unexpected '3'"},
+        {"1 drag Canvas/A\n", "script line 1: 'drag' needs a start and an end"},
+        {"1 drag 10,x Canvas/B\n", "script line 1: bad point '10,x'"},
+        {"1 drag Canvas/A 600,10\n", "script line 1: bad point '600,10'"},
     };
     for (const Case& c : cases) {
         std::string err;

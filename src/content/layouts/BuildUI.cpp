@@ -2,6 +2,7 @@
 
 #include "content/GameContent.h"
 #include "content/Translations.h"
+#include "content/Workshop.h"
 #include "content/layouts/Layouts.h"
 #include "content/layouts/RunDisplay.h"
 #include "content/layouts/ScreenFit.h"
@@ -39,6 +40,9 @@ UIProc* BuildUI(engine::Scene& s, const GameConfig& config) {
     engine::GameObject* root = s.CreateGameObject("Canvas");
     auto* canvas = root->AddComponent<engine::Canvas>();
     canvas->referenceResolution(uikit::kReference);
+    // Drawn through the camera (shops, workshop, offers), the UI stands just in front of the
+    // camera: over the world, under the workshop board.
+    canvas->planeDistance(::content::kUiPlaneDistance);
     root->AddComponent<ScreenFit>();
     engine::Transform* c = &root->transform();
 

@@ -255,20 +255,72 @@ WndMainMenu* BuildMainMenu(Scene& s, Transform* canvas, wndSettings* settings) {
     }
     menu->m_btnHat = &hat->gameObject();
 
-    // The merge workshop panel waits below the screen and slides up when opened.
+    // The merge workshop panel waits below the screen and slides up when opened. The board
+    // (3D, in front of the camera) shows over its upper part, which also keeps presses on the
+    // board away from the road below; the buttons sit along its lower edge.
     {
-        GameObject* panel = Rect(s, r, "Merge", vec2(0.5f, 0), vec2(0, -760), vec2(1000, 560));
+        GameObject* panel = Rect(s, r, "Merge", vec2(0.5f, 0), vec2(0, -900), vec2(1040, 790));
         auto* merge = panel->AddComponent<WndMerge>();
         merge->m_prices = {0, 20, 30, 45, 60, 80, 100};
         merge->m_maxPriceStep = 25;
-        GameObject* card = Card(s, &panel->transform(), "GARAGE", vec2(1000, 560), vec2(0), colors::kOrange);
-        Label(s, &card->transform(), "Hint", "Merge bike parts to upgrade your bike", 44, vec2(0.5f),
-              vec2(0, -10), vec2(860, 160), colors::kInk, false);
-        engine::Button* close = RoundButton(s, &card->transform(), "Close", vec2(1, 1), vec2(20, 30), 110,
-                                            colors::kRed, "close", [] {
-                                                if (WndMainMenu* m = Menu()) m->onClickMergeHide(false);
-                                            });
+        Transform* pt = &panel->transform();
+        AddImage(*Fill(s, pt, "Back"), "panel", glm::vec4(0.98f, 0.93f, 0.82f, 0.97f));
+        Label(s, pt, "Title", "GARAGE", 52, vec2(0.5f, 1), vec2(0, -14), vec2(600, 64), colors::kOrange);
+
+        engine::Button* diamonds = MakeButton(s, pt, "Diamonds", vec2(0, 0), vec2(40, 34), vec2(280, 140),
+                                              colors::kTeal, "", 56, [] {
+                                                  if (UIProc::Instance)
+                                                      UIProc::Instance->OnClickOpenStore(true);
+                                              });
+        Icon(s, &diamonds->transform(), "Icon", "diamond", vec2(0, 0.5f), vec2(16, 0), vec2(86));
+        merge->m_diamondsText =
+            Label(s, &diamonds->transform(), "Count", "0", 54, vec2(1, 0.5f), vec2(-20, 0), vec2(160, 70));
+        merge->m_diamondsText->alignment(engine::TextAnchor::MiddleRight);
+        merge->m_buttonBuyDiamonds = &diamonds->gameObject();
+
+        engine::Button* buy = MakeButton(s, pt, "Buy", vec2(1, 0), vec2(-40, 34), vec2(560, 140),
+                                         colors::kGreen, "", 56, [merge] { merge->onClickBuy(); });
+        Label(s, &buy->transform(), "Caption", "NEW PART", 50, vec2(0, 0.5f), vec2(28, 0), vec2(280, 70));
+        GameObject* price = Rect(s, &buy->transform(), "Price", vec2(1, 0.5f), vec2(-18, 0), vec2(230, 100));
+        AddImage(*price, "bar", glm::vec4(0, 0, 0, 0.28f))->raycastTarget(false);
+        Icon(s, &price->transform(), "Diamond", "diamond", vec2(0, 0.5f), vec2(8, 0), vec2(70));
+        merge->m_priceText =
+            Label(s, &price->transform(), "Text", "0", 50, vec2(1, 0.5f), vec2(-14, 0), vec2(130, 70));
+        merge->m_priceText->alignment(engine::TextAnchor::MiddleRight);
+        merge->m_priceGO = price;
+        GameObject* video =
+            &Icon(s, &buy->transform(), "Video", "video", vec2(0.5f, 1), vec2(40, 30), vec2(84))
+                 ->gameObject();
+        video->SetActive(false);
+        merge->m_adsGO = video;
+        merge->m_buyButton = buy;
+
+        engine::Button* free =
+            MakeButton(s, pt, "Free", vec2(1, 0), vec2(-40, 34), vec2(560, 140), colors::kOrange, "FREE PART",
+                       60, [merge] { merge->onClickBuyFree(); });
+        merge->m_buyButtonFree = free;
+
+        engine::Button* close =
+            RoundButton(s, pt, "Close", vec2(1, 1), vec2(20, 30), 110, colors::kRed, "close", [] {
+                if (WndMainMenu* m = Menu()) m->onClickMergeHide(false);
+            });
         merge->m_btnClose = &close->gameObject();
+
+        // The tutorial's hints: take the free part, then drag it up onto the bike.
+        GameObject* tap = Rect(s, pt, "TutorTap", vec2(1, 0), vec2(-40, 190), vec2(560, 150));
+        Label(s, &tap->transform(), "Text", "TAKE YOUR FIRST PART", 46, vec2(0.5f, 1), vec2(0, 0),
+              vec2(560, 60), colors::kInk, false);
+        Icon(s, &tap->transform(), "Finger", "finger", vec2(0.5f, 0), vec2(0, -10), vec2(90));
+        tap->SetActive(false);
+        GameObject* swipe = Rect(s, pt, "TutorSwipe", vec2(0.5f, 1), vec2(0, 240), vec2(900, 220));
+        Label(s, &swipe->transform(), "Text", "DRAG THE PART UP ONTO YOUR BIKE", 50, vec2(0.5f, 0),
+              vec2(0, 0), vec2(900, 70));
+        Icon(s, &swipe->transform(), "Arrow", "arrow_up", vec2(0.5f, 0), vec2(0, 80), vec2(120));
+        swipe->SetActive(false);
+
+        for (GameObject* go :
+             {&diamonds->gameObject(), &buy->gameObject(), &free->gameObject(), &close->gameObject()})
+            go->SetActive(false);
         menu->m_merge = merge;
     }
     return menu;

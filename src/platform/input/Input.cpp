@@ -18,12 +18,19 @@ void Input::PushKey(Key k) {
 void Input::Dispatch() {
     scrollThisFrame_ = scroll_;
     scroll_ = 0;
+    pressedThisFrame_ = releasedThisFrame_ = false;
     for (std::size_t i = 0; i < queue_.size(); ++i) {
         const PointerEvent e = queue_[i];
         const bool changed = e.down != pointerDown_;
         pointer_ = e.screen;
         pointerDown_ = e.down;
         if (!changed) continue;  // a move
+        if (e.down) {
+            pressedThisFrame_ = true;
+            pressPosition_ = e.screen;
+        } else {
+            releasedThisFrame_ = true;
+        }
         if (router_ && router_(e)) continue;
         onUnclaimedPointer.Invoke(e);
     }
@@ -36,6 +43,8 @@ void Input::Reset() {
     queue_.clear();
     keys_.clear();
     pointerDown_ = false;
+    pressedThisFrame_ = releasedThisFrame_ = false;
+    pressPosition_ = {0, 0};
     pointer_ = {0, 0};
     scroll_ = scrollThisFrame_ = 0;
     router_ = nullptr;

@@ -30,6 +30,17 @@ public:
 
     static bool pointerDown() { return pointerDown_; }
     static glm::vec2 pointerPosition() { return pointer_; }
+
+    // Presses and releases of the frame just dispatched: both can be true when a finger went
+    // down and up again within one frame, so a quick tap is never lost. pressPosition() is where
+    // the last press of the frame landed (window pixels, origin top-left).
+    static bool GetPointerDown() { return pressedThisFrame_; }
+    static bool GetPointerUp() { return releasedThisFrame_; }
+    static glm::vec2 pressPosition() { return pressPosition_; }
+    // The pointer in the cameras' screen terms: pixels with the origin at the bottom-left, y up
+    // (Camera::ScreenPointToRay turns it into a ray in the world).
+    static glm::vec2 pointerScreenPoint() { return {pointer_.x, screen_.y - pointer_.y}; }
+    static glm::vec2 pressScreenPoint() { return {pressPosition_.x, screen_.y - pressPosition_.y}; }
     static float scrollDelta() { return scrollThisFrame_; }
     static glm::vec2 screenSize() { return screen_; }
     static void screenSize(glm::vec2 s) { screen_ = s; }
@@ -47,6 +58,8 @@ private:
     static inline std::vector<PointerEvent> queue_;
     static inline std::vector<Key> keys_;
     static inline bool pointerDown_ = false;
+    static inline bool pressedThisFrame_ = false, releasedThisFrame_ = false;
+    static inline glm::vec2 pressPosition_{0};
     static inline glm::vec2 pointer_{0};
     static inline glm::vec2 screen_{540, 960};
     static inline float scroll_ = 0, scrollThisFrame_ = 0;

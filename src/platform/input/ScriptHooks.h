@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <glm/glm.hpp>
 #include <string>
 #include <string_view>
 
@@ -11,8 +12,15 @@ class ScriptHooks {
 public:
     static inline std::function<bool(std::string_view path)> click;
     static inline std::function<void(bool watchToEnd)> ad;
+    // Where the object at a scene path shows on screen, in window pixels (origin top-left): a
+    // UI element's centre, or a 3D object's position seen by the main camera. For the script's
+    // pointer actions that name a path instead of a point.
+    static inline std::function<bool(std::string_view path, glm::vec2& screen)> locate;
 
     static bool Click(std::string_view path) { return click ? click(path) : false; }
+    static bool Locate(std::string_view path, glm::vec2& screen) {
+        return locate ? locate(path, screen) : false;
+    }
     static void Ad(bool watchToEnd) {
         if (ad) ad(watchToEnd);
     }

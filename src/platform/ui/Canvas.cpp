@@ -5,6 +5,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"
 
 namespace engine {
@@ -32,6 +33,24 @@ void Canvas::OnEnable() {
 
 void Canvas::OnDisable() {
     std::erase(all_, this);
+}
+
+Camera* Canvas::worldCamera() const {
+    return worldCamera_.get();
+}
+
+void Canvas::worldCamera(Camera* c) {
+    worldCamera_ = c;
+}
+
+bool Canvas::PlaneDepth(float& depth) const {
+    const Camera* cam = worldCamera_ ? worldCamera_.get() : Camera::main();
+    if (!cam) return false;
+    const float d = std::clamp(planeDistance_, cam->nearClipPlane(), cam->farClipPlane());
+    const glm::vec4 clip = cam->projectionMatrix() * glm::vec4(0, 0, -d, 1);
+    if (clip.w <= 0) return false;
+    depth = std::clamp(clip.z / clip.w * 0.5f + 0.5f, 0.0f, 1.0f);
+    return true;
 }
 
 Canvas::~Canvas() {

@@ -4,13 +4,22 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 
 namespace engine {
+
+class Camera;
 
 enum class RenderMode : std::int32_t {
     ScreenSpaceOverlay = 0,  // drawn over everything
     ScreenSpaceCamera = 1,   // drawn on a plane in front of the camera, under the overlay canvases
 };
+
+// A canvas in camera mode is drawn at its plane distance in front of its camera (worldCamera,
+// or the main camera when none is set), with the depth test on: 3D objects nearer the camera
+// than the plane draw over it, everything farther is covered by it. A small plane distance
+// keeps the whole UI in front of the scene while a model held close to the camera (a board, a
+// preview, see UiModelAnchor) shows in front of the panel behind it.
 
 // The root of a UI tree. Its rectangle covers the screen in canvas units: the screen is scaled so
 // that the reference resolution fits, matching the width (0), the height (1) or a blend of the
@@ -37,6 +46,12 @@ public:
     // Distance of the canvas plane from the camera in camera mode.
     float planeDistance() const { return planeDistance_; }
     void planeDistance(float d) { planeDistance_ = d; }
+    // The camera a camera-mode canvas stands in front of (null: the main camera).
+    Camera* worldCamera() const;
+    void worldCamera(Camera* c);
+    // The window-space depth (0..1) of the plane in camera mode, the plane distance clamped
+    // between the camera's clip planes; false without a camera.
+    bool PlaneDepth(float& depth) const;
 
     glm::vec2 referenceResolution() const { return referenceResolution_; }
     void referenceResolution(glm::vec2 r) { referenceResolution_ = r; }
@@ -72,6 +87,7 @@ private:
     int sortingOrder_ = 0;
     bool overrideSorting_ = false;
     float planeDistance_ = 100;
+    Ref<Camera> worldCamera_;
     glm::vec2 referenceResolution_{1080, 1920};
     float match_ = 0.5f;
     static inline std::vector<Canvas*> all_;

@@ -260,8 +260,8 @@ void CanvasRenderer::RenderAll(Scene& scene, int fbWidth, int fbHeight) {
             lastBatch = d.batch;
             const CanvasTree::Batch& b = st.tree.batches()[static_cast<std::size_t>(d.batch)];
             float depth = 0;
-            const bool useDepth = b.mode == RenderMode::ScreenSpaceCamera && planeDepth && b.canvas &&
-                                  planeDepth(*b.canvas, depth);
+            const bool useDepth = b.mode == RenderMode::ScreenSpaceCamera && b.canvas &&
+                                  (planeDepth ? planeDepth(*b.canvas, depth) : b.canvas->PlaneDepth(depth));
             if (useDepth) {
                 glEnable(GL_DEPTH_TEST);
                 glDepthFunc(GL_LEQUAL);

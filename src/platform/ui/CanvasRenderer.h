@@ -17,9 +17,11 @@ public:
     // Call with the context still current before destroying it.
     static void ReleaseGL();
 
-    // Window-space depth (0..1) of a camera-mode canvas's plane, supplied by the 3D renderer so
-    // that nearer 3D objects cover the canvas. Unset, or returning false: the canvas is drawn
-    // without a depth test (still under the overlay canvases).
+    // A camera-mode canvas is drawn at the depth of its plane (Canvas::PlaneDepth) with the depth
+    // test on, so nearer 3D objects cover it; this hook, when set, supplies that depth instead
+    // (tests). Without a camera, or when the hook returns false, the canvas is drawn without a
+    // depth test (still under the overlay canvases). The 3D pass must leave its depth in the
+    // target (Renderer::resolveDepth).
     static inline std::function<bool(const Canvas&, float& depth)> planeDepth;
 
     struct Stats {

@@ -5,6 +5,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/input/ScriptHooks.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/PointerTarget.h"
@@ -24,12 +25,30 @@ PointerTarget* AsTarget(Component* c) {
     return c ? dynamic_cast<PointerTarget*>(c) : nullptr;
 }
 
+bool LocatePath(std::string_view path, glm::vec2& screen) {
+    Scene* s = Scene::current();
+    GameObject* go = s ? s->Find(path) : nullptr;
+    if (!go) return false;
+    if (RectTransform* rt = go->GetComponent<RectTransform>()) {
+        const UiRect r = rt->screenRect();
+        screen = glm::vec2(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+        return true;
+    }
+    const Camera* cam = Camera::main();
+    if (!cam) return false;
+    const glm::vec3 p = cam->WorldToScreenPoint(go->transform().position());
+    if (p.z <= 0) return false;  // behind the camera
+    screen = glm::vec2(p.x, Camera::screenSize().y - p.y);
+    return true;
+}
+
 }  // namespace
 
 void EventSystem::OnEnable() {
     current_ = this;
     Input::SetRouter(&EventSystem::Route);
     ScriptHooks::click = [](std::string_view path) { return current_ ? current_->ClickPath(path) : false; };
+    ScriptHooks::locate = &LocatePath;
 }
 
 void EventSystem::OnDisable() {
@@ -37,6 +56,7 @@ void EventSystem::OnDisable() {
     current_ = nullptr;
     Input::SetRouter(nullptr);
     ScriptHooks::click = nullptr;
+    ScriptHooks::locate = nullptr;
     claimed_ = dragging_ = false;
 }
 
@@ -45,6 +65,7 @@ EventSystem::~EventSystem() {
         current_ = nullptr;
         Input::SetRouter(nullptr);
         ScriptHooks::click = nullptr;
+        ScriptHooks::locate = nullptr;
     }
 }
 

@@ -108,3 +108,34 @@ TEST_F(InputTest, ScriptHooksAnswerOnlyWhenInstalled) {
     engine::ScriptHooks::click = nullptr;
     engine::ScriptHooks::ad = nullptr;
 }
+
+// What a frame reports about presses: a drag over several frames, and a tap that goes down and
+// up inside one frame, which must still show both edges.
+TEST_F(InputTest, PressAndReleaseEdgesOfEachFrame) {
+    struct Frame {
+        std::vector<std::pair<bool, glm::vec2>> events;  // (down, position); moves repeat the state
+        bool pressed, released, held;
+        glm::vec2 pointer, screenPoint;
+    };
+    Input::screenSize({540, 960});
+    const Frame frames[] = {
+        {{{true, {100, 900}}}, true, false, true, {100, 900}, {100, 60}},
+        {{{true, {120, 880}}, {true, {150, 850}}}, false, false, true, {150, 850}, {150, 110}},
+        {{}, false, false, true, {150, 850}, {150, 110}},
+        {{{false, {160, 840}}}, false, true, false, {160, 840}, {160, 120}},
+        {{{true, {300, 200}}, {false, {310, 210}}}, true, true, false, {310, 210}, {310, 750}},
+        {{}, false, false, false, {310, 210}, {310, 750}},
+    };
+    for (std::size_t i = 0; i < std::size(frames); ++i) {
+        const Frame& f = frames[i];
+        for (const auto& [down, at] : f.events) Input::PushPointer(down, at);
+        Input::Dispatch();
+        EXPECT_EQ(Input::GetPointerDown(), f.pressed) << "frame " << i;
+        EXPECT_EQ(Input::GetPointerUp(), f.released) << "frame " << i;
+        EXPECT_EQ(Input::pointerDown(), f.held) << "frame " << i;
+        EXPECT_EQ(Input::pointerPosition(), f.pointer) << "frame " << i;
+        EXPECT_EQ(Input::pointerScreenPoint(), f.screenPoint) << "frame " << i;
+    }
+    EXPECT_EQ(Input::pressPosition(), glm::vec2(300, 200)) << "the tap's press, not its release";
+    EXPECT_EQ(Input::pressScreenPoint(), glm::vec2(300, 760));
+}

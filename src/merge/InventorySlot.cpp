@@ -1,0 +1,26 @@
+#include "merge/InventorySlot.h"
+
+#include "merge/InventoryItem.h"
+#include "platform/core/GameObject.h"
+
+namespace Davizuz::Merge {
+
+namespace {
+constexpr float kSlideTime = 0.25f;  // s
+}
+
+void InventorySlot::SetItem(InventoryItem* item) {
+    _item = item;
+    if (item) item->MoveTo(transform(), kSlideTime);
+}
+
+void InventorySlot::OnEnable() {
+    if (_item) return;
+    for (InventoryItem* i : gameObject().GetComponentsInChildren<InventoryItem>())
+        if (&i->gameObject() != &gameObject()) {
+            _item = i;
+            return;
+        }
+}
+
+}  // namespace Davizuz::Merge

@@ -1,0 +1,25 @@
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+namespace Davizuz::Merge {
+
+class InventoryItem;
+
+// One cell of the workshop board and the part lying in it, if any.
+class InventorySlot : public engine::Component {
+public:
+    InventoryItem* Item() const { return _item.get(); }
+    // The part lies here from now on and slides into the cell (none: the cell is empty).
+    void SetItem(InventoryItem* item);
+
+protected:
+    void OnEnable() override;
+
+private:
+    engine::Ref<InventoryItem> _item;
+};
+
+}  // namespace Davizuz::Merge
+
+using Davizuz::Merge::InventorySlot;

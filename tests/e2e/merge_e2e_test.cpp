@@ -1,0 +1,113 @@
+// The merge workshop through the liftoff binary: a scripted visit with drags between board cells
+// and onto the bike, and the autoplay bot using the workshop over a hundred runs.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/prefs/SqlitePreferenceStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class MergeE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/liftoff-merge-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    int Run(const std::string& extra, const std::string& script = "") {
+        std::string cmd = std::string(LIFTOFF_BINARY) + " --headless --seed 11 --consent yes --profile-dir " +
+                          dir_ + "/p --trace " + Trace() + " " + extra;
+        if (!script.empty()) {
+            std::ofstream(dir_ + "/script") << script;
+            cmd += " --script " + dir_ + "/script";
+        }
+        cmd += " > " + dir_ + "/out 2>&1";
+        const int rc = std::system(cmd.c_str());
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    }
+    std::string Trace() const { return dir_ + "/trace.jsonl"; }
+    std::vector<json> Lines(const std::string& ev) const {
+        std::vector<json> out;
+        std::ifstream in(Trace());
+        for (std::string line; std::getline(in, line);) {
+            json j = json::parse(line, nullptr, false);
+            if (!j.is_discarded() && j.value("ev", "") == ev) out.push_back(j);
+        }
+        return out;
+    }
+    std::string Stored(const std::string& key) {
+        std::string error;
+        auto store = engine::SqlitePreferenceStore::Open(dir_ + "/p/profile.db", error);
+        EXPECT_TRUE(store) << error;
+        return store ? store->GetString(key, "") : "";
+    }
+    std::string Output() const {
+        std::ifstream in(dir_ + "/out");
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::string dir_;
+};
+
+TEST_F(MergeE2E, AScriptedVisitTakesTheFreePartAndFitsItByDragging) {
+    // The panel slides in at 1.5 s; the free part lands on a cell the seed picks, so the script
+    // drags every cell in turn onto the bike: only the one with the part does anything.
+    std::string script = "1.5 click Canvas/MainMenu/Bottom/Workshop\n2.2 click Canvas/MainMenu/Merge/Free\n";
+    for (int cell = 0; cell < 12; ++cell)
+        script += "3 drag CameraRig/Workshop/Board/Cell" + std::to_string(cell) + " 270,250\n";
+    script += "8 click Canvas/MainMenu/Merge/Close\n";
+    ASSERT_EQ(Run("--max-seconds 9", script), 0) << Output();
+    const auto merges = Lines("merge");
+    ASSERT_EQ(merges.size(), 2u) << Output();
+    EXPECT_EQ(merges[0]["op"], "free");
+    EXPECT_EQ(merges[0]["from"], -1);
+    EXPECT_EQ(merges[1]["op"], "fit");
+    EXPECT_EQ(merges[1]["from"], merges[0]["to"]);
+    const int kind = merges[1]["kind"].get<int>();
+    EXPECT_EQ(merges[1]["level"], 1) << "level 1 on level 1: the bike shows level 2";
+    std::string fitted = "0:0|1:0|2:0";
+    fitted[static_cast<std::size_t>(kind) * 4 + 2] = '1';
+    EXPECT_EQ(Stored("inv_cur"), fitted);
+    EXPECT_EQ(Stored("inv").find("-1:-1|-1:-1|-1:-1|-1:-1|-1:-1|-1:-1|-1:-1|-1:-1|-1:-1|-1:-1|-1:-1|-1:-1"),
+              0u);
+    std::vector<bool> shown;
+    for (const auto& w : Lines("window"))
+        if (w["name"] == "Merge") shown.push_back(w["visible"].get<bool>());
+    EXPECT_EQ(shown, (std::vector<bool>{true, false}));
+}
+
+TEST_F(MergeE2E, TheBotUsesTheWorkshopOverAHundredRuns) {
+    ASSERT_EQ(Run("--autoplay --runs 100 --ads test --max-seconds 100000"), 0) << Output();
+    EXPECT_EQ(Lines("run").size(), 100u);
+    std::map<std::string, int> ops;
+    for (const auto& m : Lines("merge")) ++ops[m["op"].get<std::string>()];
+    for (const char* op : {"free", "buy", "move", "merge", "swap", "fit"}) EXPECT_GT(ops[op], 0) << op;
+    EXPECT_EQ(ops["free"], 1);
+    // Better parts went onto the bike and stay there for later runs.
+    const std::string fitted = Stored("inv_cur");
+    EXPECT_NE(fitted, "0:0|1:0|2:0");
+    // The board as stored is the board the last change left.
+    std::string lastBoard;
+    for (const auto& p : Lines("pref"))
+        if (p["key"] == "inv") lastBoard = p["value"];
+    EXPECT_EQ(Stored("inv"), lastBoard);
+}
+
+}  // namespace
