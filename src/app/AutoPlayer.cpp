@@ -208,6 +208,7 @@ bool AutoPlayer::BuyUpgrade() {
 
 bool AutoPlayer::OnMainMenu() {
     if (BuyUpgrade()) return true;
+    if (engine::Button* hat = hats_.Due(); hat && TapButton(hat)) return hats_.Pressed(), true;
     // The workshop after the upgrades, unless a huge balance keeps the bot buying (then it rides).
     if (upgradesThisVisit_ < m_maxUpgradesPerVisit && workshop_.OnMainMenu(Now())) return true;
     const PlayerController* avatar = PlayerController::Instance;
@@ -235,6 +236,7 @@ void AutoPlayer::Update() {
         if (top == kMainMenu) {
             upgradesThisVisit_ = 0;
             ++menuVisits_;
+            hats_.NewVisit();
             workshop_.NewVisit();
         }
     }

@@ -2,6 +2,7 @@
 #include <glm/glm.hpp>
 
 #include "app/AchievementClaimer.h"
+#include "app/AutoHatSwitch.h"
 #include "app/MergeBot.h"
 #include "platform/core/Component.h"
 
@@ -64,5 +65,6 @@ private:
     double lastPress_ = -1e9;
     bool releasePending_ = false;
     glm::vec2 releaseAt_{0};
+    AutoHatSwitch hats_{engine::Rng(engine::Random::rng()).NextU32() ^ 0x4a7u};  // seeded by the game's seed
     liftoff::MergeBot workshop_;  // visits of the merge workshop
 };

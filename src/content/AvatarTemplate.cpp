@@ -1,10 +1,14 @@
 #include "content/AvatarTemplate.h"
 
+#include <array>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "content/AvatarRig.h"
 #include "content/Kit.h"
 #include "content/Looks.h"
+#include "content/Skins.h"
 #include "content/Tuning.h"
 #include "cosmetics/SkinChange.h"
 #include "platform/anim/Animator.h"
@@ -16,7 +20,9 @@
 #include "platform/physics/FixedJoint.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "run/CollosionController.h"
 #include "run/GroundTrigger.h"
 #include "run/JetapackFxController.h"
@@ -31,25 +37,52 @@ namespace c = looks::color;
 namespace content {
 namespace {
 
-// The riding pose, in avatar space (y up, z forward, the road at y = 0).
-struct Pose {
-    vec3 pelvis{0, 1.0f, -0.2f};
-    vec3 spineBase{0, 1.08f, -0.2f}, spineTop{0, 1.5f, -0.04f};
-    vec3 neck{0, 1.54f, -0.02f};
-    vec3 shoulder{0.21f, 1.46f, -0.06f}, elbow{0.24f, 1.24f, 0.17f}, hand{0.24f, 1.14f, 0.42f};
-    vec3 hip{0.1f, 0.98f, -0.18f}, knee{0.14f, 0.82f, 0.24f}, foot{0.14f, 0.4f, 0.12f};
-    vec3 jetpack{0, 1.52f, -0.3f};
-};
-constexpr float kWheelRadius = 0.33f;
-constexpr float kWheelBase = 0.55f;
+using rig::kPose;
+using rig::kWheelBase;
+using rig::kWheelRadius;
 
 vec3 Mirror(vec3 p) {
     return {-p.x, p.y, p.z};
 }
 
-struct LimbSpec {
+// Angular limits of a ragdoll joint (degrees): x swings between low and high, y and z by ±lim.
+struct JointLimits {
     float lowX, highX, limY, limZ;
 };
+
+enum class BoneShape { Box, Sphere, Capsule };
+
+// One bone of the rider's ragdoll: a body with its collider and the joint to its parent bone,
+// and the slot of the skeleton record the skins are drawn on. A row marked `pair` is built
+// twice, as ".L" (mirrored to -x) and ".R".
+struct BoneRow {
+    const char* name;
+    const char* parent;  // row name (with the same side for pairs); nullptr = the character
+    bool pair;
+    vec3 from, to;    // joint and tip in avatar space (m), right side for pairs
+    bool alongBone;   // +y of the bone points from `from` to `to`; else it keeps the avatar's axes
+    BoneShape shape;  // collider
+    vec3 size;        // box: edges (m; y = 0 means the bone's length); sphere, capsule: radius in x
+    vec3 center;      // collider centre in bone space (m); capsules sit along the bone
+    float mass;       // kg
+    bool joint;       // a limited joint to the parent's body
+    JointLimits limits;
+    int slot, slotLeft;  // rig::CharBone of the bone (right side and single rows), of the left one
+};
+
+// Parents come before their children.
+// clang-format off
+const BoneRow kBones[] = {
+    // name       parent      pair   from             to               along  shape              size (m)                   centre (m)                mass (kg)              joint  limits (deg)      slots
+    {"Pelvis",   nullptr,    false, kPose.pelvis,    kPose.pelvis,    false, BoneShape::Box,     vec3(0.32f, 0.22f, 0.24f), vec3(0),                 tuning::kPelvisMass,   false, {},                rig::kHips, 0},
+    {"Spine",    "Pelvis",   false, kPose.spineBase, kPose.spineTop,  true,  BoneShape::Box,     vec3(0.36f, 0, 0.22f),     vec3(0),                 tuning::kSpineMass,    true,  {-30, 30, 20, 20}, rig::kSpine, 0},
+    {"Head",     "Spine",    false, kPose.neck,      kPose.neck,      false, BoneShape::Sphere,  vec3(0.13f, 0, 0),         vec3(0, 0.15f, 0.02f),   tuning::kHeadMass,     true,  {-40, 40, 45, 30}, rig::kHead, 0},
+    {"UpperArm", "Spine",    true,  kPose.shoulder,  kPose.elbow,     true,  BoneShape::Capsule, vec3(0.055f, 0, 0),        vec3(0),                 tuning::kUpperArmMass, true,  {-90, 90, 60, 60}, rig::kUpperArmR, rig::kUpperArmL},
+    {"LowerArm", "UpperArm", true,  kPose.elbow,     kPose.hand,      true,  BoneShape::Capsule, vec3(0.045f, 0, 0),        vec3(0),                 tuning::kLowerArmMass, true,  {-80, 80, 10, 10}, rig::kForeArmR, rig::kForeArmL},
+    {"UpperLeg", "Pelvis",   true,  kPose.hip,       kPose.knee,      true,  BoneShape::Capsule, vec3(0.075f, 0, 0),        vec3(0),                 tuning::kUpperLegMass, true,  {-80, 80, 30, 30}, rig::kUpperLegR, rig::kUpperLegL},
+    {"LowerLeg", "UpperLeg", true,  kPose.knee,      kPose.foot,      true,  BoneShape::Capsule, vec3(0.06f, 0, 0),         vec3(0),                 tuning::kLowerLegMass, true,  {-80, 80, 5, 5},   rig::kLowerLegR, rig::kLowerLegL},
+};
+// clang-format on
 
 Rigidbody* Body(GameObject& go, float mass) {
     auto* rb = go.AddComponent<Rigidbody>();
@@ -59,44 +92,54 @@ Rigidbody* Body(GameObject& go, float mass) {
     return rb;
 }
 
-void Joint(GameObject& go, Rigidbody* parent, const LimbSpec& spec) {
+void Joint(GameObject& go, Rigidbody* parent, const JointLimits& limits) {
     auto* j = go.AddComponent<engine::ConfigurableJoint>();
     j->connectedBody(parent);
     j->anchor(vec3(0));
-    j->lowAngularXLimit(spec.lowX);
-    j->highAngularXLimit(spec.highX);
-    j->angularYLimit(spec.limY);
-    j->angularZLimit(spec.limZ);
+    j->lowAngularXLimit(limits.lowX);
+    j->highAngularXLimit(limits.highX);
+    j->angularYLimit(limits.limY);
+    j->angularZLimit(limits.limZ);
     j->angularXMotion(engine::ConfigurableJointMotion::Limited);
     j->angularYMotion(engine::ConfigurableJointMotion::Limited);
     j->angularZMotion(engine::ConfigurableJointMotion::Limited);
 }
 
-std::shared_ptr<engine::Mesh> CapsuleLook(const std::string& key, float radius, float length,
-                                          const glm::vec4& color) {
-    return looks::Cached(key, [=] {
-        engine::ModelBuilder m;
-        m.Add(engine::MeshBuilder::Capsule(radius, length + radius, 8, 2, engine::Shading::Flat),
-              vec3(0, length * 0.5f, 0), vec3(0), vec3(1), color);
-        return m.Build(engine::Shading::Flat);
-    });
-}
-
-// A limb from `from` to `to`: a capsule body with its origin at the joint.
-GameObject* Limb(engine::Scene& s, const std::string& name, engine::Transform* parent, vec3 from, vec3 to,
-                 float radius, float mass, const glm::vec4& color,
-                 std::vector<engine::Ref<Rigidbody>>& elements) {
-    GameObject* go = kit::NodeAt(s, name, parent, from, kit::AlongY(to - from));
-    go->tag("Player");
-    Body(*go, mass);
+// One bone of a row on one side ("" for single rows): body, collider, joint, look.
+GameObject* BuildBone(engine::Scene& s, const BoneRow& row, const std::string& side,
+                      engine::Transform* parent, Rigidbody* parentBody) {
+    const bool left = side == ".L";
+    const vec3 from = left ? Mirror(row.from) : row.from;
+    const vec3 to = left ? Mirror(row.to) : row.to;
     const float len = glm::length(to - from);
-    auto* cap = go->AddComponent<engine::CapsuleCollider>();
-    cap->radius(radius);
-    cap->height(len + radius);
-    cap->center(vec3(0, len * 0.5f, 0));
+    GameObject* go = kit::NodeAt(s, row.name + side, parent, from,
+                                 row.alongBone ? kit::AlongY(to - from) : quat(1, 0, 0, 0));
+    go->tag("Player");
+    Body(*go, row.mass);
+    switch (row.shape) {
+        case BoneShape::Box: {
+            auto* box = go->AddComponent<engine::BoxCollider>();
+            const bool byLength = row.size.y == 0;
+            box->size(byLength ? vec3(row.size.x, len, row.size.z) : row.size);
+            box->center(byLength ? vec3(0, len * 0.5f, 0) : row.center);
+            break;
+        }
+        case BoneShape::Sphere: {
+            auto* sphere = go->AddComponent<engine::SphereCollider>();
+            sphere->radius(row.size.x);
+            sphere->center(row.center);
+            break;
+        }
+        case BoneShape::Capsule: {
+            auto* cap = go->AddComponent<engine::CapsuleCollider>();
+            cap->radius(row.size.x);
+            cap->height(len + row.size.x);
+            cap->center(vec3(0, len * 0.5f, 0));
+            break;
+        }
+    }
     go->AddComponent<CollosionController>();
-    elements.emplace_back(go->GetComponent<Rigidbody>());
-    looks::Show(*go, CapsuleLook("limb." + name, radius, len, color));
+    if (row.joint && parentBody) Joint(*go, parentBody, row.limits);
     return go;
 }
 
@@ -191,72 +234,67 @@ void BikeAnimator(engine::Animator& anim) {
     anim.AddTransition({"", "Idle", {Cond{Cond::Kind::IntEquals, "JumpState", 3}}, false, 1});
 }
 
-// --- Looks -------------------------------------------------------------------------------
-
-std::shared_ptr<engine::Mesh> WheelLook() {
-    return looks::Cached("bike.wheel", [] {
-        engine::ModelBuilder m;
-        m.Add(engine::MeshBuilder::Torus(kWheelRadius - 0.04f, 0.05f, 14, 6, engine::Shading::Flat), vec3(0),
-              vec3(0, 0, 90), vec3(1), c::kDark);
-        m.Add(engine::MeshBuilder::Cylinder(0.07f, 0.12f, 8), vec3(0), vec3(0, 0, 90), vec3(1), c::kMetal);
-        m.Add(engine::MeshBuilder::Box({0.03f, kWheelRadius * 1.8f, 0.03f}), vec3(0), vec3(0), vec3(1),
-              c::kMetal);
-        m.Add(engine::MeshBuilder::Box({0.03f, kWheelRadius * 1.8f, 0.03f}), vec3(0), vec3(90, 0, 0), vec3(1),
-              c::kMetal);
-        return m.Build(engine::Shading::Flat);
-    });
+// A skin drawn on a skeleton: a switchable object whose renderer puts one piece on each bone.
+GameObject* SkinOn(engine::Scene& s, const std::string& name, engine::Transform* parent,
+                   const std::vector<engine::Ref<GameObject>>& bones,
+                   const std::vector<std::shared_ptr<engine::Mesh>>& pieces) {
+    GameObject* go = kit::Node(s, name, parent);
+    auto* r = go->AddComponent<engine::SkinnedMeshRenderer>();
+    r->bones() = bones;
+    for (std::size_t b = 0; b < pieces.size(); ++b)
+        if (pieces[b]) r->pieces().push_back({static_cast<int>(b), pieces[b]});
+    r->sharedMaterial(engine::Material::Create(engine::ShaderKind::Lit, glm::vec4(1)));
+    return go;
 }
 
-std::shared_ptr<engine::Mesh> FrameLook() {
-    return looks::Cached("bike.frame", [] {
-        engine::ModelBuilder m;
-        const glm::vec4 paint = c::kOrange;
-        m.Add(engine::MeshBuilder::Box({0.06f, 0.06f, 0.75f}), vec3(0, 0.62f, 0.02f), vec3(-8, 0, 0), vec3(1),
-              paint);
-        m.Add(engine::MeshBuilder::Box({0.06f, 0.55f, 0.06f}), vec3(0, 0.6f, -0.22f), vec3(-20, 0, 0),
-              vec3(1), paint);
-        m.Add(engine::MeshBuilder::Box({0.05f, 0.05f, 0.6f}), vec3(0, 0.36f, -0.3f), vec3(0), vec3(1), paint);
-        m.Add(engine::MeshBuilder::Box({0.06f, 0.6f, 0.06f}), vec3(0, 0.62f, 0.45f), vec3(18, 0, 0), vec3(1),
-              paint);
-        m.Add(engine::MeshBuilder::Box({0.2f, 0.06f, 0.26f}), vec3(0, 0.93f, -0.22f), vec3(0), vec3(1),
-              c::kDark);
-        m.Add(engine::MeshBuilder::Box({0.56f, 0.04f, 0.04f}), vec3(0, 1.12f, 0.42f), vec3(0), vec3(1),
-              c::kDark);
-        return m.Build(engine::Shading::Flat);
-    });
+template <std::size_t N>
+std::vector<std::shared_ptr<engine::Mesh>> Pieces(const std::array<std::shared_ptr<engine::Mesh>, N>& a) {
+    return {a.begin(), a.end()};
 }
 
-std::shared_ptr<engine::Mesh> JetpackLook() {
-    return looks::Cached("jetpack", [] {
-        engine::ModelBuilder m;
-        m.Add(engine::MeshBuilder::Cylinder(0.09f, 0.46f, 10, engine::Shading::Flat), vec3(-0.09f, 0, 0),
-              vec3(0), vec3(1), c::kMetal);
-        m.Add(engine::MeshBuilder::Cylinder(0.09f, 0.46f, 10, engine::Shading::Flat), vec3(0.09f, 0, 0),
-              vec3(0), vec3(1), c::kMetal);
-        m.Add(engine::MeshBuilder::Cone(0.09f, 0.12f, 10, engine::Shading::Flat), vec3(-0.09f, 0.29f, 0),
-              vec3(0), vec3(1), c::kRed);
-        m.Add(engine::MeshBuilder::Cone(0.09f, 0.12f, 10, engine::Shading::Flat), vec3(0.09f, 0.29f, 0),
-              vec3(0), vec3(1), c::kRed);
-        m.Add(engine::MeshBuilder::Box({0.3f, 0.3f, 0.08f}), vec3(0, 0.02f, 0.1f), vec3(0), vec3(1),
-              c::kDark);
-        return m.Build(engine::Shading::Flat);
-    });
-}
-
-std::shared_ptr<engine::Mesh> FlameLook(float scale) {
-    return looks::Cached("flame." + std::to_string(scale), [scale] {
-        engine::ModelBuilder m;
-        for (float x : {-0.09f, 0.09f})
-            m.Add(engine::MeshBuilder::Cone(0.08f * scale, 0.5f * scale, 8, engine::Shading::Flat),
-                  vec3(x, -0.23f - 0.25f * scale, 0), vec3(180, 0, 0), vec3(1), c::kFlame);
-        return m.Build(engine::Shading::Flat);
-    });
+// The bike's skins and part levels over a visible skeleton that copies the bike's bones.
+void DressBike(engine::Scene& s, SkinChange& skins, GameObject& bike, GameObject& rear, GameObject& front,
+               GameObject& pedals, GameObject& steering) {
+    skins.m_mainBikeBones = {&bike, &rear, &pedals, &steering, &front};
+    std::vector<engine::Ref<GameObject>> visible(rig::kBikeBoneCount);
+    GameObject* main[rig::kBikeBoneCount] = {&bike, &rear, &pedals, &steering, &front};
+    const char* names[rig::kBikeBoneCount] = {"Body", "RearWheel", "Pedals", "Steering", "FrontWheel"};
+    GameObject* rig = kit::Node(s, "BikeRig", &bike.transform());
+    for (int b = 0; b < rig::kBikeBoneCount; ++b)
+        visible[static_cast<std::size_t>(b)] = kit::NodeAt(
+            s, std::string("BikeRig.") + names[b], &rig->transform(), main[b]->transform().position());
+    skins.m_visibleBikeBones = {visible[rig::kBody], visible[rig::kRearWheel], visible[rig::kPedals],
+                                visible[rig::kSteeringBone], visible[rig::kFrontWheel]};
+    for (int n = 0; n < skins::kBikeCount; ++n) {
+        GameObject* skin = SkinOn(s, "BikeSkin" + std::to_string(n), &bike.transform(), visible,
+                                  Pieces(skins::BikePieces(n)));
+        skin->SetActive(n == 0);
+        skins.m_bikeSkin.emplace_back(skin);
+        // The solid collider of each bike, on while riding it.
+        GameObject* collider = kit::NodeAt(s, "BikeCollider" + std::to_string(n), &bike.transform(), vec3(0));
+        auto* solid = collider->AddComponent<engine::BoxCollider>();
+        solid->center(vec3(0, 0.5f, 0));
+        solid->size(vec3(0.25f, 0.9f, skins::BikeLength(n)));
+        skins.m_bikeCollider.emplace_back(collider);
+    }
+    std::vector<engine::Ref<GameObject>>* parts[3] = {&skins.m_bikeBodies, &skins.m_bikeRudders,
+                                                      &skins.m_bikeWheels};
+    const char* partNames[3] = {"Frame", "Handlebar", "Wheels"};
+    for (int part = 0; part < 3; ++part)
+        for (int level = 0; level < skins::kPartLevels; ++level) {
+            GameObject* go = SkinOn(s, std::string(partNames[part]) + std::to_string(level),
+                                    &bike.transform(), visible, Pieces(skins::PartPieces(part, level)));
+            go->SetActive(level == 0);
+            parts[part]->emplace_back(go);
+        }
+    skins.m_wheelsTransforms = {visible[rig::kRearWheel], visible[rig::kFrontWheel]};
+    skins.m_rudderTransforms = visible[rig::kSteeringBone];
+    skins.m_bodyTransform = visible[rig::kBody];
 }
 
 }  // namespace
 
 GameObject* BuildAvatar(engine::Scene& s) {
-    const Pose pose;
     GameObject* root = s.CreateGameObject("Avatar");
     engine::Transform* rt = &root->transform();
     auto* player = root->AddComponent<PlayerController>();
@@ -294,21 +332,13 @@ GameObject* BuildAvatar(engine::Scene& s) {
         trigger->size(vec3(0.3f, 0.8f, 1.7f));
         player->m_bikeSecondCollider = trigger;
         bike->AddComponent<CollosionController>();
-        looks::Show(*bike, FrameLook());
-        skins->m_bikePartRenderers[0].emplace_back(bike->GetComponent<engine::MeshRenderer>());
-        GameObject* skin0 = kit::NodeAt(s, "BikeSkin0", &bike->transform(), vec3(0));
-        auto* solid = skin0->AddComponent<engine::BoxCollider>();
-        solid->center(vec3(0, 0.5f, 0));
-        solid->size(vec3(0.25f, 0.9f, 1.6f));
-        skins->m_bikeCollider.emplace_back(skin0);
         GameObject* rear =
             kit::NodeAt(s, "RearWheel", &bike->transform(), vec3(0, kWheelRadius, -kWheelBase));
-        looks::Show(*rear, WheelLook());
         GameObject* front =
             kit::NodeAt(s, "FrontWheel", &bike->transform(), vec3(0, kWheelRadius, kWheelBase));
-        looks::Show(*front, WheelLook());
-        for (GameObject* wheel : {rear, front})
-            skins->m_bikePartRenderers[2].emplace_back(wheel->GetComponent<engine::MeshRenderer>());
+        GameObject* pedals = kit::NodeAt(s, "Pedals", &bike->transform(), rig::kPedalsAt);
+        GameObject* steering = kit::NodeAt(s, "Steering", &bike->transform(), rig::kSteeringAt);
+        DressBike(s, *skins, *bike, *rear, *front, *pedals, *steering);
         player->m_frontWheel = front;
         auto* anim = bike->AddComponent<engine::Animator>();
         BikeAnimator(*anim);
@@ -330,49 +360,41 @@ GameObject* BuildAvatar(engine::Scene& s) {
     }
     engine::Transform* ct = &character->transform();
 
-    std::vector<engine::Ref<Rigidbody>>& elements = player->_flyCharacterElements;
-    GameObject* pelvis = kit::NodeAt(s, "Pelvis", ct, pose.pelvis);
-    pelvis->tag("Player");
-    Rigidbody* pelvisRb = Body(*pelvis, tuning::kPelvisMass);
+    // The ragdoll from its rows: single bones first, then the pairs side by side.
+    std::map<std::string, GameObject*> bones;
+    std::array<GameObject*, rig::kCharBoneCount> mainBones{};
+    auto build = [&](const BoneRow& row, const std::string& side) {
+        GameObject* parent = character;
+        if (row.parent) {
+            auto same = bones.find(row.parent + side);  // a pair hangs on the same side's bone
+            parent = same != bones.end() ? same->second : bones.at(row.parent);
+        }
+        GameObject* go = BuildBone(s, row, side, &parent->transform(),
+                                   row.parent ? parent->GetComponent<Rigidbody>() : nullptr);
+        bones[row.name + side] = go;
+        mainBones[static_cast<std::size_t>(side == ".L" ? row.slotLeft : row.slot)] = go;
+        if (row.parent) player->_flyCharacterElements.emplace_back(go->GetComponent<Rigidbody>());
+    };
+    for (const BoneRow& row : kBones)
+        if (!row.pair) build(row, "");
+    for (const char* side : {".L", ".R"})
+        for (const BoneRow& row : kBones)
+            if (row.pair) build(row, side);
+
+    GameObject* pelvis = bones.at("Pelvis");
+    Rigidbody* pelvisRb = pelvis->GetComponent<Rigidbody>();
+    player->m_ragdollPelvis = pelvisRb;
     {
-        auto* box = pelvis->AddComponent<engine::BoxCollider>();
-        box->size(vec3(0.32f, 0.22f, 0.24f));
-        pelvis->AddComponent<CollosionController>();
-        looks::Show(*pelvis,
-                    looks::Cached("pelvis",
-                                  [] {
-                                      return engine::MeshBuilder::RoundedBox({0.34f, 0.24f, 0.26f}, 0.05f, 1,
-                                                                             engine::Shading::Flat);
-                                  }),
-                    c::kBlue);
         GameObject* sensor = kit::Node(s, "GroundSensor", &pelvis->transform());
         auto* sphere = sensor->AddComponent<engine::SphereCollider>();
         sphere->isTrigger(true);
         sphere->radius(0.08f);
         sensor->AddComponent<GroundTrigger>();
-        player->m_ragdollPelvis = pelvisRb;
     }
-
-    GameObject* spine = kit::NodeAt(s, "Spine", &pelvis->transform(), pose.spineBase,
-                                    kit::AlongY(pose.spineTop - pose.spineBase));
-    spine->tag("Player");
-    Rigidbody* spineRb = Body(*spine, tuning::kSpineMass);
+    GameObject* spine = bones.at("Spine");
+    Rigidbody* spineRb = spine->GetComponent<Rigidbody>();
     {
-        const float len = glm::length(pose.spineTop - pose.spineBase);
-        auto* box = spine->AddComponent<engine::BoxCollider>();
-        box->center(vec3(0, len * 0.5f, 0));
-        box->size(vec3(0.36f, len, 0.22f));
-        spine->AddComponent<CollosionController>();
-        Joint(*spine, pelvisRb, {-30, 30, 20, 20});
-        elements.emplace_back(spineRb);
-        looks::Show(*spine, looks::Cached("spine", [len] {
-            engine::ModelBuilder m;
-            m.Add(engine::MeshBuilder::RoundedBox({0.38f, len + 0.04f, 0.24f}, 0.06f, 1),
-                  vec3(0, len * 0.5f, 0), vec3(0), vec3(1), c::kRed);
-            m.Add(engine::MeshBuilder::Box({0.2f, 0.12f, 0.02f}), vec3(0, len * 0.6f, 0.125f), vec3(0),
-                  vec3(1), c::kWhite);
-            return m.Build(engine::Shading::Flat);
-        }));
+        const float len = glm::length(kPose.spineTop - kPose.spineBase);
         GameObject* pack = kit::Node(s, "ParachutePack", &spine->transform(), vec3(0, len * 0.4f, -0.2f));
         looks::Show(*pack,
                     looks::Cached("parachute.pack",
@@ -383,49 +405,65 @@ GameObject* BuildAvatar(engine::Scene& s) {
                     c::kGreen);
         player->m_parachuteBackpack.emplace_back(pack);
     }
+    player->m_flyHeadObj = bones.at("Head");
 
-    GameObject* head = kit::NodeAt(s, "Head", &spine->transform(), pose.neck);
-    head->tag("Player");
+    // The visible skeleton: a copy of the ragdoll's bones that every character skin is drawn
+    // on; the avatar hangs it onto the ragdoll when it starts.
     {
-        Body(*head, tuning::kHeadMass);
-        auto* sphere = head->AddComponent<engine::SphereCollider>();
-        sphere->radius(0.13f);
-        sphere->center(vec3(0, 0.15f, 0.02f));
-        head->AddComponent<CollosionController>();
-        Joint(*head, spineRb, {-40, 40, 45, 30});
-        elements.emplace_back(head->GetComponent<Rigidbody>());
-        looks::Show(*head, looks::Cached("head", [] {
-            engine::ModelBuilder m;
-            m.Add(engine::MeshBuilder::Icosphere(0.13f, 1), vec3(0, 0.15f, 0.02f), vec3(0), vec3(1),
-                  c::kSkin);
-            m.Add(engine::MeshBuilder::Sphere(0.145f, 10, 6, engine::Shading::Flat), vec3(0, 0.19f, 0.0f),
-                  vec3(0), vec3(1, 0.8f, 1.05f), c::kYellow);
-            m.Add(engine::MeshBuilder::Box({0.2f, 0.05f, 0.03f}), vec3(0, 0.16f, 0.14f), vec3(0), vec3(1),
-                  c::kDark);
-            return m.Build(engine::Shading::Flat);
-        }));
-        player->m_flyHeadObj = head;
-    }
-
-    for (int side = 0; side < 2; ++side) {
-        const std::string sfx = side == 0 ? ".L" : ".R";
-        auto at = [&](vec3 p) { return side == 0 ? Mirror(p) : p; };
-        GameObject* upperArm = Limb(s, "UpperArm" + sfx, &spine->transform(), at(pose.shoulder),
-                                    at(pose.elbow), 0.055f, tuning::kUpperArmMass, c::kRed, elements);
-        Joint(*upperArm, spineRb, {-90, 90, 60, 60});
-        GameObject* lowerArm = Limb(s, "LowerArm" + sfx, &upperArm->transform(), at(pose.elbow),
-                                    at(pose.hand), 0.045f, tuning::kLowerArmMass, c::kSkin, elements);
-        Joint(*lowerArm, upperArm->GetComponent<Rigidbody>(), {-80, 80, 10, 10});
-        GameObject* upperLeg = Limb(s, "UpperLeg" + sfx, &pelvis->transform(), at(pose.hip), at(pose.knee),
-                                    0.075f, tuning::kUpperLegMass, c::kBlue, elements);
-        Joint(*upperLeg, pelvisRb, {-80, 80, 30, 30});
-        GameObject* lowerLeg = Limb(s, "LowerLeg" + sfx, &upperLeg->transform(), at(pose.knee), at(pose.foot),
-                                    0.06f, tuning::kLowerLegMass, c::kDark, elements);
-        Joint(*lowerLeg, upperLeg->GetComponent<Rigidbody>(), {-80, 80, 5, 5});
+        GameObject* rigRoot = kit::Node(s, "SkinRig", ct);
+        std::vector<engine::Ref<GameObject>> visible(rig::kCharBoneCount);
+        for (int b = 0; b < rig::kCharBoneCount; ++b) {
+            GameObject* main = mainBones[static_cast<std::size_t>(b)];
+            visible[static_cast<std::size_t>(b)] =
+                kit::NodeAt(s, "SkinRig." + main->name(), &rigRoot->transform(), main->transform().position(),
+                            main->transform().rotation());
+        }
+        auto slot = [&](std::vector<engine::Ref<GameObject>>& v, int b) {
+            return v[static_cast<std::size_t>(b)];
+        };
+        std::vector<engine::Ref<GameObject>> m(mainBones.begin(), mainBones.end());
+        skins->m_mainFlyBones = {character,
+                                 slot(m, rig::kHips),
+                                 slot(m, rig::kSpine),
+                                 slot(m, rig::kUpperArmL),
+                                 slot(m, rig::kForeArmL),
+                                 slot(m, rig::kUpperArmR),
+                                 slot(m, rig::kForeArmR),
+                                 slot(m, rig::kHead),
+                                 slot(m, rig::kUpperLegL),
+                                 slot(m, rig::kLowerLegL),
+                                 slot(m, rig::kUpperLegR),
+                                 slot(m, rig::kLowerLegR)};
+        skins->m_visibleFlyBones = {rigRoot,
+                                    slot(visible, rig::kHips),
+                                    slot(visible, rig::kSpine),
+                                    slot(visible, rig::kUpperArmL),
+                                    slot(visible, rig::kForeArmL),
+                                    slot(visible, rig::kUpperArmR),
+                                    slot(visible, rig::kForeArmR),
+                                    slot(visible, rig::kHead),
+                                    slot(visible, rig::kUpperLegL),
+                                    slot(visible, rig::kLowerLegL),
+                                    slot(visible, rig::kUpperLegR),
+                                    slot(visible, rig::kLowerLegR)};
+        for (int n = 0; n < skins::kCharacterCount; ++n) {
+            GameObject* skin =
+                SkinOn(s, "CharSkin" + std::to_string(n), ct, visible, Pieces(skins::CharacterPieces(n)));
+            skin->SetActive(n == 0);
+            skins->m_charFlySkin.emplace_back(skin);
+        }
+        skins->m_charMesh = skins->m_charFlySkin[0]->GetComponent<engine::SkinnedMeshRenderer>();
+        GameObject* head = slot(visible, rig::kHead).get();
+        skins->m_flyHatRoot = kit::Node(s, "HatRoot", &head->transform(), rig::kHatAnchor);
+        GameObject* hair = kit::Node(s, "Hair", &head->transform());
+        looks::Show(*hair, skins::HairLook());
+        skins->m_flyHair = hair->GetComponent<engine::MeshRenderer>();
+        skins->m_flyHair->enabled(false);
+        skins->m_hatFlyLayer = kit::kLayerGear;
     }
 
     // The jetpack on the back, fixed to the spine and the pelvis.
-    GameObject* jetpack = kit::NodeAt(s, "Jetpack", ct, pose.jetpack);
+    GameObject* jetpack = kit::NodeAt(s, "Jetpack", ct, kPose.jetpack);
     {
         auto* rb = jetpack->AddComponent<Rigidbody>();
         rb->mass(tuning::kJetpackMass);
@@ -436,15 +474,8 @@ GameObject* BuildAvatar(engine::Scene& s) {
         toSpine->connectedBody(spineRb);
         auto* toPelvis = jetpack->AddComponent<engine::FixedJoint>();
         toPelvis->connectedBody(pelvisRb);
-        looks::Show(*jetpack, JetpackLook());
-        auto* fx = jetpack->AddComponent<JetapackFxController>();
-        GameObject* throttle = kit::Node(s, "ThrottleFx", &jetpack->transform());
-        looks::Show(*throttle, FlameLook(1));
-        GameObject* ignition = kit::Node(s, "IgnitionFx", &jetpack->transform());
-        looks::Show(*ignition, FlameLook(1.8f));
-        fx->m_throttleFx = throttle;
-        fx->m_ignitionFx = ignition;
-        skins->m_flyFx = fx;
+        // The worn jetpack is cloned under this anchor when the avatar starts.
+        skins->m_flyJetpackRoot = kit::Node(s, "JetpackRoot", &jetpack->transform());
         GameObject* trail = kit::Node(s, "TrailFx", &jetpack->transform(), vec3(0, -0.3f, 0));
         looks::Show(*trail, looks::Cached("trail", [] {
             engine::ModelBuilder m;
@@ -458,7 +489,7 @@ GameObject* BuildAvatar(engine::Scene& s) {
     }
 
     // The parachute rig, hidden until it opens.
-    GameObject* parachute = kit::NodeAt(s, "Parachute", ct, pose.spineTop + vec3(0, 0.2f, -0.1f));
+    GameObject* parachute = kit::NodeAt(s, "Parachute", ct, kPose.spineTop + vec3(0, 0.2f, -0.1f));
     {
         GameObject* canopy = kit::Node(s, "Canopy", &parachute->transform(), vec3(0, 2.2f, -0.4f));
         auto* rb = canopy->AddComponent<Rigidbody>();

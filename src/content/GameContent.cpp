@@ -9,6 +9,7 @@
 #include "content/Kit.h"
 #include "content/MapSegments.h"
 #include "content/RampZone.h"
+#include "content/Skins.h"
 #include "content/Targets.h"
 #include "content/Tuning.h"
 #include "content/Workshop.h"
@@ -87,13 +88,7 @@ void BuildCatalogue(engine::Scene& s, AssetsContainer& assets, LevelController& 
     assets.m_fx.dropSmoke = Register(s, "DropSmoke", ::content::BuildDust);
     assets.m_fx.splash = Register(s, "Splash", ::content::BuildSplash);
     assets.m_fx.confetti = Register(s, "Confetti", ::content::BuildConfetti);
-    const char* hatIcons[] = {"hat_cap", "hat_cowboy", "hat_crown", "hat_party"};
-    for (int i = 0; i < 4; ++i)
-        assets.m_hatSkins.push_back({Register(s, "Hat" + std::to_string(i),
-                                              [i](engine::Scene& sc) { return ::content::BuildHat(sc, i); }),
-                                     hatIcons[i]});
-    assets.m_hatSkinsVip.push_back({s.FindTemplate("Hat2"), "hat_crown_vip"});
-    assets.m_jetpackPrefabs.push_back(s.FindTemplate("Avatar"));
+    ::content::skins::FillCatalogue(s, assets);
     map.m_finalPrefabs = Register(s, "FinalSegment", ::content::BuildFinalSegment);
 }
 

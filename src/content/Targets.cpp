@@ -345,43 +345,6 @@ GameObject* BuildChest(engine::Scene& s) {
     return root;
 }
 
-GameObject* BuildHat(engine::Scene& s, int variant) {
-    GameObject* root = s.CreateGameObject("Hat" + std::to_string(variant));
-    looks::Show(*root, looks::Cached("hat." + std::to_string(variant), [variant] {
-        engine::ModelBuilder m;
-        switch (variant % 4) {
-            case 0:  // cap
-                m.Add(engine::MeshBuilder::Sphere(0.15f, 10, 5, engine::Shading::Flat), vec3(0), vec3(0),
-                      vec3(1, 0.6f, 1), c::kRed);
-                m.Add(engine::MeshBuilder::Box({0.2f, 0.02f, 0.14f}), vec3(0, -0.02f, 0.14f), vec3(0),
-                      vec3(1), c::kRed);
-                break;
-            case 1:  // cowboy
-                m.Add(engine::MeshBuilder::Cylinder(0.26f, 0.03f, 12, engine::Shading::Flat), vec3(0),
-                      vec3(0), vec3(1), c::kWood);
-                m.Add(engine::MeshBuilder::Cylinder(0.13f, 0.18f, 10, engine::Shading::Flat),
-                      vec3(0, 0.09f, 0), vec3(0), vec3(1), c::kWood);
-                break;
-            case 2:  // crown
-                m.Add(engine::MeshBuilder::Cylinder(0.14f, 0.1f, 10, engine::Shading::Flat),
-                      vec3(0, 0.05f, 0), vec3(0), vec3(1), c::kYellow);
-                for (int i = 0; i < 5; ++i) {
-                    const float a = glm::radians(72.0f * i);
-                    m.Add(engine::MeshBuilder::Cone(0.04f, 0.1f, 4),
-                          vec3(std::cos(a) * 0.12f, 0.14f, std::sin(a) * 0.12f), vec3(0), vec3(1),
-                          c::kYellow);
-                }
-                break;
-            default:  // party cone
-                m.Add(engine::MeshBuilder::Cone(0.1f, 0.32f, 8, engine::Shading::Flat), vec3(0, 0.16f, 0),
-                      vec3(0), vec3(1), c::kPurple);
-                break;
-        }
-        return m.Build(engine::Shading::Flat);
-    }));
-    return root;
-}
-
 GameObject* BuildFlySign(engine::Scene& s) {
     GameObject* root = s.CreateGameObject("FlySign");
     root->transform().localPosition(vec3(-3.2f, 0, 0));

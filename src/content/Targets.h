@@ -22,7 +22,6 @@ engine::GameObject* BuildDust(engine::Scene& scene);
 engine::GameObject* BuildSplash(engine::Scene& scene);
 engine::GameObject* BuildConfetti(engine::Scene& scene);
 engine::GameObject* BuildChest(engine::Scene& scene);
-engine::GameObject* BuildHat(engine::Scene& scene, int variant);
 engine::GameObject* BuildFlySign(engine::Scene& scene);
 engine::GameObject* BuildRecordSign(engine::Scene& scene);
 

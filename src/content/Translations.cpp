@@ -42,6 +42,12 @@ const Row kRows[] = {
     {"FLY OVER @m TO ENABLE PARACHUTE", {"ПРОЛЕТИ @ м, ЧТОБЫ ОТКРЫТЬ ПАРАШЮТ", "ПРОЛЕТИ @ м, ЩОБ ВІДКРИТИ ПАРАШУТ", "FLIEG ÜBER @ m, UM DEN FALLSCHIRM FREIZUSCHALTEN", "VOLE PLUS DE @ m POUR DÉBLOQUER LE PARACHUTE", "VUELA MÁS DE @ m PARA DESBLOQUEAR EL PARACAÍDAS", "VOE MAIS DE @ m PARA LIBERAR O PARAQUEDAS", "VOLA OLTRE @ m PER SBLOCCARE IL PARACADUTE", "PRZELEĆ PONAD @ m, ABY ODBLOKOWAĆ SPADOCHRON", "PARAŞÜTÜ AÇMAK İÇİN @ m UÇ"}},
     {"Merge bike parts to upgrade your bike", {"Объединяй детали, чтобы улучшить байк", "Об'єднуй деталі, щоб покращити байк", "Kombiniere Teile, um dein Bike zu verbessern", "Fusionne des pièces pour améliorer ta moto", "Combina piezas para mejorar tu moto", "Combine peças para melhorar sua moto", "Unisci i pezzi per migliorare la tua moto", "Łącz części, aby ulepszyć motor", "Motorunu geliştirmek için parçaları birleştir"}},
 
+    // The workshop.
+    {"NEW PART", {"НОВАЯ ДЕТАЛЬ", "НОВА ДЕТАЛЬ", "NEUES TEIL", "NOUVELLE PIÈCE", "PIEZA NUEVA", "PEÇA NOVA", "NUOVO PEZZO", "NOWA CZĘŚĆ", "YENİ PARÇA"}},
+    {"FREE PART", {"ДЕТАЛЬ ДАРОМ", "ДЕТАЛЬ ДАРМА", "GRATIS-TEIL", "PIÈCE GRATUITE", "PIEZA GRATIS", "PEÇA GRÁTIS", "PEZZO GRATIS", "DARMOWA CZĘŚĆ", "BEDAVA PARÇA"}},
+    {"TAKE YOUR FIRST PART", {"ВОЗЬМИ ПЕРВУЮ ДЕТАЛЬ", "ВІЗЬМИ ПЕРШУ ДЕТАЛЬ", "HOL DIR DEIN ERSTES TEIL", "PRENDS TA PREMIÈRE PIÈCE", "TOMA TU PRIMERA PIEZA", "PEGUE SUA PRIMEIRA PEÇA", "PRENDI IL PRIMO PEZZO", "WEŹ PIERWSZĄ CZĘŚĆ", "İLK PARÇANI AL"}},
+    {"DRAG THE PART UP ONTO YOUR BIKE", {"ПЕРЕТАЩИ ДЕТАЛЬ НА БАЙК", "ПЕРЕТЯГНИ ДЕТАЛЬ НА БАЙК", "ZIEH DAS TEIL AUF DEIN BIKE", "GLISSE LA PIÈCE SUR TA MOTO", "ARRASTRA LA PIEZA A TU MOTO", "ARRASTE A PEÇA ATÉ A MOTO", "TRASCINA IL PEZZO SULLA MOTO", "PRZECIĄGNIJ CZĘŚĆ NA MOTOR", "PARÇAYI MOTORUNA SÜRÜKLE"}},
+
     // The run.
     {"TAP TO JUMP!", {"НАЖМИ ДЛЯ ПРЫЖКА!", "ТОРКНИСЯ ДЛЯ СТРИБКА!", "TIPPEN ZUM SPRINGEN!", "TOUCHE POUR SAUTER !", "¡TOCA PARA SALTAR!", "TOQUE PARA SALTAR!", "TOCCA PER SALTARE!", "DOTKNIJ, ABY SKOCZYĆ!", "ZIPLAMAK İÇİN DOKUN!"}},
     {"HOLD TO FLY!", {"ДЕРЖИ, ЧТОБЫ ЛЕТЕТЬ!", "ТРИМАЙ, ЩОБ ЛЕТІТИ!", "HALTEN ZUM FLIEGEN!", "MAINTIENS POUR VOLER !", "¡MANTÉN PARA VOLAR!", "SEGURE PARA VOAR!", "TIENI PREMUTO PER VOLARE!", "PRZYTRZYMAJ, ABY LECIEĆ!", "UÇMAK İÇİN BASILI TUT!"}},

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,8 @@
 
 namespace engine {
 struct Template;
-}
+class Mesh;
+}  // namespace engine
 
 // The scene's catalogue: level pieces, effects, chests and skins.
 class AssetsContainer : public engine::Component {
@@ -18,7 +20,8 @@ public:
     const engine::Template* m_skateTramplin = nullptr;
     const engine::Template* m_chest = nullptr;
     Particles m_fx;
-    std::vector<std::string> m_jetpackSkins;  // mesh names; an empty entry is a missing skin
+    std::vector<std::shared_ptr<engine::Mesh>>
+        m_jetpackSkins;  // the shop's models; an empty entry is a missing skin
     std::vector<const engine::Template*> m_jetpackPrefabs;
     std::vector<const engine::Template*> m_charSkins;
     std::vector<const engine::Template*> m_bikeSkins;

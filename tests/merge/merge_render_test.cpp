@@ -119,17 +119,19 @@ TEST_F(MergeRender, TheBoardAndItsPartsShowInFrontOfThePanel) {
 
 TEST_F(MergeRender, AFittedPartPaintsTheBike) {
     engine::Input::screenSize({kW, kH});
-    // The rear wheel seen from the side, first at level 1, then fitted at level 5 (gold).
-    glm::vec4 seen[2];
+    // The rear wheel seen from the side, first at level 1, then fitted at level 5 (gold): the
+    // gold paint shows on the wheel only once the gold wheels are fitted.
+    const glm::vec3 gold(Davizuz::Merge::PartPalette::Paint(4));
+    float goldSeen[2];
     for (int i = 0; i < 2; ++i) {
         prefs.DeleteAll();
         StartGame(nullptr, i == 0 ? "0:0|1:0|2:0" : "0:0|1:0|2:4");
         Frames(30);
         SkinChange& skin = *SkinChange::Instance;
         ASSERT_EQ(skin.BikePartLevel(2), i == 0 ? 0 : 4);
-        engine::MeshRenderer* wheel = skin.m_bikePartRenderers[2][0].get();
-        ASSERT_NE(wheel, nullptr);
-        const glm::vec3 hub = wheel->transform().position();
+        ASSERT_FALSE(skin.m_wheelsTransforms.empty());
+        ASSERT_TRUE(skin.m_wheelsTransforms[0]);
+        const glm::vec3 hub = skin.m_wheelsTransforms[0]->transform().position();
         engine::Camera::main()->gameObject().SetActive(false);
         engine::GameObject* side = scene->CreateGameObject("SideCamera");
         side->transform().position(hub + glm::vec3(1.2f, 0, 0));
@@ -141,18 +143,15 @@ TEST_F(MergeRender, AFittedPartPaintsTheBike) {
         Frame();
         const engine::Bitmap img = Draw(i == 0 ? "bike_wheels_1" : "bike_wheels_5");
         ASSERT_FALSE(img.empty());
-        // The tyre's ring, a little inside its outer edge (the wheel fills about a third of the
-        // picture's height from 1.2 m).
         const glm::vec2 centre = ToWindow(hub);
-        const glm::vec2 rim = ToWindow(hub + glm::vec3(0, 0.3f, 0));
-        seen[i] = Around(img, rim, 3);
+        const float wheelPixels = glm::distance(centre, ToWindow(hub + glm::vec3(0, 0.3f, 0)));
         EXPECT_LT(glm::distance(centre, glm::vec2(kW / 2, kH / 2)), 5.0f);
+        goldSeen[i] = Nearest(img, centre, int(wheelPixels * 0.6f), gold);  // inside the tyre
         scene->ApplicationQuit();
         scene.reset();
     }
-    EXPECT_GT(seen[0].b - seen[1].b, 0.08f)
-        << "the gold tyre is far less blue: " << seen[0].b << " vs " << seen[1].b;
-    EXPECT_GT(seen[1].r, seen[1].b + 0.05f) << "and warmer";
+    EXPECT_GT(goldSeen[0], 0.5f) << "no gold on the first wheels";
+    EXPECT_LT(goldSeen[1], 0.4f) << "the gold wheels show their paint (lit, so near, not equal)";
 }
 
 }  // namespace

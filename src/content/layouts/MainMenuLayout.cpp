@@ -213,8 +213,17 @@ void DecorateAchievements(Scene& s, engine::Button* achievements, WndMainMenu* m
 }
 
 // The hat selector sits on its button (it cycles the owned hats).
-void DecorateHat(Scene&, engine::Button* hat, WndMainMenu* menu) {
-    hat->gameObject().AddComponent<HatMenu>();
+// It shows the next hat's icon and how many hats are owned.
+void DecorateHat(Scene& s, engine::Button* hat, WndMainMenu* menu) {
+    auto* selector = hat->gameObject().AddComponent<HatMenu>();
+    engine::Image* icon = AddImage(*Rect(s, &hat->transform(), "NextHat", vec2(0.5f), vec2(0, 4), vec2(118)),
+                                   "hat", colors::kWhite);
+    icon->preserveAspect(true);
+    icon->raycastTarget(false);
+    selector->m_imgHat = icon;
+    GameObject* count = Rect(s, &hat->transform(), "Count", vec2(1, 1), vec2(20, 14), vec2(130, 52));
+    AddImage(*count, "bar", colors::kInk)->raycastTarget(false);
+    selector->m_txtHats = FillLabel(s, &count->transform(), "Text", "1 / 1", 32);
     menu->m_btnHat = &hat->gameObject();
 }
 
@@ -250,7 +259,11 @@ const BarRow kBar[] = {
              UIProc::Instance->m_wndAchievements->Show(true);
      },
      DecorateAchievements},
-    {"Hat", 400, 170, colors::kBlue, "hat", "HATS", nullptr, DecorateHat},
+    {"Hat", 400, 170, colors::kBlue, nullptr, "HATS",
+     [](WndMainMenu*) {
+         if (HatMenu::Instance) HatMenu::Instance->onClickChangeHat();
+     },
+     DecorateHat},
 };
 
 // Bottom bar: store, new skins, workshop, achievements, hats. It fades while the workshop is
@@ -278,6 +291,7 @@ void BuildMergePanel(Scene& s, Transform* r, WndMainMenu* menu) {
     merge->m_maxPriceStep = 25;
     Transform* pt = &panel->transform();
     AddImage(*Fill(s, pt, "Back"), "panel", glm::vec4(0.98f, 0.93f, 0.82f, 0.97f));
+    Label(s, pt, "Title", "GARAGE", 52, vec2(0.5f, 1), vec2(0, -14), vec2(600, 64), colors::kOrange);
 
     engine::Button* diamonds =
         MakeButton(s, pt, "Diamonds", vec2(0, 0), vec2(40, 34), vec2(280, 140), colors::kTeal, "", 56, [] {

@@ -6,6 +6,8 @@
 namespace engine {
 namespace {
 PreferenceStore* g_store = nullptr;
+int g_atomicDepth = 0;
+long long g_transactions = 0;
 PreferenceStore& Fallback() {
     static MemoryPreferenceStore store;
     return store;
@@ -16,9 +18,22 @@ void TracePref(std::string_view key, const V& value) {
     Trace::Fields f;
     f["key"] = key;
     f["value"] = value;
+    if (g_atomicDepth > 0) f["tx"] = g_transactions;
     Trace::Write("pref", f);
 }
 }  // namespace
+
+PlayerPrefs::Atomic::Atomic() {
+    if (g_atomicDepth++ == 0) ++g_transactions;
+    store().BeginAtomic();
+}
+PlayerPrefs::Atomic::~Atomic() {
+    store().CommitAtomic();
+    --g_atomicDepth;
+}
+long long PlayerPrefs::transaction() {
+    return g_atomicDepth > 0 ? g_transactions : 0;
+}
 
 void PlayerPrefs::Install(PreferenceStore* store) {
     g_store = store;
@@ -45,7 +60,10 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
 }
 void PlayerPrefs::DeleteAll() {
     store().DeleteAll();
-    if (Trace::enabled()) Trace::Write("pref", Trace::Fields{{"key", "*"}, {"value", nullptr}});
+    if (!Trace::enabled()) return;
+    Trace::Fields f{{"key", "*"}, {"value", nullptr}};
+    if (g_atomicDepth > 0) f["tx"] = g_transactions;
+    Trace::Write("pref", f);
 }
 
 }  // namespace engine

@@ -26,14 +26,17 @@ public:
     static void DeleteAll();
     static void Save() { store().Flush(); }
 
-    // RAII atomic scope over the installed store.
+    // RAII atomic scope over the installed store. Each outermost scope is one numbered
+    // transaction; the "pref" lines written inside it carry its number as "tx".
     class Atomic {
     public:
-        Atomic() { store().BeginAtomic(); }
-        ~Atomic() { store().CommitAtomic(); }
+        Atomic();
+        ~Atomic();
         Atomic(const Atomic&) = delete;
         Atomic& operator=(const Atomic&) = delete;
     };
+    // The number of the transaction open now (counted from 1 since the start), 0 outside one.
+    static long long transaction();
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/QualitySettings.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/TextMesh.h"
 #include "platform/render/WorldBend.h"
 
@@ -189,7 +190,6 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
 
     // Renderers of this scene, once: pose, bent sphere, material data.
     struct Candidate {
-        const MeshRenderer* r;
         DrawItem item;
         Sphere sphere;
         bool transparent;
@@ -197,14 +197,14 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
         std::uint32_t layerBit;
     };
     std::vector<Candidate> cands;
-    cands.reserve(MeshRenderer::All().size());
-    for (const MeshRenderer* r : MeshRenderer::All()) {
-        if (!InScene(r, scene) || !r->isActiveAndEnabled() || !r->mesh() || r->mesh()->triangles.empty())
-            continue;
-        const Material* m = r->sharedMaterial().get();
-        Candidate c{r, {}, BentSphere(r->worldBounds(), bend), false, r->castShadows(), 0};
-        c.item.mesh = r->mesh().get();
-        c.item.model = r->transform().localToWorldMatrix();
+    std::size_t pieces = 0;
+    for (const SkinnedMeshRenderer* r : SkinnedMeshRenderer::All()) pieces += r->pieces().size();
+    cands.reserve(MeshRenderer::All().size() + pieces);
+    auto add = [&](const Mesh* mesh, const Material* m, const glm::mat4& model, const Bounds& bounds,
+                   bool castShadows, bool receiveShadows, int layer) {
+        Candidate c{{}, BentSphere(bounds, bend), false, castShadows, 0};
+        c.item.mesh = mesh;
+        c.item.model = model;
         c.item.mirrored = glm::determinant(glm::mat3(c.item.model)) < 0;
         c.item.shader = m ? m->shader() : ShaderKind::Lit;
         if (c.item.shader == ShaderKind::Gradient) {
@@ -215,12 +215,27 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
             c.item.color = m ? m->color() : glm::vec4(1);
             c.item.emission = m ? m->emission() : glm::vec4(0);
         }
-        c.item.receiveShadows = r->receiveShadows() && c.item.shader == ShaderKind::Lit;
+        c.item.receiveShadows = receiveShadows && c.item.shader == ShaderKind::Lit;
         c.transparent = m && m->blendMode == BlendMode::Transparent;
         if (c.transparent) c.castShadows = false;
-        const int layer = r->gameObject().layer();
         c.layerBit = (layer >= 0 && layer < 32) ? (1u << layer) : 0u;
         cands.push_back(c);
+    };
+    for (const MeshRenderer* r : MeshRenderer::All()) {
+        if (!InScene(r, scene) || !r->isActiveAndEnabled() || !r->mesh() || r->mesh()->triangles.empty())
+            continue;
+        add(r->mesh().get(), r->sharedMaterial().get(), r->transform().localToWorldMatrix(), r->worldBounds(),
+            r->castShadows(), r->receiveShadows(), r->gameObject().layer());
+    }
+    for (const SkinnedMeshRenderer* r : SkinnedMeshRenderer::All()) {
+        if (!InScene(r, scene) || !r->isActiveAndEnabled()) continue;
+        for (std::size_t i = 0; i < r->pieces().size(); ++i) {
+            const auto& piece = r->pieces()[i];
+            glm::mat4 model(1);
+            if (!piece.mesh || piece.mesh->triangles.empty() || !r->PieceMatrix(i, model)) continue;
+            add(piece.mesh.get(), r->sharedMaterial().get(), model, r->PieceBounds(i), r->castShadows(),
+                r->receiveShadows(), r->gameObject().layer());
+        }
     }
 
     // Cameras of this scene by depth (stable: creation order breaks ties).

@@ -40,6 +40,7 @@ struct Registry {
     std::map<std::string, std::unique_ptr<Sprite>, std::less<>> sprites;
     std::vector<std::unique_ptr<Sprite>> retired;
     std::set<std::string, std::less<>> warned;
+    std::map<std::string, std::function<std::unique_ptr<Sprite>()>, std::less<>> lazy;
 };
 
 void Add(Registry& r, std::string name, std::vector<Shape> shapes, std::vector<SpriteLayer> layers,
@@ -312,6 +313,11 @@ const Sprite* Sprites::Get(std::string_view name) {
     Registry& r = Builtins();
     auto it = r.sprites.find(name);
     if (it != r.sprites.end()) return it->second.get();
+    if (auto lazy = r.lazy.find(name); lazy != r.lazy.end()) {
+        auto make = std::move(lazy->second);
+        r.lazy.erase(lazy);
+        if (std::unique_ptr<Sprite> made = make ? make() : nullptr) return Register(std::move(made));
+    }
     if (r.warned.insert(std::string(name)).second)
         Log::Warning("no sprite named \"" + std::string(name) + "\"");
     return nullptr;
@@ -329,6 +335,16 @@ const Sprite* Sprites::Register(std::unique_ptr<Sprite> sprite) {
         r.sprites.emplace(name, std::move(sprite));
     }
     return raw;
+}
+
+void Sprites::RegisterLazy(std::string name, std::function<std::unique_ptr<Sprite>()> make) {
+    Registry& r = Builtins();
+    if (r.sprites.count(name)) return;
+    r.lazy[std::move(name)] = std::move(make);
+}
+
+bool Sprites::Made(std::string_view name) {
+    return Builtins().sprites.count(name) > 0;
 }
 
 std::vector<std::string> Sprites::Names() {

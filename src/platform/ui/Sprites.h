@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +21,11 @@ public:
     static const Sprite* Get(std::string_view name);
     // Adds a sprite or replaces one of the same name (the old one stays valid, unused).
     static const Sprite* Register(std::unique_ptr<Sprite> sprite);
+    // Names a sprite made by `make` the first time it is asked for (pictures that cost
+    // something to make and may never be shown); nothing when the name is taken.
+    static void RegisterLazy(std::string name, std::function<std::unique_ptr<Sprite>()> make);
+    // True once the sprite of that name exists (a lazy one has been asked for).
+    static bool Made(std::string_view name);
     static std::vector<std::string> Names();
 };
 

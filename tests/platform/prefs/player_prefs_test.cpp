@@ -80,5 +80,34 @@ TEST_F(PlayerPrefsTrace, ReadsGoToTheInstalledStoreAndAreNotTraced) {
     PlayerPrefs::DeleteAll();
 }
 
+TEST_F(PlayerPrefsTrace, WritesOfOneTransactionCarryItsNumberAndOthersNone) {
+    PlayerPrefs::SetInt("alone", 1);
+    {
+        PlayerPrefs::Atomic outer;
+        PlayerPrefs::SetInt("coins", 10);
+        {
+            PlayerPrefs::Atomic inner;  // nested: still the outer transaction
+            PlayerPrefs::SetString("mask", "101");
+        }
+        PlayerPrefs::SetInt("skin", 2);
+    }
+    {
+        PlayerPrefs::Atomic next;
+        PlayerPrefs::DeleteKey("alone");
+    }
+    PlayerPrefs::SetInt("after", 1);
+    EXPECT_EQ(PlayerPrefs::transaction(), 0);
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_FALSE(lines[0].contains("tx"));
+    ASSERT_TRUE(lines[1].contains("tx"));
+    const auto first = lines[1]["tx"];
+    EXPECT_EQ(lines[2]["tx"], first);
+    EXPECT_EQ(lines[3]["tx"], first);
+    ASSERT_TRUE(lines[4].contains("tx"));
+    EXPECT_EQ(lines[4]["tx"].get<long long>(), first.get<long long>() + 1);
+    EXPECT_FALSE(lines[5].contains("tx"));
+}
+
 }  // namespace
 }  // namespace engine

@@ -1,0 +1,16 @@
+#pragma once
+#include "cosmetics/ItemsProcessor.h"
+
+namespace AdditionalOffer {
+
+class ItemsJetpackProcessor : public ItemsProcessor {
+public:
+    std::string ShopMask() const override;
+    void ShopMask(const std::string& value) override;
+    const std::vector<const engine::Template*>& Prefabs() const override;
+    ItemType Type() const override { return ItemType::Jetpack; }
+    glm::vec3 Offset() const override { return glm::vec3(0, 100, 0); }
+    void ApplyUnlockedSkin() override;
+};
+
+}  // namespace AdditionalOffer

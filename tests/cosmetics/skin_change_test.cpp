@@ -1,0 +1,313 @@
+// Dressing the real avatar of the whole game: the setters with good and bad numbers, the bike
+// parts, the visible skeleton following the ragdoll, the hat's flight and the hat selector.
+#include <gtest/gtest.h>
+
+#include "content/AvatarRig.h"
+#include "content/Skins.h"
+#include "cosmetics/HatMenu.h"
+#include "cosmetics/SkinChange.h"
+#include "fx/EffectProc.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/Sprites.h"
+#include "platform/ui/Text.h"
+#include "run/JetapackFxController.h"
+#include "run/RunFixture.h"
+#include "world/AssetsContainer.h"
+#include "world/LevelController.h"
+
+namespace {
+
+namespace skins = content::skins;
+
+class Dressing : public runtest::RunFixture {
+protected:
+    void Start() {
+        BuildGame();
+        Frames(3);
+        ASSERT_NE(SkinChange::Instance, nullptr);
+    }
+    SkinChange& Skins() { return *SkinChange::Instance; }
+    // Which entries of a switchable list are on.
+    static std::vector<int> Shown(const std::vector<engine::Ref<engine::GameObject>>& list) {
+        std::vector<int> on;
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list[i] && list[i]->activeSelf()) on.push_back(static_cast<int>(i));
+        return on;
+    }
+    void Restart() {
+        Game::Instance->Restart();
+        Frames(3);
+    }
+};
+
+struct SetterCase {
+    const char* name;
+    void (*set)(int n);
+    int (*worn)();
+    std::vector<engine::Ref<engine::GameObject>>* (*list)();  // nullptr: a cloned model
+    const char* missing;                                      // logged for a number that names no item
+};
+
+const SetterCase kSetters[] = {
+    {"jetpack", [](int n) { SkinChange::Instance->SetJetPack(n); },
+     [] { return SkinChange::Instance->look().jetpack; }, nullptr, "MISSING JETPACK SKIN CONFIG"},
+    {"character", [](int n) { SkinChange::Instance->SetCharSkin(n); },
+     [] { return SkinChange::Instance->look().charSkin; },
+     [] { return &SkinChange::Instance->m_charFlySkin; }, "MISSING CHARACTER SKIN CONFIG"},
+    {"bike", [](int n) { SkinChange::Instance->SetBikeSkin(n); },
+     [] { return SkinChange::Instance->look().bike; }, [] { return &SkinChange::Instance->m_bikeSkin; },
+     "MISSING BIKE SKIN CONFIG"},
+};
+
+TEST_F(Dressing, EachSetterWearsAValidNumberAndFallsBackToTheFirstItemOnABadOne) {
+    Start();
+    for (const SetterCase& c : kSetters) {
+        SCOPED_TRACE(c.name);
+        for (auto [number, expected, logged] :
+             {std::tuple{3, 3, false}, {99, 0, true}, {-1, 0, true}, {5, 5, false}}) {
+            logs.clear();
+            c.set(number);
+            Frame();  // the replaced clone goes at the end of the frame
+            EXPECT_EQ(c.worn(), expected) << "number " << number;
+            EXPECT_EQ(Logged(c.missing), logged) << "number " << number;
+            if (c.list) {
+                EXPECT_EQ(Shown(*c.list()), std::vector<int>{expected});
+            } else {
+                // One jetpack on the back, and the flames are its own.
+                ASSERT_TRUE(Skins().m_flyJetpack);
+                EXPECT_EQ(Skins().m_flyJetpackRoot->transform().childCount(), 1);
+                ASSERT_TRUE(Skins().m_flyFx);
+                EXPECT_EQ(&Skins().m_flyFx->gameObject(), Skins().m_flyJetpack.get());
+            }
+        }
+    }
+}
+
+TEST_F(Dressing, StoredNumbersAreWornAtEveryStartAndBadOnesFallBack) {
+    Stats::JetpackSkin(6);
+    Stats::CharSkin(9);
+    Stats::BikeSkin(4);
+    Stats::HatSkinsOpened(3);
+    Stats::HatSkin(2);
+    Start();
+    EXPECT_EQ(Skins().look(), (SkinChange::Look{6, 9, 4, 2, {0, 0, 0}}));
+    Stats::JetpackSkin(40);
+    Stats::CharSkin(-3);
+    Stats::BikeSkin(8);
+    Stats::HatSkin(-9);
+    Restart();
+    EXPECT_EQ(Skins().look(), (SkinChange::Look{0, 0, 0, 0, {0, 0, 0}}));
+    EXPECT_TRUE(Logged("MISSING HAT CONFIG"));
+}
+
+struct PartCase {
+    int id, level;
+    int part;                // which of the three lists
+    std::vector<int> shown;  // levels on afterwards
+    int worn;                // the look's level of that part
+};
+
+TEST_F(Dressing, ABikePartShowsOnlyTheLevelAskedForAndPulses) {
+    const PartCase cases[] = {
+        {2, 3, 2, {3}, 3}, {5, 0, 2, {0}, 0}, {-1, 4, 2, {4}, 4},
+        {0, 4, 0, {4}, 4}, {1, 2, 1, {2}, 2}, {1, 9, 1, {}, -1},
+    };
+    Start();
+    for (const PartCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "SetBikePart(" << c.id << ", " << c.level << ")");
+        SkinChange& s = Skins();
+        s.SetBikePart(c.id, c.level);
+        const std::vector<engine::Ref<engine::GameObject>>* lists[] = {&s.m_bikeBodies, &s.m_bikeRudders,
+                                                                       &s.m_bikeWheels};
+        EXPECT_EQ(Shown(*lists[c.part]), c.shown);
+        EXPECT_EQ(s.look().parts[static_cast<std::size_t>(c.part)], c.worn);
+        // The runners of the part pulse, the others stay still.
+        std::vector<engine::Ref<EffectProc>> pulsed = c.part == 2   ? s._wheelsFx
+                                                      : c.part == 1 ? std::vector{s._rudderFx}
+                                                                    : std::vector{s._bodyFx};
+        ASSERT_FALSE(pulsed.empty());
+        for (auto& fx : pulsed) EXPECT_TRUE(fx && fx->HasEffects());
+        Frames(30);  // 0.5 s: the pulse is over and the scale is back
+        for (auto& fx : pulsed) {
+            EXPECT_FALSE(fx->HasEffects());
+            EXPECT_NEAR(fx->transform().localScale().x, 1.0f, 1e-4f);
+        }
+    }
+}
+
+TEST_F(Dressing, TheSkinsBonesAreWhereTheRagdollsBonesAreAfterAFall) {
+    Start();
+    SkinChange& s = Skins();
+    const std::pair<engine::Ref<engine::GameObject>, engine::Ref<engine::GameObject>> pairs[] = {
+        {s.m_mainFlyBones.foreArmL, s.m_visibleFlyBones.foreArmL},
+        {s.m_mainFlyBones.foreArmR, s.m_visibleFlyBones.foreArmR},
+        {s.m_mainFlyBones.head, s.m_visibleFlyBones.head},
+        {s.m_mainFlyBones.lowerLegL, s.m_visibleFlyBones.lowerLegL},
+        {s.m_mainBikeBones.Koleso1, s.m_visibleBikeBones.Koleso1},
+        {s.m_mainBikeBones.Steering, s.m_visibleBikeBones.Steering},
+    };
+    const glm::vec3 handAtStart = s.m_mainFlyBones.foreArmL->transform().position();
+    Avatar().EnableRagdoll();
+    Avatar().SetRagdollVelocity(glm::vec3(3, 6, 9));
+    Frames(40);
+    for (auto& [main, visible] : pairs) {
+        ASSERT_TRUE(main && visible);
+        EXPECT_EQ(visible->transform().parent(), &main->transform()) << visible->name();
+        EXPECT_LT(glm::length(visible->transform().position() - main->transform().position()), 1e-4f)
+            << visible->name();
+        EXPECT_GT(glm::dot(visible->transform().rotation(), main->transform().rotation()), 0.9999f);
+    }
+    // The ragdoll did move: the hand is far from where it started.
+    EXPECT_GT(glm::length(s.m_mainFlyBones.foreArmL->transform().position() - handAtStart), 0.5f);
+}
+
+TEST_F(Dressing, HeadgearSkinsRefuseTheHatAndTheChoiceComesBackOnTheNextSkin) {
+    Stats::HatSkin(-1);  // the first VIP hat
+    Start();
+    EXPECT_EQ(Skins().look().hat, -1);
+    for (int skin : {15, 18}) {
+        Skins().SetCharSkin(skin);
+        Frame();
+        EXPECT_FALSE(Skins().m_flyHat) << skin;
+        EXPECT_EQ(Skins().look().hat, std::nullopt);
+        // The selector starting again (its start may come after the avatar's) keeps it off.
+        HatMenu::Instance->SetHat(Stats::HatSkin());
+        EXPECT_FALSE(Skins().m_flyHat);
+    }
+    Skins().SetCharSkin(14);
+    EXPECT_EQ(Skins().look().hat, -1);
+    EXPECT_EQ(Stats::HatSkin(), -1);
+}
+
+TEST_F(Dressing, TheSelectorCyclesOwnedHatsThenTheVipOnesAndShowsTheNextIcon) {
+    Start();
+    HatMenu& menu = *HatMenu::Instance;
+    const int vip = skins::kVipHatCount, regular = skins::kHatCount;
+    // A fresh profile: hat 0 worn, one regular hat owned, the icon of the last VIP hat.
+    EXPECT_EQ(menu.m_txtHats->text(), std::to_string(vip + 1) + " / " + std::to_string(vip + regular));
+    EXPECT_EQ(menu.m_imgHat->sprite()->name(), skins::HatIconName(-vip));
+    menu.onClickChangeHat();
+    EXPECT_EQ(Stats::HatSkin(), -vip);
+    Stats::HatSkinsOpened(3);
+    Stats::HatSkin(0);
+    std::vector<int> cycle;
+    for (int i = 0; i < 6; ++i) {
+        menu.onClickChangeHat();
+        cycle.push_back(Stats::HatSkin());
+        EXPECT_EQ(Skins().look().hat, Stats::HatSkin());
+    }
+    EXPECT_EQ(cycle, (std::vector<int>{1, 2, -2, -1, 0, 1}));
+    // At hat 1 the next is 2; at -2 the next is -1; at -1 the next is regular hat 0.
+    const std::pair<int, int> icons[] = {{1, 2}, {-2, -1}, {-1, 0}, {2, -vip}};
+    for (auto [worn, next] : icons) {
+        menu.SetHat(worn);
+        EXPECT_EQ(menu.m_imgHat->sprite()->name(), skins::HatIconName(next)) << worn;
+    }
+}
+
+TEST_F(Dressing, WithoutVipHatsTheSelectorWrapsToTheFirstHatAndShowsItsIcon) {
+    Start();
+    AssetsContainer::Instance->m_hatSkinsVip.clear();
+    Stats::HatSkinsOpened(2);
+    HatMenu& menu = *HatMenu::Instance;
+    menu.m_maxHats = skins::kHatCount;
+    menu.SetHat(1);
+    EXPECT_EQ(menu.m_imgHat->sprite()->name(), skins::HatIconName(0));
+    EXPECT_EQ(menu.m_txtHats->text(), "2 / " + std::to_string(skins::kHatCount));
+    Stats::HatSkin(1);
+    menu.onClickChangeHat();
+    EXPECT_EQ(Stats::HatSkin(), 0);
+}
+
+TEST_F(Dressing, HatIconsAreMadeOnlyWhenTheSelectorAsksAndOnce) {
+    // Nothing at start-up but the icon the selector shows (icons live for the whole process,
+    // so count what this start adds); it comes from the hat's model.
+    auto made = [] {
+        int n = 0;
+        for (int hat = -skins::kVipHatCount; hat < skins::kHatCount; ++hat)
+            n += engine::Sprites::Made(skins::HatIconName(hat));
+        return n;
+    };
+    const int before = made();
+    Start();
+    EXPECT_LE(made() - before, 1);
+    const engine::Sprite* icon = engine::Sprites::Get(skins::HatIconName(3));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(engine::Sprites::Get(skins::HatIconName(3)), icon);
+    EXPECT_GT(icon->layers().size(), 2u);  // an outline and the hat's colours
+    // Inside the party hat's cone near the middle, outside in the corner.
+    EXPECT_LT(icon->Distance(0, icon->size() * 0.5f), 0);
+    EXPECT_GT(icon->Distance(0, glm::vec2(1, 1)), 0);
+}
+
+struct FlightCase {
+    const char* name;
+    int hat;
+    bool useRandom;
+    int requests;
+    bool flies;  // for certain
+};
+
+TEST_F(Dressing, TheHatFliesOffOnceAndNeverTheFirstHat) {
+    const FlightCase cases[] = {
+        {"the first hat stays", 0, false, 3, false},
+        {"another hat flies once", 2, false, 3, true},
+        {"a VIP hat flies once", -2, false, 2, true},
+    };
+    for (const FlightCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stats::HatSkinsOpened(3);
+        Stats::HatSkin(c.hat);
+        if (!scene)
+            Start();
+        else
+            Restart();
+        SkinChange& s = Skins();
+        engine::GameObject* hat = s.m_flyHat.get();
+        ASSERT_NE(hat, nullptr);
+        for (int i = 0; i < c.requests; ++i) s.HatDetach(c.useRandom, 0);
+        Frames(10);
+        EXPECT_EQ(s.hatHasFlown(), c.flies);
+        EXPECT_EQ(s.m_flyHair->enabled(), c.flies);
+        if (!c.flies) continue;
+        EXPECT_EQ(hat->transform().parent(), &LevelController::Instance->m_game->transform());
+        std::vector<engine::Rigidbody*> bodies;
+        hat->GetComponents(bodies);
+        EXPECT_EQ(bodies.size(), 1u);
+        EXPECT_FLOAT_EQ(bodies[0]->mass(), 10);
+    }
+}
+
+TEST_F(Dressing, AboutHalfOfTheRandomRequestsKeepTheHatOn) {
+    Stats::HatSkinsOpened(3);
+    Stats::HatSkin(1);
+    Start();
+    int flown = 0;
+    for (int run = 0; run < 60; ++run) {
+        Restart();
+        Skins().HatDetach(true, 0);
+        Frames(3);
+        flown += Skins().hatHasFlown();
+    }
+    EXPECT_GT(flown, 15);
+    EXPECT_LT(flown, 45);
+}
+
+TEST_F(Dressing, AHatGoneWithItsLevelDuringTheFlightIsLeftAlone) {
+    Stats::HatSkinsOpened(3);
+    Stats::HatSkin(1);
+    Start();
+    Skins().HatDetach(false, 0);
+    Frames(2);  // flying now, the second push is 0.06 s away
+    ASSERT_TRUE(Skins().hatHasFlown());
+    scene->Destroy(Skins().m_flyHat.get());
+    Frames(10);  // no crash, and the hair shows all the same
+    EXPECT_TRUE(Skins().m_flyHair->enabled());
+    EXPECT_FALSE(Skins().m_flyHat);
+}
+
+}  // namespace
