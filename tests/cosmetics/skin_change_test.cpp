@@ -6,6 +6,7 @@
 #include "content/Skins.h"
 #include "cosmetics/HatMenu.h"
 #include "cosmetics/SkinChange.h"
+#include "cosmetics/SkinSwitchTemp.h"
 #include "fx/EffectProc.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Rigidbody.h"
@@ -308,6 +309,18 @@ TEST_F(Dressing, AHatGoneWithItsLevelDuringTheFlightIsLeftAlone) {
     Frames(10);  // no crash, and the hair shows all the same
     EXPECT_TRUE(Skins().m_flyHair->enabled());
     EXPECT_FALSE(Skins().m_flyHat);
+}
+
+TEST_F(Dressing, TheTestSwitcherWalksThroughEveryCharacterAndWraps) {
+    Start();
+    SkinSwitchTemp switcher;
+    const std::pair<int, int> steps[] = {{0, 1}, {17, 18}, {18, 0}, {-7, 0}, {40, 0}};
+    for (auto [stored, next] : steps) {
+        Stats::CharSkin(stored);
+        switcher.SwitchSkin();
+        EXPECT_EQ(Stats::CharSkin(), next) << "from " << stored;
+        EXPECT_EQ(Skins().look().charSkin, next);
+    }
 }
 
 }  // namespace
