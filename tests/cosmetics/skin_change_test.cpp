@@ -309,6 +309,13 @@ TEST_F(Dressing, AHatGoneWithItsLevelDuringTheFlightIsLeftAlone) {
     Frames(10);  // no crash, and the hair shows all the same
     EXPECT_TRUE(Skins().m_flyHair->enabled());
     EXPECT_FALSE(Skins().m_flyHat);
+    // A new hat granted in the air is worn, and stays on for the rest of the run.
+    HatMenu::Instance->UnlockNewHat();
+    Frame();
+    ASSERT_TRUE(Skins().m_flyHat);
+    Skins().HatDetach(false, 0);
+    Frames(10);
+    EXPECT_EQ(Skins().m_flyHat->transform().parent(), &Skins().m_flyHatRoot->transform());
 }
 
 TEST_F(Dressing, TheTestSwitcherWalksThroughEveryCharacterAndWraps) {
