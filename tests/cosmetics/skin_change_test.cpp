@@ -9,7 +9,9 @@
 #include "cosmetics/SkinSwitchTemp.h"
 #include "fx/EffectProc.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Template.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Sprite.h"
@@ -328,6 +330,43 @@ TEST_F(Dressing, TheTestSwitcherWalksThroughEveryCharacterAndWraps) {
         EXPECT_EQ(Stats::CharSkin(), next) << "from " << stored;
         EXPECT_EQ(Skins().look().charSkin, next);
     }
+}
+
+// Every template of the catalogue builds a model the shop and the offers can show.
+TEST_F(Dressing, EveryCatalogueTemplateBuildsAVisibleModel) {
+    Start();
+    const AssetsContainer& a = *AssetsContainer::Instance;
+    EXPECT_EQ(a.m_jetpackPrefabs.size(), static_cast<std::size_t>(skins::kJetpackCount));
+    EXPECT_EQ(a.m_jetpackSkins.size(), a.m_jetpackPrefabs.size());
+    EXPECT_EQ(a.m_charSkins.size(), static_cast<std::size_t>(skins::kShopCharacterCount));
+    EXPECT_EQ(a.NewSkinsPrefabs().size(), static_cast<std::size_t>(skins::kNewCharacterCount));
+    EXPECT_EQ(a.m_bikeSkins.size(), static_cast<std::size_t>(skins::kBikeCount));
+    EXPECT_EQ(a.m_hatSkins.size(), static_cast<std::size_t>(skins::kHatCount));
+    EXPECT_EQ(a.m_hatSkinsVip.size(), static_cast<std::size_t>(skins::kVipHatCount));
+    std::vector<const engine::Template*> all(a.m_jetpackPrefabs.begin(), a.m_jetpackPrefabs.end());
+    all.insert(all.end(), a.m_charSkins.begin(), a.m_charSkins.end());
+    all.insert(all.end(), a.NewSkinsPrefabs().begin(), a.NewSkinsPrefabs().end());
+    all.insert(all.end(), a.m_bikeSkins.begin(), a.m_bikeSkins.end());
+    for (const auto& h : a.m_hatSkins) all.push_back(h.hatPrefab);
+    for (const auto& h : a.m_hatSkinsVip) all.push_back(h.hatPrefab);
+    for (const engine::Template* t : all) {
+        ASSERT_NE(t, nullptr);
+        engine::GameObject* model = scene->Instantiate(*t, nullptr);
+        int triangles = 0;
+        for (auto* r : model->GetComponentsInChildren<engine::MeshRenderer>())
+            if (r->mesh()) triangles += r->mesh()->triangleCount();
+        EXPECT_GT(triangles, 20) << t->name;
+        scene->Destroy(model);
+    }
+    for (std::size_t n = 0; n < a.m_jetpackPrefabs.size(); ++n) {
+        engine::GameObject* pack = scene->Instantiate(*a.m_jetpackPrefabs[n], nullptr);
+        auto* fx = pack->GetComponent<JetapackFxController>();
+        ASSERT_NE(fx, nullptr);
+        EXPECT_TRUE(fx->m_throttleFx && fx->m_ignitionFx);
+        EXPECT_FALSE(fx->m_throttleFx->activeSelf());  // the flames wait for the thrust
+        scene->Destroy(pack);
+    }
+    Frame();
 }
 
 }  // namespace
