@@ -105,7 +105,8 @@ void SkinChange::OnDestroy() {
 }
 
 void SkinChange::LateUpdate() {
-    if (engine::Trace::enabled() && s_traced != _look) TraceLook();
+    // Only the newest avatar speaks: the one of the last run may live to the end of this frame.
+    if (Instance == this && engine::Trace::enabled() && s_traced != _look) TraceLook();
 }
 
 void SkinChange::TraceLook() {
