@@ -10,10 +10,10 @@
 #include "content/GameContent.h"
 #include "cosmetics/HatMenu.h"
 #include "cosmetics/SkinChange.h"
-#include "platform/core/FakeClock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SettableClock.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/MemoryPreferenceStore.h"
@@ -24,7 +24,7 @@
 #include "run/GameManager.h"
 #include "run/PlayerController.h"
 
-#include "CountingAllocator.h"
+#include "support/CountingAllocator.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ public:
 private:
     engine::MemoryPreferenceStore prefs_;
     engine::RemoteSettings remote_;
-    engine::FakeClock clock_;
+    engine::SettableClock clock_;
     std::unique_ptr<engine::Scene> scene_;
 };
 
@@ -117,9 +117,9 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
     }
     long long frames = 0, allocations = 0;
     for (auto _ : state) {
-        const long long before = g_allocations.load(std::memory_order_relaxed);
+        const long long before = testsupport::g_allocations.load(std::memory_order_relaxed);
         s.Frame();
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += testsupport::g_allocations.load(std::memory_order_relaxed) - before;
         ++frames;
     }
     state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
