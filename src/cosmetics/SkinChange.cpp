@@ -12,12 +12,12 @@ void SkinChange::OnDestroy() {
 }
 
 void SkinChange::EnableSkinCollider(bool isEnable) {
-    for (auto& c : m_bikeCollider)
-        if (c) c->SetActive(false);
-    if (!isEnable) return;
-    const int skin = Stats::BikeSkin();
-    if (skin >= 0 && skin < static_cast<int>(m_bikeCollider.size()) && m_bikeCollider[skin])
-        m_bikeCollider[skin]->SetActive(true);
+    // Only the entries whose state changes are switched: the bike calls this at every ground
+    // contact, and switching the worn skin's collider off and on again would rebuild its body
+    // and restart its contacts each time.
+    const int skin = isEnable ? Stats::BikeSkin() : -1;
+    for (int i = 0; i < static_cast<int>(m_bikeCollider.size()); ++i)
+        if (auto& c = m_bikeCollider[i]) c->SetActive(i == skin);
 }
 
 void SkinChange::HatDetach(bool useRandom, float delay) {
