@@ -1,38 +1,17 @@
 #pragma once
-// A counting global operator new for the benchmark programs: include it in exactly one file of
-// a program (each benchmark is one file) and read g_allocations around the code to measure.
-#include <atomic>
+// Heap allocations of the calling thread, counted by the interposing allocator that every
+// benchmark program links (malloc, calloc, realloc and the aligned forms; operator new goes
+// through malloc). Read it around the code to measure.
+#include <cstdio>
 #include <cstdlib>
-#include <new>
 
-// The malloc/free pairs below are deliberate; inlined at call sites they look mismatched.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#include "platform/core/AllocationCounter.h"
 
-inline std::atomic<long long> g_allocations{0};
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
+inline long long CountedAllocations() {
+    if (!engine::AllocationCounter::available()) {
+        // A sanitizer build has no counter; a figure of 0 would be a lie.
+        static const bool warned = (std::fputs("no allocation counter linked\n", stderr), true);
+        (void)warned;
+    }
+    return engine::AllocationCounter::thisThread();
 }

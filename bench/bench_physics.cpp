@@ -97,9 +97,9 @@ void BM_RagdollStep(benchmark::State& state) {
         // A kick now and then keeps the ragdolls tumbling instead of lying still.
         if (steps % 100 == 0)
             for (Rigidbody* p : pelvises) p->AddForce({0, 60, 20}, ForceMode::Impulse);
-        const long long before = g_allocations.load(std::memory_order_relaxed);
+        const long long before = CountedAllocations();
         world.FixedStep(0.02f);
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += CountedAllocations() - before;
         ++steps;
     }
     state.counters["bodies"] = world.bodyCount();

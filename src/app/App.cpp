@@ -7,6 +7,7 @@
 
 #include "app/DemoScene.h"
 #include "app/DesktopDriver.h"
+#include "app/FrameStats.h"
 #include "app/GameDrivers.h"
 #include "app/HeadlessDriver.h"
 #include "app/Options.h"
@@ -180,7 +181,14 @@ int App::Main(int argc, char** argv) {
             s.screenHeight = static_cast<float>(o.height);
             HeadlessDriver driver(scene, fakeClock, s);
             if (script) driver.SetScript(std::move(*script));
+            FrameStats stats;
+            const double startup = FrameStats::SecondsSinceProcessStart();
+            if (o.stats) {
+                stats.Start();
+                driver.afterFrame = [&stats](double) { stats.EndFrame(CurrentRunPhase()); };
+            }
             driver.Run();
+            if (o.stats) std::fputs(stats.Report(startup).c_str(), stderr);
         } else if (desktop && !o.screenshotFile.empty()) {
             std::string err;
             Script shotScript = script ? std::move(*script) : Script();

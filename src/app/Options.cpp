@@ -40,6 +40,8 @@ Headless driver:
   --trace FILE               write one JSON object per line of what happened ("-" = stdout)
   --device-time YYYY-MM-DDTHH:MM:SS   set the device clock at start
   --uptime SECONDS           set the device uptime at start
+  --stats                    at the end, print CPU time and heap allocations per frame of
+                             the menu, ride, flight and landing, and the start-up time
 
 Window:
   --width N, --height N      window size (default 540x960, portrait)
@@ -98,6 +100,8 @@ std::optional<std::string> Options::Parse(int argc, char** argv, Options& o) {
             o.dev = true;
         else if (a == "--autoplay")
             o.autoplay = true;
+        else if (a == "--stats")
+            o.stats = true;
         else if (a == "--fullscreen")
             o.fullscreen = true;
         else if (a == "--windowed")

@@ -22,6 +22,7 @@ struct Options {
     std::optional<double> uptime;
     std::string scriptFile;
     std::string traceFile;
+    bool stats = false;  // per-phase cost of the frames, printed at the end
     // Window.
     int width = 540;
     int height = 960;
