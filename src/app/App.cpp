@@ -12,7 +12,9 @@
 #include "app/HeadlessDriver.h"
 #include "app/Options.h"
 #include "app/Paths.h"
+#include "app/RunResultsWriter.h"
 #include "app/Script.h"
+#include "app/Simulator.h"
 #include "content/GameContent.h"
 #include "platform/audio/AudioClipLibrary.h"
 #include "platform/audio/AudioSystem.h"
@@ -53,6 +55,19 @@ int App::Main(int argc, char** argv) {
         return 0;
     }
 
+    if (o.simulate > 0) {
+        Simulator::Settings ss;
+        ss.profiles = o.simulate;
+        ss.runs = o.runs > 0 ? o.runs : 10;
+        ss.seed =
+            o.seed ? *o.seed
+                   : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+        if (!o.seed) std::fprintf(stderr, "liftoff: seed %llu\n", static_cast<unsigned long long>(ss.seed));
+        ss.outDir = o.outDir;
+        ss.remoteSettings = o.remoteSettings;
+        return Simulator::Run(ss);
+    }
+
     const Paths paths = Paths::Resolve(o.profileDir);
     if (auto err = paths.Create(); !err.empty()) {
         std::fprintf(stderr, "liftoff: %s\n", err.c_str());
@@ -78,6 +93,15 @@ int App::Main(int argc, char** argv) {
         std::string err;
         script = Script::Load(o.scriptFile, err);
         if (!script) return Usage(err);
+    }
+
+    if (!o.resultsFile.empty()) {
+        std::FILE* f = std::fopen(o.resultsFile.c_str(), "a");
+        if (!f) {
+            std::fprintf(stderr, "liftoff: cannot write results %s\n", o.resultsFile.c_str());
+            return 1;
+        }
+        std::fclose(f);
     }
 
     const std::uint64_t seed =
@@ -170,6 +194,13 @@ int App::Main(int argc, char** argv) {
             else {
                 content::BuildGameScene(scene, config);
                 app::AddGameDrivers(scene, config.autoplay, config.runs);
+                if (!o.resultsFile.empty()) {
+                    RunResultsWriter* results = nullptr;
+                    scene.Build([&](engine::Scene& s) {
+                        results = s.CreateGameObject("RunResults")->AddComponent<RunResultsWriter>();
+                    });
+                    results->Open(o.resultsFile);
+                }
             }
         }
 

@@ -57,6 +57,15 @@ Game:
   --consent yes|no|ask       answer to the consent question
   --ads SPEC                 rewarded-video stand-in: test, or fill=0.9,load=1.5,fail=0.1
 
+Balance simulator:
+  --simulate N               play N fresh profiles with the autoplay bot, on every core, for
+                             --runs runs each (default 10), with --remote-settings applied;
+                             profile i uses the seed --seed + i; writes simulation.csv and
+                             simulation.html into --out
+  --out DIR                  where the simulator writes its files (default: the current one)
+  --results FILE             append one CSV line per finished run (run, distance, score,
+                             record, coins, diamonds, upgrade levels, game time)
+
 Script actions: down, up, tap, click <path>, pause, resume, quit, clock <seconds>, reboot,
 ad-close, ad-watch.
 )";
@@ -146,6 +155,12 @@ std::optional<std::string> Options::Parse(int argc, char** argv, Options& o) {
             err = value(o.remoteSettings);
         else if (a == "--ads")
             err = value(o.ads);
+        else if (a == "--simulate") {
+            if (!(err = intValue(1, 100000, n))) o.simulate = static_cast<int>(n);
+        } else if (a == "--out")
+            err = value(o.outDir);
+        else if (a == "--results")
+            err = value(o.resultsFile);
         else if (a == "--consent") {
             if (!(err = value(o.consent)) && o.consent != "yes" && o.consent != "no" && o.consent != "ask")
                 err = "bad value for --consent: " + o.consent + " (yes, no or ask)";

@@ -36,6 +36,10 @@ struct Options {
     std::string remoteSettings;
     std::string consent;  // yes | no | ask
     std::string ads;
+    // Balance simulator.
+    int simulate = 0;          // profiles to play; 0 = no simulation
+    std::string outDir = ".";  // where its files go
+    std::string resultsFile;   // one CSV line per finished run
 
     // Returns an error message for a wrong flag or value, or nothing.
     static std::optional<std::string> Parse(int argc, char** argv, Options& out);
