@@ -148,7 +148,8 @@ int App::Main(int argc, char** argv) {
     // Headless runs wait for a fetch at start so the same inputs give the same run.
     if (o.headless && o.remoteSettings.rfind("http", 0) == 0)
         engine::RemoteSettings::Instance().WaitForRefresh(6);
-    engine::AudioClipLibrary::Preload();
+    // Headless runs synthesise each sound on its first play; a window has them made meanwhile.
+    if (!o.headless) engine::AudioClipLibrary::PreloadInBackground();
 
     int rc = 0;
     {
