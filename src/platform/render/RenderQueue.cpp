@@ -113,46 +113,63 @@ bool SameBatch(const DrawItem& a, const DrawItem& b) {
     return a.mesh == b.mesh && a.shader == b.shader && a.mirrored == b.mirrored;
 }
 
+}  // namespace
+
+// A stable sort through an index list (std::stable_sort would take a fresh buffer each time).
+template <class T, class Less>
+void RenderQueue::StableSort(std::vector<T>& items, std::vector<T>& scratch, Less less) {
+    if (items.size() < 2) return;
+    order_.resize(items.size());
+    for (std::uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
+    std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
+        if (less(items[a], items[b])) return true;
+        if (less(items[b], items[a])) return false;
+        return a < b;
+    });
+    scratch.clear();
+    for (std::uint32_t i : order_) scratch.push_back(items[i]);
+    // Copied back rather than swapped, so every list keeps a capacity of its own.
+    items.assign(scratch.begin(), scratch.end());
+}
+
 // Opaque items in batches of one mesh and shader, ordered by how far their farthest point
 // is: small near things first, the ground and other huge things last, so the depth test
 // rejects hidden pixels before they are shaded. Inside a batch, instances run near to far.
-void SortOpaque(std::vector<DrawItem>& items) {
-    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+void RenderQueue::SortOpaque(std::vector<DrawItem>& items) {
+    StableSort(items, sorted_, [](const DrawItem& a, const DrawItem& b) {
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
         if (a.shader != b.shader) return a.shader < b.shader;
         if (a.mirrored != b.mirrored) return b.mirrored;
         return a.distance < b.distance;
     });
-    struct Batch {
-        std::size_t begin, end;
-        float key;
-    };
-    std::vector<Batch> batches;
+    batches_.clear();
     for (std::size_t i = 0; i < items.size();) {
         std::size_t j = i + 1;
         while (j < items.size() && SameBatch(items[i], items[j])) ++j;
         float key = items[i].distance + items[i].radius;
         for (std::size_t k = i + 1; k < j; ++k) key = std::min(key, items[k].distance + items[k].radius);
-        batches.push_back({i, j, key});
+        batches_.push_back({i, j, key});
         i = j;
     }
-    std::stable_sort(batches.begin(), batches.end(),
-                     [](const Batch& a, const Batch& b) { return a.key < b.key; });
-    std::vector<DrawItem> out;
-    out.reserve(items.size());
-    for (const auto& b : batches)
-        out.insert(out.end(), items.begin() + static_cast<std::ptrdiff_t>(b.begin),
-                   items.begin() + static_cast<std::ptrdiff_t>(b.end));
-    items.swap(out);
+    // Few batches: an insertion sort keeps equal keys in order without a buffer.
+    for (std::size_t i = 1; i < batches_.size(); ++i)
+        for (std::size_t j = i; j > 0 && batches_[j].key < batches_[j - 1].key; --j)
+            std::swap(batches_[j], batches_[j - 1]);
+    sorted_.clear();
+    for (const auto& b : batches_)
+        sorted_.insert(sorted_.end(), items.begin() + static_cast<std::ptrdiff_t>(b.begin),
+                       items.begin() + static_cast<std::ptrdiff_t>(b.end));
+    items.assign(sorted_.begin(), sorted_.end());
 }
 
-}  // namespace
-
 void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
-    views_.clear();
+    std::size_t used = 0;  // views filled this frame; the rest are dropped at the end
     visible_ = culled_ = 0;
     lighting_ = {};
-    if (fbWidth <= 0 || fbHeight <= 0) return;
+    if (fbWidth <= 0 || fbHeight <= 0) {
+        views_.clear();
+        return;
+    }
 
     // Lighting, fog, bend.
     const Light* light = nullptr;
@@ -188,21 +205,17 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
         light && light->shadows() != LightShadows::None && QualitySettings::shadows != ShadowQuality::Disable;
 
     // Renderers of this scene, once: pose, bent sphere, material data.
-    struct Candidate {
-        const MeshRenderer* r;
-        DrawItem item;
-        Sphere sphere;
-        bool transparent;
-        bool castShadows;
-        std::uint32_t layerBit;
-    };
-    std::vector<Candidate> cands;
-    cands.reserve(MeshRenderer::All().size());
+    std::vector<Candidate>& cands = candidates_;
+    cands.clear();
     for (const MeshRenderer* r : MeshRenderer::All()) {
         if (!InScene(r, scene) || !r->isActiveAndEnabled() || !r->mesh() || r->mesh()->triangles.empty())
             continue;
         const Material* m = r->sharedMaterial().get();
-        Candidate c{r, {}, BentSphere(r->worldBounds(), bend), false, r->castShadows(), 0};
+        Candidate c;
+        const Sphere sphere = BentSphere(r->worldBounds(), bend);
+        c.center = sphere.center;
+        c.radius = sphere.radius;
+        c.castShadows = r->castShadows();
         c.item.mesh = r->mesh().get();
         c.item.model = r->transform().localToWorldMatrix();
         c.item.mirrored = glm::determinant(glm::mat3(c.item.model)) < 0;
@@ -224,14 +237,32 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
     }
 
     // Cameras of this scene by depth (stable: creation order breaks ties).
-    std::vector<const Camera*> cams;
+    std::vector<const Camera*>& cams = cameras_;
+    cams.clear();
     for (const Camera* c : Camera::All())
         if (InScene(c, scene) && c->isActiveAndEnabled()) cams.push_back(c);
-    std::stable_sort(cams.begin(), cams.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
+    for (std::size_t i = 1; i < cams.size(); ++i)  // insertion sort: stable, no buffer
+        for (std::size_t j = i; j > 0 && cams[j]->depth() < cams[j - 1]->depth(); --j)
+            std::swap(cams[j], cams[j - 1]);
 
     for (const Camera* cam : cams) {
-        CameraView v;
+        if (used == views_.size()) views_.emplace_back();
+        CameraView& v = views_[used];
+        // A fresh view that keeps the capacity of its lists.
+        {
+            std::vector<DrawItem> opaque = std::move(v.opaque), transparent = std::move(v.transparent),
+                                  casters = std::move(v.shadow.casters);
+            std::vector<TextItem> texts = std::move(v.texts);
+            v = CameraView{};
+            opaque.clear();
+            transparent.clear();
+            casters.clear();
+            texts.clear();
+            v.opaque = std::move(opaque);
+            v.transparent = std::move(transparent);
+            v.shadow.casters = std::move(casters);
+            v.texts = std::move(texts);
+        }
         v.camera = cam;
         const ViewportRect& r = cam->rect();
         const float x0 = std::clamp(r.x, 0.0f, 1.0f), y0 = std::clamp(r.y, 0.0f, 1.0f);
@@ -260,14 +291,14 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
         bool anyReceiver = false;
         for (const Candidate& c : cands) {
             if (!(c.layerBit & mask)) continue;
-            if (!SphereInside(planes, c.sphere.center, c.sphere.radius)) {
+            if (!SphereInside(planes, c.center, c.radius)) {
                 ++culled_;
                 continue;
             }
             ++visible_;
             DrawItem item = c.item;
-            item.distance = glm::length(c.sphere.center - v.position);
-            item.radius = c.sphere.radius;
+            item.distance = glm::length(c.center - v.position);
+            item.radius = c.radius;
             if (c.transparent)
                 v.transparent.push_back(item);
             else
@@ -275,8 +306,8 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
             anyReceiver = anyReceiver || (item.receiveShadows && !c.transparent);
         }
         SortOpaque(v.opaque);
-        std::stable_sort(v.transparent.begin(), v.transparent.end(),
-                         [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+        StableSort(v.transparent, sorted_,
+                   [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
 
         for (const TextMesh* t : TextMesh::All()) {
             if (!InScene(t, scene) || !t->isActiveAndEnabled() || t->quads().empty()) continue;
@@ -302,24 +333,27 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
             ti.distance = glm::length(s.center - v.position);
             v.texts.push_back(ti);
         }
-        std::stable_sort(v.texts.begin(), v.texts.end(),
-                         [](const TextItem& a, const TextItem& b) { return a.distance > b.distance; });
+        StableSort(v.texts, sortedTexts_,
+                   [](const TextItem& a, const TextItem& b) { return a.distance > b.distance; });
 
         if (shadowsWanted && anyReceiver) {
+            std::vector<DrawItem> casters = std::move(v.shadow.casters);
             v.shadow = FitShadow(v, *cam, aspect, *light, QualitySettings::effectiveShadowDistance(),
                                  QualitySettings::shadowMapSize());
+            v.shadow.casters = std::move(casters);
             // Casters: anything inside the light's box, seen by this camera's layers.
             const Planes box = FrustumPlanes(v.shadow.lightViewProj);
             for (const Candidate& c : cands) {
                 if (!c.castShadows || c.item.shader == ShaderKind::Gradient || !(c.layerBit & mask)) continue;
-                if (!SphereInside(box, c.sphere.center, c.sphere.radius)) continue;
+                if (!SphereInside(box, c.center, c.radius)) continue;
                 v.shadow.casters.push_back(c.item);
             }
-            std::stable_sort(v.shadow.casters.begin(), v.shadow.casters.end(),
-                             [](const DrawItem& a, const DrawItem& b) { return a.mesh < b.mesh; });
+            StableSort(v.shadow.casters, sorted_,
+                       [](const DrawItem& a, const DrawItem& b) { return a.mesh < b.mesh; });
         }
-        views_.push_back(std::move(v));
+        ++used;
     }
+    views_.resize(used);
 }
 
 }  // namespace engine
