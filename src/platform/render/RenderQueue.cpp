@@ -35,6 +35,15 @@ bool SphereInside(const Planes& planes, const glm::vec3& c, float r) {
     return true;
 }
 
+// A sphere moved from `a` to `b` (a capsule) against convex planes.
+bool SweptSphereInside(const Planes& planes, const glm::vec3& a, const glm::vec3& b, float r) {
+    for (const auto& p : planes) {
+        const glm::vec3 n(p);
+        if (glm::dot(n, a) + p.w < -r && glm::dot(n, b) + p.w < -r) return false;
+    }
+    return true;
+}
+
 // A renderer's bounding sphere after the bend.
 struct Sphere {
     glm::vec3 center;
@@ -63,8 +72,10 @@ bool InScene(const Component* c, const Scene& scene) {
     return &c->scene() == &scene;
 }
 
+// `slice` receives the view-projection of the camera's frustum cut at the shadow distance: the
+// only place where a shadow can be seen.
 ShadowView FitShadow(const CameraView& v, const Camera& cam, float aspect, const Light& light, float distance,
-                     int size) {
+                     int size, glm::mat4& slice) {
     ShadowView s;
     s.enabled = true;
     s.size = size;
@@ -77,7 +88,8 @@ ShadowView FitShadow(const CameraView& v, const Camera& cam, float aspect, const
                          ? glm::ortho(-cam.orthographicSize() * aspect, cam.orthographicSize() * aspect,
                                       -cam.orthographicSize(), cam.orthographicSize(), n, f)
                          : glm::perspective(glm::radians(cam.fieldOfView()), aspect, n, f);
-    const glm::mat4 inv = glm::inverse(proj * v.view);
+    slice = proj * v.view;
+    const glm::mat4 inv = glm::inverse(slice);
     std::array<glm::vec3, 8> corners;
     glm::vec3 center(0);
     for (int i = 0; i < 8; ++i) {
@@ -338,14 +350,23 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
 
         if (shadowsWanted && anyReceiver) {
             std::vector<DrawItem> casters = std::move(v.shadow.casters);
+            glm::mat4 slice(1);
             v.shadow = FitShadow(v, *cam, aspect, *light, QualitySettings::effectiveShadowDistance(),
-                                 QualitySettings::shadowMapSize());
+                                 QualitySettings::shadowMapSize(), slice);
             v.shadow.casters = std::move(casters);
-            // Casters: anything inside the light's box, seen by this camera's layers.
+            // Casters: inside the light's box, seen by this camera's layers, and with a shadow
+            // that can fall into the visible slice: the sphere swept along the light's way
+            // must touch the slice (the houses behind the camera or far to the side cast
+            // nothing anyone sees).
             const Planes box = FrustumPlanes(v.shadow.lightViewProj);
+            const Planes seen = FrustumPlanes(slice);
+            // The light's box is 2 radii + 80 m deep: no shadow is longer than that.
+            const float boxRadius = v.shadow.texelWorld * static_cast<float>(v.shadow.size) * 0.5f;
+            const glm::vec3 reach = lighting_.direction * (2.0f * boxRadius + 81.0f);
             for (const Candidate& c : cands) {
                 if (!c.castShadows || c.item.shader == ShaderKind::Gradient || !(c.layerBit & mask)) continue;
                 if (!SphereInside(box, c.center, c.radius)) continue;
+                if (!SweptSphereInside(seen, c.center, c.center + reach, c.radius)) continue;
                 v.shadow.casters.push_back(c.item);
             }
             StableSort(v.shadow.casters, sorted_,

@@ -273,6 +273,40 @@ TEST(QualitySettingsTest, LevelsApplyPresetsAndClampAtTheEnds) {
     QualitySettings::Reset();
 }
 
+// A shadow caster is drawn into the map only when its shadow can fall where the camera looks:
+// inside the light's box is not enough.
+TEST_F(RenderQueueTest, ShadowCastersAreThoseWhoseShadowCanBeSeen) {
+    MakeCamera({0, 2, 0});
+    auto* sun = scene.CreateGameObject("Sun");
+    sun->transform().eulerAngles({90, 0, 0});  // straight down
+    sun->AddComponent<Light>();
+    scene.CreateGameObject("Ground")->AddComponent<MeshRenderer>(MeshBuilder::Plane(200, 200),
+                                                                 Material::Create());
+    struct Case {
+        const char* what;
+        glm::vec3 at;
+        bool casts;
+    };
+    const Case cases[] = {
+        {"in view", {0, 1, 10}, true},
+        {"overhead, out of view, its shadow in view", {0, 30, 10}, true},
+        {"behind the camera", {0, 1, -4}, false},
+        {"far to the side", {20, 1, 10}, false},
+    };
+    std::vector<MeshRenderer*> boxes;
+    for (const Case& c : cases) boxes.push_back(MakeBox(c.what, c.at));
+    Renderer::Render(scene, 400, 800);
+    const ShadowView& s = View().shadow;
+    ASSERT_TRUE(s.enabled);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        // Every case lies inside the light's box, so only the new test tells them apart.
+        const glm::vec4 inBox = s.lightViewProj * glm::vec4(cases[i].at, 1);
+        EXPECT_LE(std::abs(inBox.x), 1.0f) << cases[i].what;
+        EXPECT_LE(std::abs(inBox.y), 1.0f) << cases[i].what;
+        EXPECT_EQ(Has(s.casters, boxes[i]), cases[i].casts) << cases[i].what;
+    }
+}
+
 // The frame plan runs every frame of the game, windowed or headless: once its lists have grown
 // to the scene, planning a frame must not allocate, however the things in view move.
 TEST_F(RenderQueueTest, ASteadyFramePlansWithoutAllocating) {
