@@ -55,6 +55,7 @@ int App::Main(int argc, char** argv) {
         return 0;
     }
 
+    if (o.stats && !o.headless) std::fputs("liftoff: --stats measures headless runs only\n", stderr);
     if (o.simulate > 0) {
         Simulator::Settings ss;
         ss.profiles = o.simulate;
