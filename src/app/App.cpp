@@ -86,7 +86,7 @@ int App::Main(int argc, char** argv) {
         return 1;
     }
     engine::Log::AddSink([](engine::Log::Level, std::string_view line) {
-        if (engine::Trace::enabled()) engine::Trace::Write("log", engine::Trace::Fields{{"text", line}});
+        if (engine::Trace::enabled()) engine::TraceLine("log").Field("text", line).Write();
     });
 
     std::optional<Script> script;
