@@ -57,8 +57,11 @@ TEST(FrameStats, HeadlessAutoplayReportsEveryPhaseOfTheRealLoop) {
         EXPECT_GE(static_cast<double>(row.maxAllocations), row.allocationsPerFrame);
         allocations += row.maxAllocations;
     }
-    // The menu builds its windows' texts; a counter that saw nothing would be broken.
-    EXPECT_GT(allocations, 0) << r.err;
+    // The menu builds its windows' texts; a counter that saw nothing would be broken (a build
+    // without the counter says so instead).
+    if (r.err.find("counts no allocations") == std::string::npos) {
+        EXPECT_GT(allocations, 0) << r.err;
+    }
 }
 
 }  // namespace
