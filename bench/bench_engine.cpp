@@ -4,7 +4,7 @@
 //   build/<dir>/bench/bench_engine                 all benchmarks
 //   build/<dir>/bench/bench_engine --benchmark_filter=Frame
 //
-// The counter "allocs/frame" comes from a counting global operator new.
+// The counter "allocs/frame" comes from the interposing allocation counter (malloc and new).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -67,9 +67,9 @@ void Populate(engine::Scene& scene, int n) {
 // Runs frames in the benchmark loop and reports the allocations per frame after a warm-up.
 void RunFrames(benchmark::State& state, engine::Scene& scene) {
     for (int i = 0; i < 120; ++i) scene.Frame(kFrame);  // every Start done, queues at their steady size
-    const long long before = testsupport::g_allocations.load();
+    const long long before = testsupport::CountedAllocations();
     for (auto _ : state) scene.Frame(kFrame);
-    const long long allocs = testsupport::g_allocations.load() - before;
+    const long long allocs = testsupport::CountedAllocations() - before;
     state.counters["allocs/frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
     state.counters["objects"] = static_cast<double>(scene.objectCount());
 }

@@ -53,9 +53,9 @@ void BM_RagdollStep(benchmark::State& state) {
         // A kick now and then keeps the ragdolls tumbling instead of lying still.
         if (steps % 100 == 0)
             for (Rigidbody* p : pelvises) p->AddForce({0, 60, 20}, ForceMode::Impulse);
-        const long long before = testsupport::g_allocations.load(std::memory_order_relaxed);
+        const long long before = testsupport::CountedAllocations();
         world.FixedStep(0.02f);
-        allocations += testsupport::g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += testsupport::CountedAllocations() - before;
         ++steps;
     }
     state.counters["bodies"] = world.bodyCount();

@@ -3,14 +3,18 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <new>
+#include <string>
 
+#include "app/FrameStats.h"
 #include "app/GameDrivers.h"
 #include "content/GameContent.h"
 #include "platform/audio/AudioClipLibrary.h"
@@ -49,9 +53,9 @@ struct StepProbe : engine::Component {
     void FixedUpdate() override {
         if (!PlayerController::Instance) return;
         if (opens) {
-            openedAt = testsupport::g_allocations.load(std::memory_order_relaxed);
+            openedAt = testsupport::CountedAllocations();
         } else {
-            const long long n = testsupport::g_allocations.load(std::memory_order_relaxed) - openedAt;
+            const long long n = testsupport::CountedAllocations() - openedAt;
             total += n;
             allocatingSteps += n > 0;
             ++steps;
@@ -102,7 +106,9 @@ public:
         scene_->Frame(kFrame);
         clock_.Advance(kFrame);
         gameSeconds_ += kFrame;
+        if (afterFrame) afterFrame();
     }
+    std::function<void()> afterFrame;
     // One whole run; returns its game seconds. The bot's run goes from one game over to the
     // next: result window, coins, upgrades, menu, ride, flight, landing.
     double PlayRun() {
@@ -167,6 +173,30 @@ void BM_AutoplayRun(benchmark::State& state) {
     state.counters["wall_per_game_s"] = wallSeconds / gameSeconds;
 }
 BENCHMARK(BM_AutoplayRun)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Whole frames of the autoplay bot's runs, bracketed from the end of one frame to the end of
+// the next and sorted by phase: main-thread CPU time and heap allocations per frame (the same
+// figures as the binary's --stats).
+void BM_FramePhases(benchmark::State& state) {
+    Session game(Driver::Bot);
+    game.PlayRun();
+    liftoff::FrameStats stats;
+    for (auto _ : state) {
+        stats.Start();
+        game.afterFrame = [&stats] { stats.EndFrame(liftoff::CurrentRunPhase()); };
+        game.PlayRun();
+        game.afterFrame = nullptr;
+    }
+    for (auto p : {liftoff::RunPhase::Menu, liftoff::RunPhase::Ride, liftoff::RunPhase::Flight,
+                   liftoff::RunPhase::Landing}) {
+        const auto& s = stats.phase(p);
+        const double frames = static_cast<double>(std::max(1LL, s.frames));
+        const std::string name = liftoff::RunPhaseName(p);
+        state.counters[name + "_us"] = s.cpuSeconds / frames * 1e6;
+        state.counters[name + "_allocs"] = static_cast<double>(s.allocations) / frames;
+    }
+}
+BENCHMARK(BM_FramePhases)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // Allocations in the avatar's physics step over whole runs (waiting, ride, launch, flight,
 // landing): the steady steps allocate nothing; the few steps of one-off events (set-off,

@@ -117,9 +117,9 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
     }
     long long frames = 0, allocations = 0;
     for (auto _ : state) {
-        const long long before = testsupport::g_allocations.load(std::memory_order_relaxed);
+        const long long before = testsupport::CountedAllocations();
         s.Frame();
-        allocations += testsupport::g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += testsupport::CountedAllocations() - before;
         ++frames;
     }
     state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);

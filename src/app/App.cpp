@@ -7,11 +7,14 @@
 
 #include "app/DemoScene.h"
 #include "app/DesktopDriver.h"
+#include "app/FrameStats.h"
 #include "app/GameDrivers.h"
 #include "app/HeadlessDriver.h"
 #include "app/Options.h"
 #include "app/Paths.h"
+#include "app/RunResultsWriter.h"
 #include "app/Script.h"
+#include "app/Simulator.h"
 #include "content/GameContent.h"
 #include "platform/audio/AudioClipLibrary.h"
 #include "platform/audio/AudioSystem.h"
@@ -53,6 +56,20 @@ int App::Main(int argc, char** argv) {
         return 0;
     }
 
+    if (o.stats && !o.headless) std::fputs("liftoff: --stats measures headless runs only\n", stderr);
+    if (o.simulate > 0) {
+        Simulator::Settings ss;
+        ss.profiles = o.simulate;
+        ss.runs = o.runs > 0 ? o.runs : 10;
+        ss.seed =
+            o.seed ? *o.seed
+                   : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+        if (!o.seed) std::fprintf(stderr, "liftoff: seed %llu\n", static_cast<unsigned long long>(ss.seed));
+        ss.outDir = o.outDir;
+        ss.remoteSettings = o.remoteSettings;
+        return Simulator::Run(ss);
+    }
+
     const Paths paths = Paths::Resolve(o.profileDir);
     if (auto err = paths.Create(); !err.empty()) {
         std::fprintf(stderr, "liftoff: %s\n", err.c_str());
@@ -70,7 +87,7 @@ int App::Main(int argc, char** argv) {
         return 1;
     }
     engine::Log::AddSink([](engine::Log::Level, std::string_view line) {
-        if (engine::Trace::enabled()) engine::Trace::Write("log", engine::Trace::Fields{{"text", line}});
+        if (engine::Trace::enabled()) engine::TraceLine("log").Field("text", line).Write();
     });
 
     std::optional<Script> script;
@@ -78,6 +95,15 @@ int App::Main(int argc, char** argv) {
         std::string err;
         script = Script::Load(o.scriptFile, err);
         if (!script) return Usage(err);
+    }
+
+    if (!o.resultsFile.empty()) {
+        std::FILE* f = std::fopen(o.resultsFile.c_str(), "a");
+        if (!f) {
+            std::fprintf(stderr, "liftoff: cannot write results %s\n", o.resultsFile.c_str());
+            return 1;
+        }
+        std::fclose(f);
     }
 
     const std::uint64_t seed =
@@ -125,7 +151,8 @@ int App::Main(int argc, char** argv) {
     // Headless runs wait for a fetch at start so the same inputs give the same run.
     if (o.headless && o.remoteSettings.rfind("http", 0) == 0)
         engine::RemoteSettings::Instance().WaitForRefresh(6);
-    engine::AudioClipLibrary::Preload();
+    // Headless runs synthesise each sound on its first play; a window has them made meanwhile.
+    if (!o.headless) engine::AudioClipLibrary::PreloadInBackground();
 
     int rc = 0;
     {
@@ -171,6 +198,13 @@ int App::Main(int argc, char** argv) {
             else {
                 content::BuildGameScene(scene, config);
                 app::AddGameDrivers(scene, config.autoplay, config.runs);
+                if (!o.resultsFile.empty()) {
+                    RunResultsWriter* results = nullptr;
+                    scene.Build([&](engine::Scene& s) {
+                        results = s.CreateGameObject("RunResults")->AddComponent<RunResultsWriter>();
+                    });
+                    results->Open(o.resultsFile);
+                }
             }
         }
 
@@ -182,7 +216,14 @@ int App::Main(int argc, char** argv) {
             s.screenHeight = static_cast<float>(o.height);
             HeadlessDriver driver(scene, settableClock, s);
             if (script) driver.SetScript(std::move(*script));
+            FrameStats stats;
+            const double startup = FrameStats::SecondsSinceProcessStart();
+            if (o.stats) {
+                stats.Start();
+                driver.afterFrame = [&stats](double) { stats.EndFrame(CurrentRunPhase()); };
+            }
             driver.Run();
+            if (o.stats) std::fputs(stats.Report(startup).c_str(), stderr);
         } else if (desktop && !o.screenshotFile.empty()) {
             std::string err;
             Script shotScript = script ? std::move(*script) : Script();

@@ -42,6 +42,8 @@ Headless driver:
   --trace FILE               write one JSON object per line of what happened ("-" = stdout)
   --device-time YYYY-MM-DDTHH:MM:SS   set the device clock at start
   --uptime SECONDS           set the device uptime at start
+  --stats                    at the end, print CPU time and heap allocations per frame of
+                             the menu, ride, flight and landing, and the start-up time
 
 Window:
   --width N, --height N      window size (default 540x960, portrait)
@@ -58,6 +60,15 @@ Game:
   --ads SPEC                 rewarded-video stand-in: test, or fill=0.9,load=1.5,fail=0.1
   --lang CODE                play in this language (EN, RU, UA, DE, FR, ES, PT, IT, PL, TR, ...)
                              instead of the one of LANGUAGE, LC_ALL, LC_MESSAGES or LANG
+
+Balance simulator:
+  --simulate N               play N fresh profiles with the autoplay bot, on every core, for
+                             --runs runs each (default 10), with --remote-settings applied;
+                             profile i uses the seed --seed + i; writes simulation.csv and
+                             simulation.html into --out
+  --out DIR                  where the simulator writes its files (default: the current one)
+  --results FILE             append one CSV line per finished run (run, distance, score,
+                             record, coins, diamonds, upgrade levels, game time)
 
 Script actions: down, up, tap, click <path>, pause, resume, quit, clock <seconds>, reboot,
 ad-close, ad-watch; down X Y, move X Y, up X Y (pixels of the 540x960 screen, origin
@@ -103,6 +114,8 @@ std::optional<std::string> Options::Parse(int argc, char** argv, Options& o) {
             o.dev = true;
         else if (a == "--autoplay")
             o.autoplay = true;
+        else if (a == "--stats")
+            o.stats = true;
         else if (a == "--fullscreen")
             o.fullscreen = true;
         else if (a == "--windowed")
@@ -151,7 +164,13 @@ std::optional<std::string> Options::Parse(int argc, char** argv, Options& o) {
             if (!(err = value(o.lang)) &&
                 Localization::LanguageOfCode(o.lang) == engine::SystemLanguage::Unknown)
                 err = "bad value for --lang: " + o.lang + " (a language code such as EN, RU or DE)";
-        } else if (a == "--consent") {
+        } else if (a == "--simulate") {
+            if (!(err = intValue(1, 100000, n))) o.simulate = static_cast<int>(n);
+        } else if (a == "--out")
+            err = value(o.outDir);
+        else if (a == "--results")
+            err = value(o.resultsFile);
+        else if (a == "--consent") {
             if (!(err = value(o.consent)) && o.consent != "yes" && o.consent != "no" && o.consent != "ask")
                 err = "bad value for --consent: " + o.consent + " (yes, no or ask)";
         } else

@@ -22,6 +22,7 @@ struct Options {
     std::optional<double> uptime;
     std::string scriptFile;
     std::string traceFile;
+    bool stats = false;  // per-phase cost of the frames, printed at the end
     // Window.
     int width = 540;
     int height = 960;
@@ -36,6 +37,10 @@ struct Options {
     std::string consent;  // yes | no | ask
     std::string ads;
     std::string lang;  // a language code that replaces the device's language ("" = the device's)
+    // Balance simulator.
+    int simulate = 0;          // profiles to play; 0 = no simulation
+    std::string outDir = ".";  // where its files go
+    std::string resultsFile;   // one CSV line per finished run
 
     // Returns an error message for a wrong flag or value, or nothing.
     static std::optional<std::string> Parse(int argc, char** argv, Options& out);

@@ -12,12 +12,6 @@
 #include "run/GameManager.h"
 #include "run/PlayerController.h"
 
-namespace {
-engine::Trace::Fields Vec(const glm::vec3& v) {
-    return engine::Trace::Fields::array({v.x, v.y, v.z});
-}
-}  // namespace
-
 void RunTracer::Start() {
     if (Game::Instance) listener_ = Game::Instance->gameOverSettled.AddListener([this] { OnRunOver(); });
     if (engine::Trace::enabled()) StartCoroutine(EveryStep());
@@ -35,21 +29,22 @@ engine::Routine RunTracer::EveryStep() {
         if (!p || !engine::Trace::enabled()) continue;
         const GameManager* gm = GameManager::Instance;
         const engine::Rigidbody* pelvis = p->m_ragdollPelvis.get();
-        engine::Trace::Fields f;
-        f["pos"] = Vec(pelvis ? pelvis->position() : glm::vec3(0));
-        f["vel"] = Vec(pelvis ? pelvis->velocity() : glm::vec3(0));
-        f["dist"] = Data::s_discanceInAir;
-        f["grounded"] = Data::s_isGrounded;
-        f["over"] = Data::s_isGameOver;
-        f["pressed"] = Game::Instance && Game::Instance->m_isPressed;
-        f["jumpState"] = p->m_jumpState;
-        f["roadState"] = p->m_roadState;
-        f["onBike"] = p->m_isOnBike;
-        f["crashed"] = p->m_isCrashed;
-        f["fuel"] = gm ? gm->m_jetFlyForwardTimer : 0.0f;
-        f["factor"] = Data::s_firstJumpFactor;
-        f["timeScale"] = engine::Time::timeScale;
-        engine::Trace::Write("step", f);
+        // Built in the trace's reused buffer: a step line allocates nothing.
+        engine::TraceLine("step")
+            .Field("pos", pelvis ? pelvis->position() : glm::vec3(0))
+            .Field("vel", pelvis ? pelvis->velocity() : glm::vec3(0))
+            .Field("dist", Data::s_discanceInAir)
+            .Field("grounded", Data::s_isGrounded)
+            .Field("over", Data::s_isGameOver)
+            .Field("pressed", Game::Instance && Game::Instance->m_isPressed)
+            .Field("jumpState", p->m_jumpState)
+            .Field("roadState", p->m_roadState)
+            .Field("onBike", p->m_isOnBike)
+            .Field("crashed", p->m_isCrashed)
+            .Field("fuel", gm ? gm->m_jetFlyForwardTimer : 0.0f)
+            .Field("factor", Data::s_firstJumpFactor)
+            .Field("timeScale", engine::Time::timeScale)
+            .Write();
     }
 }
 

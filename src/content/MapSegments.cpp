@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/render/MeshRenderer.h"
 
 using engine::GameObject;
 using glm::vec3;
@@ -67,9 +68,9 @@ void Palm(engine::ModelBuilder& m, vec3 p, float h) {
               vec3(1), c::kLeaf);
 }
 
-// Everything that is only looked at in one segment: ground, road, roadside pieces.
-std::shared_ptr<engine::Mesh> SceneryLook(const std::string& key, Theme theme, float length,
-                                          std::uint32_t seed) {
+// The flat part of a segment: ground, road and its markings. It receives shadows but casts
+// none (nothing lies below it), which keeps the biggest mesh of the view out of the shadow map.
+std::shared_ptr<engine::Mesh> FlatLook(const std::string& key, Theme theme, float length) {
     return looks::Cached(key, [=] {
         engine::ModelBuilder m;
         const vec4 ground = theme == Theme::Desert
@@ -84,6 +85,15 @@ std::shared_ptr<engine::Mesh> SceneryLook(const std::string& key, Theme theme, f
         for (float x : {-kRoadWidth * 0.5f, kRoadWidth * 0.5f})
             m.Add(engine::MeshBuilder::Plane(0.25f, length, 1, 4), vec3(x, 0.02f, length * 0.5f), vec3(0),
                   vec3(1), c::kYellow);
+        return m.Build(engine::Shading::Flat);
+    });
+}
+
+// What stands on a segment: houses, trees, rocks, roadside posts; these cast shadows.
+std::shared_ptr<engine::Mesh> PropsLook(const std::string& key, Theme theme, float length,
+                                        std::uint32_t seed) {
+    return looks::Cached(key, [=] {
+        engine::ModelBuilder m;
         Scatter rnd{seed};
         for (float z = 5; z < length; z += rnd.Range(7, 16)) {
             for (float side : {-1.0f, 1.0f}) {
@@ -138,7 +148,10 @@ GameObject* Segment(engine::Scene& s, const std::string& name, Theme theme, floa
     box->size(vec3(tuning::kMapWidth, 2, length + 0.5f));
     box->friction(0.4f);
     GameObject* scenery = kit::Node(s, "Scenery", &root->transform());
-    looks::Show(*scenery, SceneryLook("map." + name, theme, length, seed));
+    looks::Show(*scenery, FlatLook("map." + name, theme, length));
+    if (auto* flat = scenery->GetComponent<engine::MeshRenderer>()) flat->castShadows(false);
+    GameObject* props = kit::Node(s, "Props", &scenery->transform());
+    looks::Show(*props, PropsLook("map.props." + name, theme, length, seed));
     return root;
 }
 

@@ -247,14 +247,16 @@ void SkinChange::SetBikePart(int id, int level) {
 }
 
 void SkinChange::EnableSkinCollider(bool isEnable) {
-    for (auto& c : m_bikeCollider)
-        if (c) c->SetActive(false);
-    if (!isEnable) return;
-    const int skin = Stats::BikeSkin();
-    if (Has(m_bikeCollider, skin))
-        m_bikeCollider[static_cast<std::size_t>(skin)]->SetActive(true);
-    else if (Has(m_bikeCollider, 0))
-        m_bikeCollider[0]->SetActive(true);  // a stored number beyond the bikes rides bike 0
+    // Only the entries whose state changes are switched: the bike calls this at every ground
+    // contact, and switching the worn skin's collider off and on again would rebuild its body
+    // and restart its contacts each time.
+    int skin = -1;
+    if (isEnable) {
+        skin = Stats::BikeSkin();
+        if (!Has(m_bikeCollider, skin)) skin = 0;  // a stored number beyond the bikes rides bike 0
+    }
+    for (int i = 0; i < static_cast<int>(m_bikeCollider.size()); ++i)
+        if (auto& c = m_bikeCollider[static_cast<std::size_t>(i)]) c->SetActive(i == skin);
 }
 
 void SkinChange::EnableAll() {

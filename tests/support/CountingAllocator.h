@@ -1,68 +1,32 @@
 #pragma once
-// Counts every heap allocation of the program that includes this header: C++ operator new and,
-// once a program hands CountedAlloc and CountedFree to a library's allocator hook (Bullet's
-// btAlignedAllocSetCustom), the library's own. Include it in exactly one file of a program (a
-// benchmark is one file; a test folder is one program) and read AllocationCount around the
-// code to measure.
-#include <atomic>
-#include <cstdlib>
-#include <new>
+// Heap allocations of the calling thread, counted by the interposing allocator that the
+// benchmarks, the test programs and the binary link (malloc, calloc, realloc and the aligned
+// forms; operator new and Bullet's allocator go through malloc). A sanitizer build brings its
+// own allocator and has no counter: tests of what must not allocate skip there, and the
+// benchmarks say so instead of reporting 0.
+#include <cstdio>
 
-// The malloc/free pairs below are deliberate; inlined at call sites they look mismatched.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#include "platform/core/AllocationCounter.h"
 
 namespace testsupport {
 
-inline std::atomic<long long> g_allocations{0};
-// While set, and with ALLOC_TRAP in the environment, the next allocation stops the program:
-// run it under a debugger to see where the allocation comes from.
-inline std::atomic<bool> g_allocationTrap{false};
-
-inline void* CountedAlloc(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (g_allocationTrap.load(std::memory_order_relaxed) && std::getenv("ALLOC_TRAP")) __builtin_trap();
-    return std::malloc(n ? n : 1);
-}
-inline void CountedFree(void* p) {
-    std::free(p);
+inline long long CountedAllocations() {
+    if (!engine::AllocationCounter::available()) {
+        static const bool warned = (std::fputs("no allocation counter linked\n", stderr), true);
+        (void)warned;
+    }
+    return engine::AllocationCounter::thisThread();
 }
 
 // The allocations made since it was created (or last restarted).
 class AllocationCount {
 public:
     AllocationCount() { Restart(); }
-    void Restart() { start_ = g_allocations.load(std::memory_order_relaxed); }
-    long long count() const { return g_allocations.load(std::memory_order_relaxed) - start_; }
+    void Restart() { start_ = CountedAllocations(); }
+    long long count() const { return CountedAllocations() - start_; }
 
 private:
     long long start_ = 0;
 };
 
 }  // namespace testsupport
-
-void* operator new(std::size_t n) {
-    if (void* p = testsupport::CountedAlloc(n)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    if (void* p = testsupport::CountedAlloc(n)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    return testsupport::CountedAlloc(n);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    return testsupport::CountedAlloc(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}

@@ -181,8 +181,9 @@ Transform* Animator::FindBone(const std::string& name) {
 // Depth-first below the animator's object; an active match wins over an inactive one.
 GameObject* Animator::SearchBone(std::string_view name) const {
     GameObject* inactive = nullptr;
-    // Reused: a bone that stays hidden is looked for every frame, and that must not allocate.
-    static std::vector<Transform*> stack;
+    // A bone that is gone (a skin swap, a body thrown off) is looked for every frame, so the
+    // search reuses its stack.
+    std::vector<Transform*>& stack = searchStack_;
     stack.clear();
     for (int i = transform().childCount() - 1; i >= 0; --i) stack.push_back(transform().GetChild(i));
     while (!stack.empty()) {

@@ -91,6 +91,7 @@ private:
     std::map<std::string, int, std::less<>> ints_;
     std::map<std::string, bool, std::less<>> bools_;
     std::map<std::string, Bone, std::less<>> bones_;
+    mutable std::vector<Transform*> searchStack_;
     std::string default_, current_;
     float time_ = 0;
     float speed_ = 1;

@@ -1,28 +1,49 @@
 #pragma once
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace engine {
 
 // A mono sound: float samples in [-1, 1] at a fixed rate (44100 Hz unless said otherwise).
-// Clips are immutable once built and shared between sources and the mixer's voices.
+// Clips are immutable once built and shared between sources and the mixer's voices. A clip
+// may be made lazily: its samples are synthesised on the first read (from any thread, once),
+// so a program pays only for the sounds it plays.
 class AudioClip {
 public:
     static constexpr int kDefaultFrequency = 44100;
+    using Maker = std::function<std::vector<float>()>;
 
     AudioClip(std::string name, std::vector<float> samples, int frequency = kDefaultFrequency);
+    AudioClip(std::string name, Maker make, int frequency = kDefaultFrequency);
+    AudioClip(const AudioClip&) = delete;
+    AudioClip& operator=(const AudioClip&) = delete;
 
     const std::string& name() const { return name_; }
-    const std::vector<float>& samples() const { return samples_; }
+    const std::vector<float>& samples() const {
+        if (make_)
+            std::call_once(once_, [this] {
+                samples_ = make_();
+                made_.store(true, std::memory_order_release);
+            });
+        return samples_;
+    }
     int frequency() const { return frequency_; }
-    int sampleCount() const { return static_cast<int>(samples_.size()); }
+    int sampleCount() const { return static_cast<int>(samples().size()); }
     // Length in seconds.
     float length() const;
+    // False while a lazy clip has not been read yet.
+    bool made() const;
 
 private:
     std::string name_;
-    std::vector<float> samples_;
+    Maker make_;
+    mutable std::once_flag once_;
+    mutable std::atomic<bool> made_{false};
+    mutable std::vector<float> samples_;
     int frequency_;
 };
 

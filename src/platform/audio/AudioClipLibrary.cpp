@@ -1,8 +1,10 @@
 #include "platform/audio/AudioClipLibrary.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "platform/audio/ProceduralSounds.h"
 #include "platform/core/Log.h"
@@ -25,11 +27,16 @@ AudioClipPtr AudioClipLibrary::Get(std::string_view name) {
         std::lock_guard lock(s.mutex);
         if (auto it = s.clips.find(name); it != s.clips.end()) return it->second;
     }
-    AudioClipPtr clip = ProceduralSounds::Generate(name);  // outside the lock: may take milliseconds
-    if (!clip) {
+    const auto& known = ProceduralSounds::Names();
+    if (std::find(known.begin(), known.end(), name) == known.end()) {
         Log::Warning("no sound clip named " + std::string(name));
         return nullptr;
     }
+    // Synthesised on its first play (a few milliseconds each), not when the scene is built.
+    AudioClipPtr clip = std::make_shared<AudioClip>(std::string(name), [n = std::string(name)] {
+        AudioClipPtr made = ProceduralSounds::Generate(n);
+        return made ? made->samples() : std::vector<float>();
+    });
     std::lock_guard lock(s.mutex);
     auto [it, inserted] = s.clips.emplace(std::string(name), clip);
     return it->second;  // a clip registered meanwhile wins
@@ -52,7 +59,35 @@ std::vector<std::string> AudioClipLibrary::Names() {
 }
 
 void AudioClipLibrary::Preload() {
-    for (const std::string& name : ProceduralSounds::Names()) Get(name);
+    for (const std::string& name : ProceduralSounds::Names())
+        if (AudioClipPtr clip = Get(name)) clip->samples();
+}
+
+namespace {
+// The background synthesis, joined before the clip store goes away at exit.
+struct Preloader {
+    std::thread thread;
+    std::atomic<bool> stop{false};
+    ~Preloader() {
+        stop = true;
+        if (thread.joinable()) thread.join();
+    }
+};
+}  // namespace
+
+void AudioClipLibrary::PreloadInBackground() {
+    TheStore();  // made first, so it outlives the preloader
+    static Preloader preloader;
+    if (preloader.thread.joinable()) return;
+    std::vector<AudioClipPtr> clips;
+    for (const std::string& name : ProceduralSounds::Names())
+        if (AudioClipPtr clip = Get(name)) clips.push_back(std::move(clip));
+    preloader.thread = std::thread([clips = std::move(clips)] {
+        for (const AudioClipPtr& clip : clips) {
+            if (preloader.stop) return;
+            clip->samples();
+        }
+    });
 }
 
 }  // namespace engine

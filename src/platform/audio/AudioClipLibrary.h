@@ -7,8 +7,8 @@
 
 namespace engine {
 
-// Every clip the game can fetch by name: the procedural sounds (made on first request, or all
-// at once by Preload at start) and any clip registered by hand. Thread-safe.
+// Every clip the game can fetch by name: the procedural sounds (made on their first play, or all
+// ahead by Preload) and any clip registered by hand. Thread-safe.
 class AudioClipLibrary {
 public:
     // The clip of that name; nullptr (and a warning) for a name nobody knows.
@@ -17,8 +17,11 @@ public:
     static void Register(AudioClipPtr clip);
     // Procedural names first, then registered ones, each once.
     static std::vector<std::string> Names();
-    // Generates every procedural clip now, so no frame pays for it later.
+    // Synthesises every procedural clip now, so no frame pays for it later.
     static void Preload();
+    // The same on a background thread: start-up goes on meanwhile, and a clip played before
+    // its turn is made at once by the player (each clip is made once).
+    static void PreloadInBackground();
 };
 
 }  // namespace engine

@@ -148,8 +148,12 @@ void AudioMixer::RenderUntil(double seconds, std::vector<float>* capture) {
     auto mixTo = [&](std::int64_t frame) {
         while (rendered_ < frame) {
             const int n = static_cast<int>(std::min<std::int64_t>(frame - rendered_, kChunk));
-            Mix(buffer, n);
-            if (capture) capture->insert(capture->end(), buffer, buffer + 2 * n);
+            if (capture) {
+                Mix(buffer, n);
+                capture->insert(capture->end(), buffer, buffer + 2 * n);
+            } else {
+                Advance(n);
+            }
         }
     };
     for (auto& c : applying_) {
@@ -213,6 +217,47 @@ void AudioMixer::Mix(float* stereo, int frames) {
         stereo += 2 * n;
         frames -= n;
     }
+}
+
+void AudioMixer::Advance(int frames) {
+    // The same voice state as Mix leaves after `frames` frames, in a few steps per voice.
+    for (auto& v : voices_) {
+        if (!v.id) continue;
+        int left = frames;
+        if (v.delay > 0) {
+            const std::int64_t wait = std::min<std::int64_t>(v.delay, left);
+            v.delay -= wait;
+            left -= static_cast<int>(wait);
+        }
+        if (left == 0) continue;
+        if (v.gain != v.target) {
+            const int need = static_cast<int>(std::ceil(std::fabs(v.target - v.gain) / kRampPerFrame));
+            if (need <= left) {
+                v.gain = v.target;
+            } else {
+                v.gain += std::copysign(kRampPerFrame * static_cast<float>(left), v.target - v.gain);
+            }
+            if (v.stopping && v.gain <= 0.0f) {
+                v = Voice{};
+                continue;
+            }
+        }
+        if (v.stopping && v.gain <= 0.0f) {
+            v = Voice{};
+            continue;
+        }
+        const double count = static_cast<double>(v.clip->sampleCount());
+        const double step = static_cast<double>(v.pitch) * v.clip->frequency() / kSampleRate;
+        v.position += step * left;
+        if (v.position >= count) {
+            if (!v.loop)
+                v = Voice{};
+            else
+                v.position = std::fmod(v.position, count);
+        }
+    }
+    appliedMaster_ = mute_.load(std::memory_order_relaxed) ? 0.0f : master_.load(std::memory_order_relaxed);
+    rendered_ += frames;
 }
 
 int AudioMixer::activeVoiceCount() const {

@@ -42,6 +42,8 @@ public:
     void Render(float* stereo, int frames);
     // Offline rendering in step with game time: mixes up to `seconds` of output, applying each
     // command when the output reaches its stamp. Appends the frames to `capture` if given.
+    // Without `capture` nobody hears the output, so the voices are only advanced (delays,
+    // gain ramps, positions, ends) and no sample is summed.
     void RenderUntil(double seconds, std::vector<float>* capture = nullptr);
     std::int64_t renderedFrames() const { return rendered_; }
 
@@ -78,6 +80,7 @@ private:
     void Post(Command c);
     void Apply(Command& c);
     void Mix(float* stereo, int frames);
+    void Advance(int frames);
     Voice* Find(VoiceId id);
 
     std::mutex mutex_;

@@ -124,12 +124,13 @@ void SoundSource::PlayDelayed(float seconds) {
     position_ = 0;
     voice_ = mixer ? mixer->Play(clip_, effectiveVolume(), pitch_, loop_, delay) : 0;
     if (Trace::enabled()) {
-        Trace::Fields f;
-        f["name"] = gameObject().name().empty() ? clip_->name() : gameObject().name();
-        f["volume"] = Rounded(volume_);
-        f["pitch"] = Rounded(pitch_);
-        f["delay"] = Rounded(delay);
-        Trace::Write("sound", f);
+        // Built in the trace's reused buffer: a sound line allocates nothing.
+        TraceLine("sound")
+            .Field("name", gameObject().name().empty() ? clip_->name() : gameObject().name())
+            .Field("volume", Rounded(volume_))
+            .Field("pitch", Rounded(pitch_))
+            .Field("delay", Rounded(delay))
+            .Write();
     }
 }
 

@@ -1,8 +1,42 @@
 #include "platform/core/Trace.h"
 
+#include <memory>
+
 #include "platform/core/Time.h"
 
 namespace engine {
+namespace {
+using Json = Trace::Fields;
+using Serializer = nlohmann::detail::serializer<Json>;
+
+// The buffer lines are built in, and a serializer that appends to it: both made once.
+struct LineBuffer {
+    std::string text;
+    Serializer serializer{nlohmann::detail::output_adapter<char>(text), ' ', Json::error_handler_t::replace};
+    bool busy = false;
+    LineBuffer() { text.reserve(1024); }
+};
+LineBuffer& Shared() {
+    static LineBuffer buffer;
+    return buffer;
+}
+
+// A JSON string as the library writes it; plain printable ASCII (every key and kind we use)
+// is copied as it is, anything else goes through the library.
+void AppendString(std::string& out, Serializer* s, std::string_view text) {
+    bool plain = true;
+    for (char c : text) plain = plain && c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
+    if (plain) {
+        out += '"';
+        out += text;
+        out += '"';
+    } else if (s) {
+        s->dump(Json(text), false, false, 0);
+    } else {
+        out += Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+    }
+}
+}  // namespace
 
 bool Trace::Open(const std::string& path) {
     Close();
@@ -27,19 +61,107 @@ void Trace::Close() {
 
 void Trace::Write(std::string_view ev, const Fields& fields) {
     if (!out_) return;
-    Fields line = Fields::object();
-    line["ev"] = ev;
-    line["t"] = Time::time;
-    line["rt"] = Time::unscaledTime;
+    bool overrides = false;  // a field named like a header field replaces its value in place
     if (fields.is_object())
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+            overrides = overrides || it.key() == "ev" || it.key() == "t" || it.key() == "rt";
+    if (overrides) {
+        Fields line = Fields::object();
+        line["ev"] = ev;
+        line["t"] = Time::time;
+        line["rt"] = Time::unscaledTime;
         for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
-    const std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    std::fwrite(text.data(), 1, text.size(), out_);
-    std::fputc('\n', out_);
+        const std::string text = line.dump(-1, ' ', false, Fields::error_handler_t::replace) + '\n';
+        std::fwrite(text.data(), 1, text.size(), out_);
+        return;
+    }
+    TraceLine line(ev);
+    if (fields.is_object())
+        for (auto it = fields.begin(); it != fields.end(); ++it) {
+            line.Key(it.key());
+            line.Value(it.value());
+        }
+    line.Write();
 }
 
 void Trace::Flush() {
     if (out_) std::fflush(out_);
+}
+
+TraceLine::TraceLine(std::string_view ev)
+    : text_(Shared().busy ? *new std::string() : Shared().text), shared_(!Shared().busy) {
+    if (shared_) Shared().busy = true;
+    text_.clear();
+    text_ += "{\"ev\":";
+    AppendString(text_, shared_ ? &Shared().serializer : nullptr, ev);
+    Field("t", Time::time);
+    Field("rt", Time::unscaledTime);
+}
+
+TraceLine::~TraceLine() {
+    if (!written_) Write();
+    if (shared_)
+        Shared().busy = false;
+    else
+        delete &text_;
+}
+
+void TraceLine::Key(std::string_view key) {
+    text_ += ',';
+    AppendString(text_, shared_ ? &Shared().serializer : nullptr, key);
+    text_ += ':';
+}
+
+void TraceLine::Value(const Json& v) {
+    if (shared_) {
+        Shared().serializer.dump(v, false, false, 0);
+    } else {
+        text_ += v.dump(-1, ' ', false, Json::error_handler_t::replace);
+    }
+}
+
+TraceLine& TraceLine::Field(std::string_view key, double v) {
+    Key(key);
+    Value(Json(v));
+    return *this;
+}
+
+TraceLine& TraceLine::Field(std::string_view key, int v) {
+    Key(key);
+    Value(Json(v));
+    return *this;
+}
+
+TraceLine& TraceLine::Field(std::string_view key, bool v) {
+    Key(key);
+    Value(Json(v));
+    return *this;
+}
+
+TraceLine& TraceLine::Field(std::string_view key, const glm::vec3& v) {
+    Key(key);
+    text_ += '[';
+    Value(Json(static_cast<double>(v.x)));
+    text_ += ',';
+    Value(Json(static_cast<double>(v.y)));
+    text_ += ',';
+    Value(Json(static_cast<double>(v.z)));
+    text_ += ']';
+    return *this;
+}
+
+TraceLine& TraceLine::Field(std::string_view key, std::string_view v) {
+    Key(key);
+    AppendString(text_, shared_ ? &Shared().serializer : nullptr, v);
+    return *this;
+}
+
+void TraceLine::Write() {
+    if (written_) return;
+    written_ = true;
+    if (!Trace::enabled()) return;
+    text_ += "}\n";
+    std::fwrite(text_.data(), 1, text_.size(), Trace::out_);
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdio>
+#include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -19,8 +20,38 @@ public:
     static void Flush();
 
 private:
+    friend class TraceLine;
     static inline std::FILE* out_ = nullptr;
     static inline bool ownsFile_ = false;
+};
+
+// One trace line built field by field in a reused buffer, for the lines written at every step:
+// numbers, flags and vectors allocate nothing. The text is the same as Trace::Write makes of
+// the same fields.
+class TraceLine {
+public:
+    explicit TraceLine(std::string_view ev);
+    TraceLine(const TraceLine&) = delete;
+    TraceLine& operator=(const TraceLine&) = delete;
+    ~TraceLine();
+
+    TraceLine& Field(std::string_view key, double v);
+    TraceLine& Field(std::string_view key, float v) { return Field(key, static_cast<double>(v)); }
+    TraceLine& Field(std::string_view key, int v);
+    TraceLine& Field(std::string_view key, bool v);
+    TraceLine& Field(std::string_view key, const glm::vec3& v);
+    TraceLine& Field(std::string_view key, std::string_view v);
+    TraceLine& Field(std::string_view key, const char* v) { return Field(key, std::string_view(v)); }
+    // Ends the line and writes it (once; the destructor writes a line not yet written).
+    void Write();
+
+private:
+    friend class Trace;
+    void Key(std::string_view key);
+    void Value(const Trace::Fields& v);
+    std::string& text_;
+    bool shared_;  // built in the shared buffer (false: a line started while another is open)
+    bool written_ = false;
 };
 
 }  // namespace engine

@@ -36,6 +36,15 @@ bool SphereInside(const Planes& planes, const glm::vec3& c, float r) {
     return true;
 }
 
+// A sphere moved from `a` to `b` (a capsule) against convex planes.
+bool SweptSphereInside(const Planes& planes, const glm::vec3& a, const glm::vec3& b, float r) {
+    for (const auto& p : planes) {
+        const glm::vec3 n(p);
+        if (glm::dot(n, a) + p.w < -r && glm::dot(n, b) + p.w < -r) return false;
+    }
+    return true;
+}
+
 // A renderer's bounding sphere after the bend.
 struct Sphere {
     glm::vec3 center;
@@ -64,8 +73,10 @@ bool InScene(const Component* c, const Scene& scene) {
     return &c->scene() == &scene;
 }
 
+// `slice` receives the view-projection of the camera's frustum cut at the shadow distance: the
+// only place where a shadow can be seen.
 ShadowView FitShadow(const CameraView& v, const Camera& cam, float aspect, const Light& light, float distance,
-                     int size) {
+                     int size, glm::mat4& slice) {
     ShadowView s;
     s.enabled = true;
     s.size = size;
@@ -78,7 +89,8 @@ ShadowView FitShadow(const CameraView& v, const Camera& cam, float aspect, const
                          ? glm::ortho(-cam.orthographicSize() * aspect, cam.orthographicSize() * aspect,
                                       -cam.orthographicSize(), cam.orthographicSize(), n, f)
                          : glm::perspective(glm::radians(cam.fieldOfView()), aspect, n, f);
-    const glm::mat4 inv = glm::inverse(proj * v.view);
+    slice = proj * v.view;
+    const glm::mat4 inv = glm::inverse(slice);
     std::array<glm::vec3, 8> corners;
     glm::vec3 center(0);
     for (int i = 0; i < 8; ++i) {
@@ -114,46 +126,63 @@ bool SameBatch(const DrawItem& a, const DrawItem& b) {
     return a.mesh == b.mesh && a.shader == b.shader && a.mirrored == b.mirrored;
 }
 
+}  // namespace
+
+// A stable sort through an index list (std::stable_sort would take a fresh buffer each time).
+template <class T, class Less>
+void RenderQueue::StableSort(std::vector<T>& items, std::vector<T>& scratch, Less less) {
+    if (items.size() < 2) return;
+    order_.resize(items.size());
+    for (std::uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
+    std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
+        if (less(items[a], items[b])) return true;
+        if (less(items[b], items[a])) return false;
+        return a < b;
+    });
+    scratch.clear();
+    for (std::uint32_t i : order_) scratch.push_back(items[i]);
+    // Copied back rather than swapped, so every list keeps a capacity of its own.
+    items.assign(scratch.begin(), scratch.end());
+}
+
 // Opaque items in batches of one mesh and shader, ordered by how far their farthest point
 // is: small near things first, the ground and other huge things last, so the depth test
 // rejects hidden pixels before they are shaded. Inside a batch, instances run near to far.
-void SortOpaque(std::vector<DrawItem>& items) {
-    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+void RenderQueue::SortOpaque(std::vector<DrawItem>& items) {
+    StableSort(items, sorted_, [](const DrawItem& a, const DrawItem& b) {
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
         if (a.shader != b.shader) return a.shader < b.shader;
         if (a.mirrored != b.mirrored) return b.mirrored;
         return a.distance < b.distance;
     });
-    struct Batch {
-        std::size_t begin, end;
-        float key;
-    };
-    std::vector<Batch> batches;
+    batches_.clear();
     for (std::size_t i = 0; i < items.size();) {
         std::size_t j = i + 1;
         while (j < items.size() && SameBatch(items[i], items[j])) ++j;
         float key = items[i].distance + items[i].radius;
         for (std::size_t k = i + 1; k < j; ++k) key = std::min(key, items[k].distance + items[k].radius);
-        batches.push_back({i, j, key});
+        batches_.push_back({i, j, key});
         i = j;
     }
-    std::stable_sort(batches.begin(), batches.end(),
-                     [](const Batch& a, const Batch& b) { return a.key < b.key; });
-    std::vector<DrawItem> out;
-    out.reserve(items.size());
-    for (const auto& b : batches)
-        out.insert(out.end(), items.begin() + static_cast<std::ptrdiff_t>(b.begin),
-                   items.begin() + static_cast<std::ptrdiff_t>(b.end));
-    items.swap(out);
+    // Few batches: an insertion sort keeps equal keys in order without a buffer.
+    for (std::size_t i = 1; i < batches_.size(); ++i)
+        for (std::size_t j = i; j > 0 && batches_[j].key < batches_[j - 1].key; --j)
+            std::swap(batches_[j], batches_[j - 1]);
+    sorted_.clear();
+    for (const auto& b : batches_)
+        sorted_.insert(sorted_.end(), items.begin() + static_cast<std::ptrdiff_t>(b.begin),
+                       items.begin() + static_cast<std::ptrdiff_t>(b.end));
+    items.assign(sorted_.begin(), sorted_.end());
 }
 
-}  // namespace
-
 void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
-    views_.clear();
+    std::size_t used = 0;  // views filled this frame; the rest are dropped at the end
     visible_ = culled_ = 0;
     lighting_ = {};
-    if (fbWidth <= 0 || fbHeight <= 0) return;
+    if (fbWidth <= 0 || fbHeight <= 0) {
+        views_.clear();
+        return;
+    }
 
     // Lighting, fog, bend.
     const Light* light = nullptr;
@@ -189,20 +218,15 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
         light && light->shadows() != LightShadows::None && QualitySettings::shadows != ShadowQuality::Disable;
 
     // Renderers of this scene, once: pose, bent sphere, material data.
-    struct Candidate {
-        DrawItem item;
-        Sphere sphere;
-        bool transparent;
-        bool castShadows;
-        std::uint32_t layerBit;
-    };
-    std::vector<Candidate> cands;
-    std::size_t pieces = 0;
-    for (const SkinnedMeshRenderer* r : SkinnedMeshRenderer::All()) pieces += r->pieces().size();
-    cands.reserve(MeshRenderer::All().size() + pieces);
+    std::vector<Candidate>& cands = candidates_;
+    cands.clear();
     auto add = [&](const Mesh* mesh, const Material* m, const glm::mat4& model, const Bounds& bounds,
                    bool castShadows, bool receiveShadows, int layer) {
-        Candidate c{{}, BentSphere(bounds, bend), false, castShadows, 0};
+        Candidate c;
+        const Sphere sphere = BentSphere(bounds, bend);
+        c.center = sphere.center;
+        c.radius = sphere.radius;
+        c.castShadows = castShadows;
         c.item.mesh = mesh;
         c.item.model = model;
         c.item.mirrored = glm::determinant(glm::mat3(c.item.model)) < 0;
@@ -227,6 +251,7 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
         add(r->mesh().get(), r->sharedMaterial().get(), r->transform().localToWorldMatrix(), r->worldBounds(),
             r->castShadows(), r->receiveShadows(), r->gameObject().layer());
     }
+    // Skinned renderers: one candidate per piece, at its bone's pose.
     for (const SkinnedMeshRenderer* r : SkinnedMeshRenderer::All()) {
         if (!InScene(r, scene) || !r->isActiveAndEnabled()) continue;
         for (std::size_t i = 0; i < r->pieces().size(); ++i) {
@@ -239,14 +264,32 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
     }
 
     // Cameras of this scene by depth (stable: creation order breaks ties).
-    std::vector<const Camera*> cams;
+    std::vector<const Camera*>& cams = cameras_;
+    cams.clear();
     for (const Camera* c : Camera::All())
         if (InScene(c, scene) && c->isActiveAndEnabled()) cams.push_back(c);
-    std::stable_sort(cams.begin(), cams.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
+    for (std::size_t i = 1; i < cams.size(); ++i)  // insertion sort: stable, no buffer
+        for (std::size_t j = i; j > 0 && cams[j]->depth() < cams[j - 1]->depth(); --j)
+            std::swap(cams[j], cams[j - 1]);
 
     for (const Camera* cam : cams) {
-        CameraView v;
+        if (used == views_.size()) views_.emplace_back();
+        CameraView& v = views_[used];
+        // A fresh view that keeps the capacity of its lists.
+        {
+            std::vector<DrawItem> opaque = std::move(v.opaque), transparent = std::move(v.transparent),
+                                  casters = std::move(v.shadow.casters);
+            std::vector<TextItem> texts = std::move(v.texts);
+            v = CameraView{};
+            opaque.clear();
+            transparent.clear();
+            casters.clear();
+            texts.clear();
+            v.opaque = std::move(opaque);
+            v.transparent = std::move(transparent);
+            v.shadow.casters = std::move(casters);
+            v.texts = std::move(texts);
+        }
         v.camera = cam;
         const ViewportRect& r = cam->rect();
         const float x0 = std::clamp(r.x, 0.0f, 1.0f), y0 = std::clamp(r.y, 0.0f, 1.0f);
@@ -275,14 +318,14 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
         bool anyReceiver = false;
         for (const Candidate& c : cands) {
             if (!(c.layerBit & mask)) continue;
-            if (!SphereInside(planes, c.sphere.center, c.sphere.radius)) {
+            if (!SphereInside(planes, c.center, c.radius)) {
                 ++culled_;
                 continue;
             }
             ++visible_;
             DrawItem item = c.item;
-            item.distance = glm::length(c.sphere.center - v.position);
-            item.radius = c.sphere.radius;
+            item.distance = glm::length(c.center - v.position);
+            item.radius = c.radius;
             if (c.transparent)
                 v.transparent.push_back(item);
             else
@@ -290,8 +333,8 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
             anyReceiver = anyReceiver || (item.receiveShadows && !c.transparent);
         }
         SortOpaque(v.opaque);
-        std::stable_sort(v.transparent.begin(), v.transparent.end(),
-                         [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+        StableSort(v.transparent, sorted_,
+                   [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
 
         for (const TextMesh* t : TextMesh::All()) {
             if (!InScene(t, scene) || !t->isActiveAndEnabled() || t->quads().empty()) continue;
@@ -317,24 +360,36 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
             ti.distance = glm::length(s.center - v.position);
             v.texts.push_back(ti);
         }
-        std::stable_sort(v.texts.begin(), v.texts.end(),
-                         [](const TextItem& a, const TextItem& b) { return a.distance > b.distance; });
+        StableSort(v.texts, sortedTexts_,
+                   [](const TextItem& a, const TextItem& b) { return a.distance > b.distance; });
 
         if (shadowsWanted && anyReceiver) {
+            std::vector<DrawItem> casters = std::move(v.shadow.casters);
+            glm::mat4 slice(1);
             v.shadow = FitShadow(v, *cam, aspect, *light, QualitySettings::effectiveShadowDistance(),
-                                 QualitySettings::shadowMapSize());
-            // Casters: anything inside the light's box, seen by this camera's layers.
+                                 QualitySettings::shadowMapSize(), slice);
+            v.shadow.casters = std::move(casters);
+            // Casters: inside the light's box, seen by this camera's layers, and with a shadow
+            // that can fall into the visible slice: the sphere swept along the light's way
+            // must touch the slice (the houses behind the camera or far to the side cast
+            // nothing anyone sees).
             const Planes box = FrustumPlanes(v.shadow.lightViewProj);
+            const Planes seen = FrustumPlanes(slice);
+            // The light's box is 2 radii + 80 m deep: no shadow is longer than that.
+            const float boxRadius = v.shadow.texelWorld * static_cast<float>(v.shadow.size) * 0.5f;
+            const glm::vec3 reach = lighting_.direction * (2.0f * boxRadius + 81.0f);
             for (const Candidate& c : cands) {
                 if (!c.castShadows || c.item.shader == ShaderKind::Gradient || !(c.layerBit & mask)) continue;
-                if (!SphereInside(box, c.sphere.center, c.sphere.radius)) continue;
+                if (!SphereInside(box, c.center, c.radius)) continue;
+                if (!SweptSphereInside(seen, c.center, c.center + reach, c.radius)) continue;
                 v.shadow.casters.push_back(c.item);
             }
-            std::stable_sort(v.shadow.casters.begin(), v.shadow.casters.end(),
-                             [](const DrawItem& a, const DrawItem& b) { return a.mesh < b.mesh; });
+            StableSort(v.shadow.casters, sorted_,
+                       [](const DrawItem& a, const DrawItem& b) { return a.mesh < b.mesh; });
         }
-        views_.push_back(std::move(v));
+        ++used;
     }
+    views_.resize(used);
 }
 
 }  // namespace engine

@@ -86,10 +86,36 @@ public:
     int visibleCount() const { return visible_; }
     int culledCount() const { return culled_; }
 
+    // A renderer of the scene as the frame sees it: pose, bent bounding sphere, material data.
+    struct Candidate {
+        DrawItem item;
+        glm::vec3 center{0};
+        float radius = 0;
+        bool transparent = false;
+        bool castShadows = false;
+        std::uint32_t layerBit = 0;
+    };
+
 private:
+    // Every buffer below keeps its capacity from frame to frame, so a steady frame plans
+    // without touching the heap.
     std::vector<CameraView> views_;
+    std::vector<Candidate> candidates_;
+    std::vector<const Camera*> cameras_;
+    std::vector<std::uint32_t> order_;
+    std::vector<DrawItem> sorted_;
+    std::vector<TextItem> sortedTexts_;
+    struct Batch {
+        std::size_t begin, end;
+        float key;
+    };
+    std::vector<Batch> batches_;
     FrameLighting lighting_;
     int visible_ = 0, culled_ = 0;
+
+    void SortOpaque(std::vector<DrawItem>& items);
+    template <class T, class Less>
+    void StableSort(std::vector<T>& items, std::vector<T>& scratch, Less less);
 };
 
 }  // namespace engine

@@ -90,6 +90,9 @@ out vec4 fragColor;
 float ShadowTap(vec3 p, vec2 o) { return texture(uShadowMap, vec3(p.xy + o * uShadowTexel, p.z)); }
 
 float Shadow(float dist) {
+    // Beyond the shadow distance nothing is shadowed: no lookup (most of a portrait view's far
+    // ground and horizon).
+    if (dist >= uShadowDistance) return 1.0;
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float s;

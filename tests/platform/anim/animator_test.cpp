@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/AllocationCounter.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -249,6 +250,27 @@ TEST_F(AnimatorTest, TheDefaultStateIsWhereItStarts) {
     EXPECT_TRUE(anim_->IsName("B"));
     anim_->Rebind();
     EXPECT_TRUE(anim_->IsName("A"));
+}
+
+// A clip whose bone is gone (a thrown-off body, a hidden skin part) is searched for every frame;
+// the search must not allocate, or a landing allocates at every frame until the run ends.
+TEST_F(AnimatorTest, MissingAndFoundBonesAnimateWithoutAllocating) {
+    if (!AllocationCounter::available()) GTEST_SKIP() << "built without the allocation counter";
+    // A body of some depth, so the search walks more than a handful of nodes.
+    Transform* parent = &hips_->transform();
+    for (int i = 0; i < 24; ++i) parent = &scene_.CreateGameObject("Part", parent)->transform();
+    GameObject* wheel = scene_.CreateGameObject("Wheel", &body_->transform());
+    AnimationClip clip = MoveX("Hips");
+    clip.tracks.push_back(MoveX("Wheel").tracks[0]);
+    clip.tracks.push_back(MoveX("Missing").tracks[0]);
+    anim_->AddState("Ride", clip);
+    Run(0.5f);
+    wheel->SetActive(false);  // hidden: found again as the inactive match every frame
+    Run(0.5f);
+    const long long before = AllocationCounter::thisThread();
+    Run(2.25f);
+    EXPECT_EQ(AllocationCounter::thisThread() - before, 0) << "allocations in 18 frames";
+    EXPECT_GT(HipsX(), 0) << "the bone that exists still moves";
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "platform/audio/AudioMixer.h"
+#include "platform/core/Time.h"
 
 namespace engine {
 namespace {
@@ -177,6 +179,61 @@ TEST(Mixer, PitchChangeWhilePlayingShortensTheRest) {
     m.SetPitch(id, 2.0f);
     const auto out = Render(m, 1.0);
     EXPECT_NEAR(static_cast<double>(SoundEnd(out)), 0.25 * kRate, 2.0);
+}
+
+// Without a capture the offline render only advances the voices. It must leave them as mixing
+// would: the same voices end at the same moments, and what plays after sounds the same.
+TEST(Mixer, AdvancingWithoutOutputKeepsTheVoicesAsMixingWould) {
+    struct Step {
+        double at;  // s of unscaled time at which the commands are posted
+        std::function<void(AudioMixer&, AudioMixer::VoiceId&)> post;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const auto clip = Sine(441.0, 0.5f, 0.1);
+    const std::vector<Case> cases = {
+        {"one-shot to its end", {{0.0, [&](AudioMixer& m, auto& id) { id = m.Play(clip, 1, 1, false); }}}},
+        {"loop, then stopped",
+         {{0.0, [&](AudioMixer& m, auto& id) { id = m.Play(clip, 1, 1, true); }},
+          {0.23, [](AudioMixer& m, auto& id) { m.Stop(id); }}}},
+        {"delayed start stopped before it sounds",
+         {{0.0, [&](AudioMixer& m, auto& id) { id = m.Play(clip, 1, 1, false, 0.15); }},
+          {0.1, [](AudioMixer& m, auto& id) { m.Stop(id); }}}},
+        {"delayed start", {{0.02, [&](AudioMixer& m, auto& id) { id = m.Play(clip, 1, 1, false, 0.05); }}}},
+        {"double pitch", {{0.0, [&](AudioMixer& m, auto& id) { id = m.Play(clip, 1, 2, true); }}}},
+        {"volume glide on a loop",
+         {{0.0, [&](AudioMixer& m, auto& id) { id = m.Play(clip, 1, 1, true); }},
+          {0.05, [](AudioMixer& m, auto& id) { m.SetVolume(id, 0.3f); }},
+          {0.21, [](AudioMixer& m, auto& id) { m.SetPitch(id, 0.5f); }}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AudioMixer heard, silent;
+        AudioMixer::VoiceId heardId = 0, silentId = 0;
+        std::vector<float> capture;
+        std::size_t next = 0;
+        for (int frame = 1; frame <= 30; ++frame) {
+            const double now = frame / 100.0;  // 10 ms frames
+            while (next < c.steps.size() && c.steps[next].at < now) {
+                Time::unscaledTimeAsDouble = c.steps[next].at;
+                c.steps[next].post(heard, heardId);
+                c.steps[next].post(silent, silentId);
+                ++next;
+            }
+            heard.RenderUntil(now, &capture);
+            silent.RenderUntil(now);
+            ASSERT_EQ(silent.activeVoiceCount(), heard.activeVoiceCount()) << "at " << now << " s";
+            ASSERT_EQ(silent.renderedFrames(), heard.renderedFrames());
+        }
+        std::vector<float> a, b;
+        heard.RenderUntil(0.4, &a);
+        silent.RenderUntil(0.4, &b);
+        ASSERT_EQ(a.size(), b.size());
+        for (std::size_t i = 0; i < a.size(); ++i) ASSERT_NEAR(a[i], b[i], 2e-3f) << "sample " << i;
+    }
+    Time::unscaledTimeAsDouble = 0;
 }
 
 }  // namespace

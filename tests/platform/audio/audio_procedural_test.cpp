@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/AudioClipLibrary.h"
@@ -98,6 +101,46 @@ TEST(AudioClipLibrary, CachesKnownClipsRegistersCustomOnesAndWarnsOnUnknown) {
     Log::RemoveSink(sink);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("missing_clip"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// A lazy clip is made on its first read, once, even when the game thread and the audio
+// thread (or the background preloader) read it at the same moment.
+TEST(AudioClipLazy, IsMadeOnceOnItsFirstReadFromAnyThread) {
+    std::atomic<int> calls{0};
+    const AudioClip clip("beep", [&] {
+        ++calls;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return std::vector<float>(441, 0.2f);
+    });
+    EXPECT_FALSE(clip.made());
+    EXPECT_EQ(calls, 0) << "nothing is synthesised before it is needed";
+    std::vector<std::thread> readers;
+    std::vector<const float*> seen(4);
+    for (int i = 0; i < 4; ++i) readers.emplace_back([&, i] { seen[i] = clip.samples().data(); });
+    for (auto& t : readers) t.join();
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(clip.made());
+    for (const float* p : seen) EXPECT_EQ(p, seen[0]);
+    EXPECT_EQ(clip.sampleCount(), 441);
+    EXPECT_FLOAT_EQ(clip.length(), 0.01f);
+}
+
+// The library's procedural clips sound exactly like the synthesiser's, however they were made.
+TEST(AudioClipLazy, LibraryClipsMatchTheSynthesiserAfterABackgroundPreload) {
+    AudioClipLibrary::PreloadInBackground();
+    for (const std::string& name :
+         {std::string("whoosh"), std::string("engine_loop"), std::string("click")}) {
+        SCOPED_TRACE(name);
+        const AudioClipPtr fromLibrary = AudioClipLibrary::Get(name);
+        ASSERT_TRUE(fromLibrary);
+        EXPECT_EQ(fromLibrary->samples(), ProceduralSounds::Generate(name)->samples());
+    }
 }
 
 }  // namespace

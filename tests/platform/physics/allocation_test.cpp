@@ -1,21 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <LinearMath/btAlignedAllocator.h>
-
 #include "PhysicsFixture.h"
 #include "support/CountingAllocator.h"
 
-// Every heap allocation of this test program, C++ and Bullet's, is counted. With ALLOC_TRAP set,
-// the first one inside a measured stretch stops the program (run it under a debugger).
+// Every heap allocation of this test program, C++ and Bullet's, is counted by the interposing
+// allocator.
 namespace {
 
-// Counts the allocations of `body`, with the trap armed.
+// Counts the allocations of `body`.
 template <class F>
 long long Allocations(F body) {
     testsupport::AllocationCount count;
-    testsupport::g_allocationTrap = true;
     body();
-    testsupport::g_allocationTrap = false;
     return count.count();
 }
 
@@ -25,7 +21,7 @@ namespace physics_test {
 namespace {
 
 TEST(AllocationTest, ARagdollStepAllocatesNothingOnceRunning) {
-    btAlignedAllocSetCustom(&testsupport::CountedAlloc, &testsupport::CountedFree);
+    if (!engine::AllocationCounter::available()) GTEST_SKIP() << "built without the allocation counter";
     Scene scene;
     PhysicsWorld& world = PhysicsWorld::Of(scene);
     scene.Build([](Scene& s) {

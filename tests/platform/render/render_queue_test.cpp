@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/AllocationCounter.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -320,4 +321,80 @@ TEST_F(RenderQueueTest, SkinPiecesAreDrawnAtTheirBonesAndHideWithThem) {
     scene.DestroyImmediate(arm);  // a bone gone: its pieces are skipped, nothing dangles
     Renderer::Render(scene, 320, 240);
     EXPECT_EQ(View().opaque.size(), 1u);
+}
+
+// A shadow caster is drawn into the map only when its shadow can fall where the camera looks:
+// inside the light's box is not enough.
+TEST_F(RenderQueueTest, ShadowCastersAreThoseWhoseShadowCanBeSeen) {
+    MakeCamera({0, 2, 0});
+    auto* sun = scene.CreateGameObject("Sun");
+    sun->transform().eulerAngles({90, 0, 0});  // straight down
+    sun->AddComponent<Light>();
+    scene.CreateGameObject("Ground")->AddComponent<MeshRenderer>(MeshBuilder::Plane(200, 200),
+                                                                 Material::Create());
+    struct Case {
+        const char* what;
+        glm::vec3 at;
+        bool casts;
+    };
+    const Case cases[] = {
+        {"in view", {0, 1, 10}, true},
+        {"overhead, out of view, its shadow in view", {0, 30, 10}, true},
+        {"behind the camera", {0, 1, -4}, false},
+        {"far to the side", {20, 1, 10}, false},
+    };
+    std::vector<MeshRenderer*> boxes;
+    for (const Case& c : cases) boxes.push_back(MakeBox(c.what, c.at));
+    Renderer::Render(scene, 400, 800);
+    const ShadowView& s = View().shadow;
+    ASSERT_TRUE(s.enabled);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        // Every case lies inside the light's box, so only the new test tells them apart.
+        const glm::vec4 inBox = s.lightViewProj * glm::vec4(cases[i].at, 1);
+        EXPECT_LE(std::abs(inBox.x), 1.0f) << cases[i].what;
+        EXPECT_LE(std::abs(inBox.y), 1.0f) << cases[i].what;
+        EXPECT_EQ(Has(s.casters, boxes[i]), cases[i].casts) << cases[i].what;
+    }
+}
+
+// The frame plan runs every frame of the game, windowed or headless: once its lists have grown
+// to the scene, planning a frame must not allocate, however the things in view move.
+TEST_F(RenderQueueTest, ASteadyFramePlansWithoutAllocating) {
+    if (!AllocationCounter::available()) GTEST_SKIP() << "built without the allocation counter";
+    MakeCamera({0, 5, -10});
+    MakeCamera({0, 20, 0}, 1)->cullingMask(1u << 3);
+    auto* sun = scene.CreateGameObject("Sun");
+    sun->transform().eulerAngles({60, 30, 0});
+    sun->AddComponent<Light>();
+    std::vector<MeshRenderer*> boxes;
+    for (int i = 0; i < 60; ++i) {
+        MeshRenderer* r = MakeBox("box", {static_cast<float>(i % 7) - 3, 0, static_cast<float>(i)},
+                                  i % 3 ? ShaderKind::Lit : ShaderKind::Unlit);
+        if (i % 5 == 0) r->material().blendMode = BlendMode::Transparent;
+        if (i % 4 == 0) r->gameObject().layer(3);
+        boxes.push_back(r);
+    }
+    scene.CreateGameObject("Ground")->AddComponent<MeshRenderer>(MeshBuilder::Plane(200, 200),
+                                                                 Material::Create());
+    std::vector<glm::vec3> start;
+    for (auto* b : boxes) start.push_back(b->transform().position());
+    // Twenty frames in which things move past each other, so the sort orders and the numbers
+    // in view change from frame to frame; played once to let the lists grow, then measured.
+    auto play = [&] {
+        for (std::size_t i = 0; i < boxes.size(); ++i) boxes[i]->transform().position(start[i]);
+        for (int f = 0; f < 20; ++f) {
+            for (std::size_t i = 0; i < boxes.size(); ++i) {
+                glm::vec3 p = boxes[i]->transform().position();
+                p.z = std::fmod(p.z + 0.7f * static_cast<float>(i % 3), 60.0f);
+                boxes[i]->transform().position(p);
+            }
+            Renderer::Render(scene, 540, 960);
+        }
+    };
+    play();
+    ASSERT_EQ(Renderer::lastQueue().views().size(), 2u);
+    ASSERT_FALSE(View().shadow.casters.empty());
+    const long long before = AllocationCounter::thisThread();
+    play();
+    EXPECT_EQ(AllocationCounter::thisThread() - before, 0) << "allocations in 20 planned frames";
 }

@@ -1,0 +1,218 @@
+// The game's own frames drawn with OpenGL at the phone resolution 1080 x 1920 (Mesa's software
+// rasteriser under Xvfb here), against the empty frame of the same context measured in the same
+// iterations: the autoplay bot plays whole runs, every frame is stepped, drawn (3D, then the
+// UI) and waited for, and its draw time is counted to its phase (menu, ride, flight, landing).
+// Between game frames an empty frame (clear, gradient background, nothing else) is drawn in
+// the same target, A B A B, so the ratio holds however busy the machine is.
+//
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/<dir>/bench/bench_game_render
+#include <benchmark/benchmark.h>
+
+#include <GL/glew.h>
+
+#include <array>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/FrameStats.h"
+#include "app/GameDrivers.h"
+#include "content/GameContent.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SettableClock.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/prefs/MemoryPreferenceStore.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GlWindow.h"
+#include "platform/render/Material.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/RenderStats.h"
+#include "platform/render/RenderTarget.h"
+#include "platform/render/Renderer.h"
+#include "platform/services/DeviceInfo.h"
+#include "platform/services/RemoteSettings.h"
+#include "platform/ui/CanvasRenderer.h"
+#include "profile/Stats.h"
+#include "run/Game.h"
+#include "run/GameManager.h"
+
+#include "support/CountingAllocator.h"
+
+namespace {
+using liftoff::RunPhase;
+using Clock = std::chrono::steady_clock;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+// A hidden window's context and an off-screen target of the given size.
+struct Gl {
+    std::unique_ptr<engine::GlWindow> window;
+    std::unique_ptr<engine::RenderTarget> target;
+    std::string error;
+    Gl(int w, int h) {
+        engine::GlWindow::Options o;
+        o.visible = false;
+        o.requireDisplay = false;
+        o.width = 64;
+        o.height = 64;
+        engine::GlWindow::Failure f;
+        window = engine::GlWindow::Open(o, error, f);
+        if (!window || !engine::Renderer::UseOpenGL(&error)) return;
+        target = engine::RenderTarget::Create(w, h, error);
+    }
+    ~Gl() {
+        target.reset();
+        engine::CanvasRenderer::ReleaseGL();
+        engine::Renderer::UseNull();
+    }
+};
+
+// The game on a settable clock and an in-memory profile, played by the autoplay bot.
+class Game3D {
+public:
+    Game3D(int w, int h) : w_(w), h_(h) {
+        engine::Log::SetStderr(false);
+        engine::PlayerPrefs::Install(&prefs_);
+        engine::RemoteSettings::Install(&remote_);
+        engine::Clock::Install(&clock_);
+        engine::Time::Reset();
+        engine::Input::Reset();
+        engine::Input::screenSize({static_cast<float>(w), static_cast<float>(h)});
+        engine::DeviceInfo::screenSize(w, h);
+        engine::Random::InitState(5);
+        Stats::IsTutorialPassed(2);
+        scene_ = std::make_unique<engine::Scene>();
+        engine::AudioSystem::Install(*scene_, true);
+        liftoff::content::GameConfig config;
+        config.headless = true;
+        config.autoplay = true;
+        liftoff::content::BuildGameScene(*scene_, config);
+        liftoff::app::AddGameDrivers(*scene_, true, 0);
+        Step();
+        GameManager::Instance->m_isAutoPlay = true;
+    }
+    ~Game3D() {
+        scene_->ApplicationQuit();
+        scene_.reset();
+        Stats::ResetInstance();
+        engine::Clock::Install(nullptr);
+        engine::RemoteSettings::Install(nullptr);
+        engine::PlayerPrefs::Install(nullptr);
+    }
+    void Step() {
+        engine::Input::Dispatch();
+        scene_->Frame(kFrame);
+        clock_.Advance(kFrame);
+    }
+    void Draw() {
+        engine::Renderer::Render(*scene_, w_, h_);
+        engine::CanvasRenderer::RenderAll(*scene_, w_, h_);
+    }
+
+private:
+    int w_, h_;
+    engine::MemoryPreferenceStore prefs_;
+    engine::RemoteSettings remote_;
+    engine::SettableClock clock_{engine::DateTime(2026, 1, 1, 12, 0, 0), 1000};
+    std::unique_ptr<engine::Scene> scene_;
+};
+
+// The anchor: a scene with only a camera that clears to a colour.
+struct EmptyFrame {
+    engine::Scene scene;
+    EmptyFrame() {
+        auto* cam = scene.CreateGameObject("Camera")->AddComponent<engine::Camera>();
+        cam->clearFlags(engine::CameraClearFlags::SolidColor);
+    }
+};
+
+void Finish() {
+    std::uint8_t pixel[4];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);  // waits for the frame
+}
+
+// range(0), range(1): width and height; range(2): quality level. Each iteration is one whole
+// run of the bot.
+void BM_GameFrames(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    engine::QualitySettings::SetQualityLevel(static_cast<int>(state.range(2)));
+    Gl gl(w, h);
+    if (!gl.target) {
+        state.SkipWithError(("no OpenGL: " + gl.error).c_str());
+        return;
+    }
+    gl.target->Bind();
+    EmptyFrame empty;
+    std::array<double, 4> drawSeconds{}, emptySeconds{};
+    std::array<long long, 4> frames{}, allocations{};
+    {
+        Game3D game(w, h);
+        for (int i = 0; i < 30; ++i) {  // uploads and shader warm-up
+            game.Step();
+            game.Draw();
+            Finish();
+        }
+        int runs = 0;
+        const auto id = Game::Instance->gameOverSettled.AddListener([&runs] { ++runs; });
+        for (auto _ : state) {
+            const int before = runs;
+            for (int i = 0; i < 60 * 120 && runs == before; ++i) {
+                game.Step();
+                const int p = static_cast<int>(liftoff::CurrentRunPhase());
+                auto t0 = Clock::now();
+                engine::Renderer::Render(empty.scene, w, h);
+                Finish();
+                auto t1 = Clock::now();
+                const long long a0 = testsupport::CountedAllocations();
+                game.Draw();
+                Finish();
+                auto t2 = Clock::now();
+                allocations[p] += testsupport::CountedAllocations() - a0;
+                emptySeconds[p] += Seconds(t1 - t0);
+                drawSeconds[p] += Seconds(t2 - t1);
+                ++frames[p];
+            }
+        }
+        if (Game::Instance) Game::Instance->gameOverSettled.RemoveListener(id);
+    }
+    for (auto p : {RunPhase::Menu, RunPhase::Ride, RunPhase::Flight, RunPhase::Landing}) {
+        const int i = static_cast<int>(p);
+        if (!frames[i]) continue;
+        const std::string name = liftoff::RunPhaseName(p);
+        const double n = static_cast<double>(frames[i]);
+        state.counters[name + "_ms"] = drawSeconds[i] / n * 1e3;
+        state.counters[name + "_x_empty"] = drawSeconds[i] / emptySeconds[i];
+        state.counters[name + "_allocs"] = static_cast<double>(allocations[i]) / n;
+    }
+    double emptyTotal = 0, n = 0;
+    for (int i = 0; i < 4; ++i) emptyTotal += emptySeconds[i], n += static_cast<double>(frames[i]);
+    state.counters["empty_ms"] = emptyTotal / std::max(1.0, n) * 1e3;
+    const engine::RenderStats& s = engine::Renderer::stats();
+    state.counters["shadowMap"] = s.shadowMapSize;
+    state.counters["casters"] = s.shadowCasters;
+    state.counters["draws"] = s.drawCalls;
+    state.SetLabel(engine::QualitySettings::names()[static_cast<std::size_t>(
+        engine::QualitySettings::GetQualityLevel())]);
+    engine::QualitySettings::Reset();
+}
+// The default quality ("Medium") at both sizes, and the phone size without shadows ("Low").
+BENCHMARK(BM_GameFrames)
+    ->Args({1080, 1920, 2})
+    ->Args({540, 960, 2})
+    ->Args({1080, 1920, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+}  // namespace
+
+BENCHMARK_MAIN();

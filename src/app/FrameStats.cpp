@@ -1,0 +1,91 @@
+#include "app/FrameStats.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/core/AllocationCounter.h"
+#include "run/Data.h"
+#include "run/PlayerController.h"
+
+namespace liftoff {
+namespace {
+// Taken while the program's statics are set up, just after the loader has finished.
+const auto g_processStart = std::chrono::steady_clock::now();
+
+double ThreadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+}  // namespace
+
+const char* RunPhaseName(RunPhase p) {
+    switch (p) {
+        case RunPhase::Menu:
+            return "menu";
+        case RunPhase::Ride:
+            return "ride";
+        case RunPhase::Flight:
+            return "flight";
+        case RunPhase::Landing:
+            return "landing";
+    }
+    return "?";
+}
+
+RunPhase CurrentRunPhase() {
+    const PlayerController* pc = PlayerController::Instance;
+    if (!pc || pc->m_isWaiting || Data::s_isGameOver) return RunPhase::Menu;
+    if (pc->m_isOnBike && !pc->m_isCrashed) return RunPhase::Ride;
+    if (Data::s_isGrounded || pc->m_isCrashed) return RunPhase::Landing;
+    return RunPhase::Flight;
+}
+
+double FrameStats::SecondsSinceProcessStart() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - g_processStart).count();
+}
+
+void FrameStats::Start() {
+    cpuAt_ = ThreadCpuSeconds();
+    allocationsAt_ = engine::AllocationCounter::thisThread();
+}
+
+void FrameStats::EndFrame(RunPhase p) {
+    // The counters are read first, so the bookkeeping below is not charged to the next frame.
+    const long long allocations = engine::AllocationCounter::thisThread();
+    const double cpu = ThreadCpuSeconds();
+    Phase& s = phases_[static_cast<int>(p)];
+    const long long n = allocations - allocationsAt_;
+    ++s.frames;
+    s.cpuSeconds += cpu - cpuAt_;
+    s.allocations += n;
+    s.allocatingFrames += n > 0;
+    s.maxAllocations = std::max(s.maxAllocations, n);
+    cpuAt_ = cpu;
+    allocationsAt_ = allocations;
+}
+
+std::string FrameStats::Report(double startupSeconds) const {
+    std::string out;
+    char line[200];
+    std::snprintf(line, sizeof line, "stats: start-up to the first frame %.1f ms\n", startupSeconds * 1e3);
+    out += line;
+    if (!engine::AllocationCounter::available())
+        out += "stats: this build counts no allocations (built without the allocation counter)\n";
+    std::snprintf(line, sizeof line, "stats: %-8s %8s %14s %12s %16s %10s\n", "phase", "frames",
+                  "cpu us/frame", "allocs/frame", "allocating frames", "max allocs");
+    out += line;
+    for (int i = 0; i < 4; ++i) {
+        const Phase& s = phases_[i];
+        const double frames = static_cast<double>(std::max(1LL, s.frames));
+        std::snprintf(line, sizeof line, "stats: %-8s %8lld %14.1f %12.2f %16lld %10lld\n",
+                      RunPhaseName(static_cast<RunPhase>(i)), s.frames, s.cpuSeconds / frames * 1e6,
+                      static_cast<double>(s.allocations) / frames, s.allocatingFrames, s.maxAllocations);
+        out += line;
+    }
+    return out;
+}
+
+}  // namespace liftoff

@@ -1,0 +1,44 @@
+#pragma once
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace liftoff {
+
+// Where a frame of the game falls: the menu and the windows between runs, the ride to the
+// ramp, the flight, and the landing up to the game over.
+enum class RunPhase { Menu, Ride, Flight, Landing };
+const char* RunPhaseName(RunPhase p);
+// Reads the phase from the run state of the scene now.
+RunPhase CurrentRunPhase();
+
+// Per-phase cost of the real loop (--stats): the main thread's CPU time and its heap
+// allocations per frame, from the end of one frame to the end of the next.
+class FrameStats {
+public:
+    struct Phase {
+        long long frames = 0;
+        double cpuSeconds = 0;
+        long long allocations = 0;
+        long long allocatingFrames = 0;
+        long long maxAllocations = 0;
+    };
+
+    static double SecondsSinceProcessStart();
+
+    // Opens the first frame.
+    void Start();
+    // Closes the frame that has just ended, counting it to `phase`, and opens the next.
+    void EndFrame(RunPhase phase);
+    const Phase& phase(RunPhase p) const { return phases_[static_cast<int>(p)]; }
+
+    // The report: a table with one row per phase, and the start-up time before the first frame.
+    std::string Report(double startupSeconds) const;
+
+private:
+    std::array<Phase, 4> phases_{};
+    double cpuAt_ = 0;
+    long long allocationsAt_ = 0;
+};
+
+}  // namespace liftoff
