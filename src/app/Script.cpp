@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/TextFile.h"
+
 namespace liftoff {
 namespace {
 struct Name {
@@ -27,6 +29,23 @@ bool ToDouble(const std::string& s, double& v) {
 }
 }  // namespace
 
+// A word of a script line as an error message may show it: control characters (an escape
+// sequence, a carriage return, a NUL) are written as \xNN, never sent to the terminal.
+std::string Script::Shown(const std::string& word) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (const char ch : word) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
 const char* Script::ActionName(ScriptEvent::Action a) {
     for (auto& n : kNames)
         if (n.action == a) return n.text;
@@ -50,20 +69,20 @@ std::optional<Script> Script::Parse(std::string_view text, std::string& error) {
         };
         ScriptEvent e;
         e.line = lineNo;
-        if (!ToDouble(timeText, e.time) || e.time < 0) return fail("bad time '" + timeText + "'");
+        if (!ToDouble(timeText, e.time) || e.time < 0) return fail("bad time '" + Shown(timeText) + "'");
         if (!(ls >> action)) return fail("missing action");
         const Name* name = nullptr;
         for (auto& n : kNames)
             if (action == n.text) name = &n;
-        if (!name) return fail("unknown action '" + action + "'");
+        if (!name) return fail("unknown action '" + Shown(action) + "'");
         e.action = name->action;
         if (name->needsArgument) {
-            if (!(ls >> argument)) return fail("'" + action + "' needs an argument");
+            if (!(ls >> argument)) return fail("'" + Shown(action) + "' needs an argument");
             if (e.action == ScriptEvent::Action::Clock && !ToDouble(argument, e.number))
-                return fail("bad clock shift '" + argument + "'");
+                return fail("bad clock shift '" + Shown(argument) + "'");
             e.argument = argument;
         }
-        if (ls >> extra) return fail("unexpected '" + extra + "'");
+        if (ls >> extra) return fail("unexpected '" + Shown(extra) + "'");
         script.events_.push_back(std::move(e));
     }
     std::stable_sort(script.events_.begin(), script.events_.end(),
@@ -72,14 +91,12 @@ std::optional<Script> Script::Parse(std::string_view text, std::string& error) {
 }
 
 std::optional<Script> Script::Load(const std::string& path, std::string& error) {
-    std::ifstream f(path);
-    if (!f) {
-        error = "cannot read script " + path;
+    std::string text, why;
+    if (!engine::TextFile::Read(path, kMaxBytes, text, why)) {
+        error = "cannot read script: " + why;
         return std::nullopt;
     }
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return Parse(ss.str(), error);
+    return Parse(text, error);
 }
 
 }  // namespace liftoff
