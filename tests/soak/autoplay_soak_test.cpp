@@ -50,7 +50,7 @@ TEST(Soak, AThousandAutoplayRunsEndWithMemoryFlat) {
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
         }
     };
-    const Result r = Run(s);
+    const Result r = apptest::Run(s);
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(Count(ReadFile(log), "GAMOVER"), kRuns) << "the runs stopped at " << runsSeen;
