@@ -267,3 +267,35 @@ TEST(HostileInputs, ControlCharactersInScriptErrorsAreEscaped) {
     EXPECT_NE(r.err.find("unknown action '\\x1b[2Jjump'"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
 }
+
+// Remote tuning values at the ends of what a float or an int holds: every run still ends in a
+// game over, and a reward of 2^31-1 diamonds neither wraps the balance nor fills memory.
+TEST(HostileInputs, HostileTuningValuesStillEndEveryRun) {
+    const char* coefficients[] = {
+        "upgrade_coeff_base_jump",        "upgrade_coeff_jump",        "upgrade_coeff_time_base_jump",
+        "upgrade_coeff_time_jump",        "upgrade_coeff_base_rocket", "upgrade_coeff_rocket",
+        "upgrade_coeff_time_base_rocket", "upgrade_coeff_time_rocket", "parachute_fly_time",
+        "parachute_fly_time_upgrade"};
+    for (const char* value : {"0", "-1", "3.4e38", "-3.4e38"}) {
+        TempDir dir;
+        std::string json = "{\"jewels_per_day\": 2147483647, \"upgrade_price_jump\": -2147483648";
+        for (const char* key : coefficients) json += std::string(", \"") + key + "\": " + value;
+        json += "}";
+        WriteFile(dir / "remote.json", json);
+        const Result r = RunIn(dir, {"--headless", "--autoplay", "--runs", "3", "--seed", "1",
+                                     "--max-seconds", "900", "--profile-dir", (dir / "p").string(),
+                                     "--remote-settings", (dir / "remote.json").string()});
+        EXPECT_EQ(r.signal, 0) << value;
+        EXPECT_EQ(r.exitCode, 0) << value << "\n" << r.err;
+        const std::string log = ReadFile(dir / "p" / "liftoff.log");
+        int gameOvers = 0;
+        for (auto at = log.find("GAMOVER"); at != std::string::npos; at = log.find("GAMOVER", at + 1))
+            ++gameOvers;
+        EXPECT_EQ(gameOvers, 3) << "coefficients " << value << ": a run did not end";
+        EXPECT_LT(r.maxRssKiB, kMemoryBoundKiB) << value;
+        const int diamonds = std::stoi(
+            "0" + Query(dir / "p" / "profile.db", "SELECT value FROM prefs WHERE key = 'diamonds'"));
+        EXPECT_GE(diamonds, 0) << value;
+        EXPECT_LE(diamonds, 100000) << value << ": the reward was not held to its range";
+    }
+}

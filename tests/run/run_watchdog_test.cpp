@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+
+#include "platform/physics/Rigidbody.h"
+#include "run/RunFixture.h"
+#include "world/GameUI.h"
 
 namespace {
 constexpr float kStep = 0.02f;
@@ -96,4 +101,80 @@ TEST(RunWatchdog, KeepsTheLastFiniteDistanceAndStartsOverOnReset) {
     for (float t = 0; t < 29; t += kStep) s.Step({0, 0, 5}, {}, kStep);
     s.Reset();
     for (float t = 0; t < 29; t += kStep) EXPECT_EQ(s.Step({0, 0, 5}, {}, kStep), RunWatchdog::Verdict::Fine);
+}
+
+// The watchdog at work in the run controller: an avatar that is only a pelvis body in space.
+namespace {
+class WatchedRun : public runtest::RunFixture {
+protected:
+    void Build(float pelvisZ, glm::vec3 velocity) {
+        Data::s_jumpLinePositionZ = 0;
+        engine::Scene& s = EmptyScene();
+        s.Build([&](engine::Scene& sc) {
+            engine::GameObject* ui = sc.CreateGameObject("UI");
+            auto* hub = ui->AddComponent<UIProc>();
+            hub->m_gameUI = sc.CreateGameObject("GameUI", &ui->transform())->AddComponent<GameUI>();
+            engine::GameObject* run = sc.CreateGameObject("GameManager");
+            run->AddComponent<Data>();
+            run->AddComponent<GameManager>();
+            run->AddComponent<Game>();
+            engine::GameObject* avatar = sc.CreateGameObject("Avatar");
+            auto* player = avatar->AddComponent<PlayerController>();
+            engine::GameObject* pelvis = sc.CreateGameObject("Pelvis", &avatar->transform());
+            pelvis->transform().position({0, 1, pelvisZ});
+            auto* rb = pelvis->AddComponent<engine::Rigidbody>();
+            rb->useGravity(false);
+            player->m_ragdollPelvis = rb;
+        });
+        Frame();
+        Avatar().m_isWaiting = false;
+        Avatar().m_ragdollPelvis->isKinematic(false);
+        Avatar().m_ragdollPelvis->useGravity(false);
+        Avatar().m_ragdollPelvis->velocity(velocity);
+    }
+};
+}  // namespace
+
+TEST_F(WatchedRun, AStalledRunEndsWhereItIsAfterThirtySeconds) {
+    struct Case {
+        const char* name;
+        float z;
+        int score;
+    };
+    for (const Case c : {Case{"beyond the jump line", 20.5f, 20}, Case{"short of the jump line", -3, 0}}) {
+        logs.clear();
+        Stats::MaxFlyDistance(100);  // no record: the game over follows at once
+        Build(c.z, {0, 0, 0});
+        const int level = Stats::level();
+        Frames(static_cast<int>(29.0f / runtest::kFrame));
+        EXPECT_FALSE(Data::s_isGameOver) << c.name;
+        EXPECT_TRUE(RunUntil([] { return Data::s_isGameOver; }, 2.0f)) << c.name;
+        EXPECT_EQ(CountLogged("GAMOVER"), 1) << c.name;
+        EXPECT_EQ(Stats::scores(), c.score) << c.name;
+        EXPECT_EQ(Stats::level(), level + 1) << c.name;
+        scene->ApplicationQuit();
+        scene.reset();
+    }
+}
+
+TEST_F(WatchedRun, ALongFastFlightIsNeverCut) {
+    Build(5, {0, 0, 30});
+    Frames(static_cast<int>(90.0f / runtest::kFrame));
+    EXPECT_FALSE(Data::s_isGameOver);
+    EXPECT_GT(Data::s_playerPosition.z, 2000);
+}
+
+TEST_F(WatchedRun, ANonFiniteStateEndsTheRunAsACrashAtTheLastGoodDistance) {
+    Stats::MaxFlyDistance(500);
+    Build(40, {0, 0, 10});
+    Frames(30);
+    const float lastGood = Data::s_playerPosition.z;
+    Avatar().m_ragdollPelvis->velocity({0, std::numeric_limits<float>::quiet_NaN(), 0});
+    EXPECT_TRUE(RunUntil([] { return Data::s_isGameOver; }, 0.2f));
+    EXPECT_TRUE(Avatar().m_isCrashed);
+    EXPECT_EQ(CountLogged("GAMOVER"), 1);
+    EXPECT_TRUE(std::isfinite(Data::s_discanceInAir));
+    EXPECT_NEAR(Data::s_discanceInAir, lastGood, 1.0f);
+    EXPECT_EQ(Stats::scores(), static_cast<int>(Data::s_discanceInAir));
+    EXPECT_FLOAT_EQ(Stats::MaxFlyDistance(), 500) << "the record stays a number";
 }
