@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -298,4 +299,37 @@ TEST(HostileInputs, HostileTuningValuesStillEndEveryRun) {
         EXPECT_GE(diamonds, 0) << value;
         EXPECT_LE(diamonds, 100000) << value << ": the reward was not held to its range";
     }
+}
+
+// A profile on a disk that fills up while the game plays: the game plays on, and the process
+// ends with status 1 and the reason. It needs a small file system of its own (a tmpfs mounted
+// for the test), so it runs where the test may mount one, as root does.
+TEST(HostileInputs, AFullDiskMakesTheExitStatus) {
+    TempDir dir;
+    const fs::path disk = dir / "disk";
+    fs::create_directory(disk);
+    if (geteuid() != 0 ||
+        std::system(("mount -t tmpfs -o size=1m liftoff-test " + disk.string() + " 2>/dev/null").c_str()) !=
+            0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    struct Unmount {
+        fs::path at;
+        ~Unmount() { std::system(("umount " + at.string()).c_str()); }
+    } unmount{disk};
+    const fs::path profile = disk / "p";
+    MakeProfile(dir, profile);
+    {
+        std::ofstream filler(disk / "filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), block.size())) {
+        }
+    }
+    // Room for the store to open (its 32 KiB shared-memory index and a page), not for the
+    // write-ahead log its first save appends to.
+    fs::resize_file(disk / "filler", fs::file_size(disk / "filler") - 36 * 1024);
+    const Result r = RunIn(dir, {"--headless", "--autoplay", "--runs", "3", "--seed", "3", "--max-seconds",
+                                 "600", "--profile-dir", profile.string()});
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("progress could not be saved"), std::string::npos) << r.err;
 }
