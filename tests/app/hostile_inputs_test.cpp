@@ -256,6 +256,14 @@ TEST(HostileInputs, ProfileFilesAreThePlayersOwn) {
     EXPECT_EQ(Mode(dir / "xdg-data" / "liftoff" / "profile.db"), 0600u);
     EXPECT_EQ(Mode(dir / "xdg-data" / "liftoff" / "profile.db.lock"), 0600u);
     EXPECT_EQ(Mode(dir / "xdg-state" / "liftoff" / "liftoff.log"), 0600u);
+
+    // A profile an older build left open to others is closed at the next start.
+    fs::permissions(dir / "xdg-data" / "liftoff", fs::perms(0755));
+    fs::permissions(dir / "xdg-data" / "liftoff" / "profile.db", fs::perms(0644));
+    const Result again = RunIn(dir, {"--headless", "--max-seconds", "0.5"});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(Mode(dir / "xdg-data" / "liftoff"), 0700u);
+    EXPECT_EQ(Mode(dir / "xdg-data" / "liftoff" / "profile.db"), 0600u);
 }
 
 // A script line with terminal escapes is shown escaped in the error, never sent raw.

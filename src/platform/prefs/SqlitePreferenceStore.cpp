@@ -250,6 +250,15 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
         return nullptr;
     }
 
+    // The profile is the player's own: a store left readable to others by an older build is
+    // closed to its owner, with its side files.
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        struct stat st {};
+        const std::string p = path + suffix;
+        if (::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0)
+            ::chmod(p.c_str(), st.st_mode & 0700);
+    }
+
     std::string movedAside;
     const bool existed = PathTaken(path);
     if (existed) {
