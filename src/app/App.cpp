@@ -44,13 +44,15 @@ namespace {
 constexpr const char* kStoreFile = "profile.db";
 constexpr const char* kLogFile = "liftoff.log";
 
+// Messages quote what was typed or read; control characters in it are shown, never sent.
 int Usage(const std::string& message) {
-    std::fprintf(stderr, "liftoff: %s\nTry 'liftoff --help' for the options.\n", message.c_str());
+    std::fprintf(stderr, "liftoff: %s\nTry 'liftoff --help' for the options.\n",
+                 Script::Shown(message).c_str());
     return 2;
 }
 
 int Failure(const std::string& message) {
-    std::fprintf(stderr, "liftoff: %s\n", message.c_str());
+    std::fprintf(stderr, "liftoff: %s\n", Script::Shown(message).c_str());
     return 1;
 }
 

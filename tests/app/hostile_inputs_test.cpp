@@ -275,6 +275,11 @@ TEST(HostileInputs, ControlCharactersInScriptErrorsAreEscaped) {
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("unknown action '\\x1b[2Jjump'"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+
+    const Result option = RunIn(dir, {"--headless", "--fps", "6\x1b]0;title\a0"});
+    EXPECT_EQ(option.exitCode, 2);
+    EXPECT_NE(option.err.find("bad value for --fps: 6\\x1b]0;title\\x070"), std::string::npos) << option.err;
+    EXPECT_EQ(option.err.find('\x1b'), std::string::npos);
 }
 
 // Remote tuning values at the ends of what a float or an int holds: every run still ends in a

@@ -165,9 +165,14 @@ struct SqlitePreferenceStore::Impl {
     void Fail(const char* what, int rc) {
         Log::Error("profile store " + path + ": " + what + " failed: " + SqliteMessage(db, rc));
     }
-    // A failure that loses progress: reported like the others and kept for the player.
+    // A failure that loses progress: the first is an error and kept for the player; the ones
+    // after it (every later write fails the same way) go to the log file only.
     void FailSave(const char* what, int rc) {
-        if (saveError.empty()) saveError = std::string(what) + " failed: " + SqliteMessage(db, rc);
+        if (!saveError.empty()) {
+            Log::Info("profile store " + path + ": " + what + " failed again: " + SqliteMessage(db, rc));
+            return;
+        }
+        saveError = std::string(what) + " failed: " + SqliteMessage(db, rc);
         Fail(what, rc);
     }
 
