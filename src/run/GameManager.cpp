@@ -78,7 +78,7 @@ void GameManager::Start() {
         Stats::SetTimer(hatTimerName, Stats::GetRemoteInt("hats_interval_start", 90));
     if (Stats::DaysBetweenStart() > 0) {
         if (UIProc::Instance && UIProc::Instance->m_msg) UIProc::Instance->m_msg->Show("+ 200 DIAMONDS");
-        Stats::Diamonds(Stats::Diamonds() + 200);
+        Stats::Diamonds(static_cast<int>(std::min<long long>(Stats::Diamonds() + 200LL, INT_MAX)));
         if (auto* menu = MainMenu()) menu->UpdateData(false);
     }
 }
