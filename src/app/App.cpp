@@ -56,8 +56,11 @@ int Failure(const std::string& message) {
     return 1;
 }
 
-// The same file under two spellings (a relative path, a symlink, "dir/../dir") compares equal.
+// The same file under two spellings (a relative path, a symlink, "dir/../dir", a hard link)
+// compares equal.
 bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(a, b, ec) && !ec) return true;
     std::error_code ec1, ec2;
     const auto ca = std::filesystem::weakly_canonical(a, ec1);
     const auto cb = std::filesystem::weakly_canonical(b, ec2);

@@ -97,9 +97,11 @@ TEST(HostileInputs, ATraceAtTheProfileIsRefused) {
     const fs::path profile = dir / "p";
     MakeProfile(dir, profile);
     const std::string before = ReadFile(profile / "profile.db");
+    fs::create_hard_link(profile / "profile.db", dir / "hard-link.db");
     for (const std::string& target :
          {(profile / "profile.db").string(), (profile / "profile.db-wal").string(),
-          (profile / "profile.db.lock").string(), (profile / ".." / "p" / "./profile.db").string()}) {
+          (dir / "hard-link.db").string(), (profile / "profile.db.lock").string(),
+          (profile / ".." / "p" / "./profile.db").string()}) {
         const Result r = RunIn(dir, {"--headless", "--max-seconds", "0.2", "--profile-dir", profile.string(),
                                      "--trace", target});
         EXPECT_EQ(r.exitCode, 2) << target;
