@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/DemoScene.h"
@@ -67,16 +68,21 @@ bool SameFile(const std::string& a, const std::string& b) {
     return !ec1 && !ec2 && ca == cb;
 }
 
-// Outputs are checked against the profile before anything is opened: a trace written over the
-// store or one of its side files would wipe the player's progress.
+// Outputs are checked against the profile before anything is opened: a trace or a picture
+// written over the store or one of its side files would wipe the player's progress.
 std::optional<std::string> CheckOutputs(const Options& o, const Paths& paths) {
-    if (o.traceFile.empty() || o.traceFile == "-") return std::nullopt;
     const std::string store = paths.data + "/" + kStoreFile;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal", ".lock"})
-        if (SameFile(o.traceFile, store + suffix))
-            return "refusing --trace " + o.traceFile + ": it is the profile store " + store + suffix;
-    if (SameFile(o.traceFile, paths.state + "/" + kLogFile))
-        return "refusing --trace " + o.traceFile + ": it is the log file";
+    const std::pair<const char*, const std::string*> outputs[] = {{"--trace", &o.traceFile},
+                                                                  {"--screenshot", &o.screenshotFile}};
+    for (const auto& [flag, file] : outputs) {
+        if (file->empty() || *file == "-") continue;
+        for (const char* suffix : {"", "-wal", "-shm", "-journal", ".lock"})
+            if (SameFile(*file, store + suffix))
+                return std::string("refusing ") + flag + " " + *file + ": it is the profile store " + store +
+                       suffix;
+        if (SameFile(*file, paths.state + "/" + kLogFile))
+            return std::string("refusing ") + flag + " " + *file + ": it is the log file";
+    }
     return std::nullopt;
 }
 

@@ -108,6 +108,11 @@ TEST(HostileInputs, ATraceAtTheProfileIsRefused) {
         EXPECT_NE(r.err.find("refusing --trace"), std::string::npos) << r.err;
         EXPECT_EQ(ReadFile(profile / "profile.db"), before) << target;
     }
+    const Result shot =
+        RunIn(dir, {"--profile-dir", profile.string(), "--screenshot", (profile / "profile.db").string()});
+    EXPECT_EQ(shot.exitCode, 2);
+    EXPECT_NE(shot.err.find("refusing --screenshot"), std::string::npos) << shot.err;
+    EXPECT_EQ(ReadFile(profile / "profile.db"), before);
 }
 
 // Devices and directories as input files: a clear error naming the limit, and memory stays
