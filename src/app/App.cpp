@@ -1,9 +1,13 @@
 #include "app/App.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/DemoScene.h"
 #include "app/DesktopDriver.h"
@@ -13,14 +17,17 @@
 #include "app/Options.h"
 #include "app/Paths.h"
 #include "app/RunResultsWriter.h"
+#include "app/SaveFailureNotice.h"
 #include "app/Script.h"
 #include "app/Simulator.h"
+#include "app/StopSignals.h"
 #include "content/GameContent.h"
 #include "platform/audio/AudioClipLibrary.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/RotatingFile.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SettableClock.h"
 #include "platform/core/SystemClock.h"
@@ -38,108 +45,109 @@
 
 namespace liftoff {
 namespace {
+
+constexpr const char* kStoreFile = "profile.db";
+constexpr const char* kLogFile = "liftoff.log";
+
+// Messages quote what was typed or read; control characters in it are shown, never sent.
 int Usage(const std::string& message) {
-    std::fprintf(stderr, "liftoff: %s\nTry 'liftoff --help' for the options.\n", message.c_str());
+    std::fprintf(stderr, "liftoff: %s\nTry 'liftoff --help' for the options.\n",
+                 Script::Shown(message).c_str());
     return 2;
 }
-}  // namespace
 
-int App::Main(int argc, char** argv) {
-    Options o;
-    if (auto err = Options::Parse(argc, argv, o)) return Usage(*err);
-    if (o.help) {
-        std::fputs(Options::HelpText().c_str(), stdout);
-        return 0;
-    }
-    if (o.version) {
-        std::printf("liftoff %s\n", LIFTOFF_VERSION);
-        return 0;
-    }
+int Failure(const std::string& message) {
+    std::fprintf(stderr, "liftoff: %s\n", Script::Shown(message).c_str());
+    return 1;
+}
 
-    if (o.stats && !o.headless) std::fputs("liftoff: --stats measures headless runs only\n", stderr);
-    if (o.simulate > 0) {
-        Simulator::Settings ss;
-        ss.profiles = o.simulate;
-        ss.runs = o.runs > 0 ? o.runs : 10;
-        ss.seed =
-            o.seed ? *o.seed
-                   : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-        if (!o.seed) std::fprintf(stderr, "liftoff: seed %llu\n", static_cast<unsigned long long>(ss.seed));
-        ss.outDir = o.outDir;
-        ss.remoteSettings = o.remoteSettings;
-        return Simulator::Run(ss);
-    }
+// The same file under two spellings (a relative path, a symlink, "dir/../dir", a hard link)
+// compares equal.
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(a, b, ec) && !ec) return true;
+    std::error_code ec1, ec2;
+    const auto ca = std::filesystem::weakly_canonical(a, ec1);
+    const auto cb = std::filesystem::weakly_canonical(b, ec2);
+    return !ec1 && !ec2 && ca == cb;
+}
 
-    const Paths paths = Paths::Resolve(o.profileDir);
-    if (auto err = paths.Create(); !err.empty()) {
-        std::fprintf(stderr, "liftoff: %s\n", err.c_str());
-        return 1;
+// Outputs are checked against the profile before anything is opened: a trace or a picture
+// written over the store or one of its side files would wipe the player's progress.
+std::optional<std::string> CheckOutputs(const Options& o, const Paths& paths) {
+    const std::string store = paths.data + "/" + kStoreFile;
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"--trace", &o.traceFile}, {"--results", &o.resultsFile}, {"--screenshot", &o.screenshotFile}};
+    for (const auto& [flag, file] : outputs) {
+        if (file->empty() || *file == "-") continue;
+        for (const char* suffix : {"", "-wal", "-shm", "-journal", ".lock"})
+            if (SameFile(*file, store + suffix))
+                return std::string("refusing ") + flag + " " + *file + ": it is the profile store " + store +
+                       suffix;
+        if (SameFile(*file, paths.state + "/" + kLogFile))
+            return std::string("refusing ") + flag + " " + *file + ": it is the log file";
     }
+    return std::nullopt;
+}
 
-    // Log: stderr for warnings, the log file for everything, the trace for everything.
-    engine::Log::SetStderr(true, false);
-    auto logFile = std::make_shared<std::ofstream>(paths.state + "/liftoff.log", std::ios::app);
-    engine::Log::AddSink([logFile](engine::Log::Level, std::string_view line) {
-        if (*logFile) *logFile << line << '\n' << std::flush;
-    });
-    if (!o.traceFile.empty() && !engine::Trace::Open(o.traceFile)) {
-        std::fprintf(stderr, "liftoff: cannot write trace %s\n", o.traceFile.c_str());
-        return 1;
+// The log goes to stderr (warnings) and to a rotating file in the state directory. Lines
+// written before the file is open (the profile store reports at open) wait in memory.
+class LogFile {
+public:
+    LogFile() {
+        engine::Log::SetStderr(true, false);
+        sink_ = engine::Log::AddSink([this](engine::Log::Level, std::string_view line) {
+            if (file_.isOpen())
+                file_.Write(std::string(line) + '\n');
+            else
+                early_.emplace_back(line);
+        });
     }
-    engine::Log::AddSink([](engine::Log::Level, std::string_view line) {
-        if (engine::Trace::enabled()) engine::TraceLine("log").Field("text", line).Write();
-    });
-
-    std::optional<Script> script;
-    if (!o.scriptFile.empty()) {
-        std::string err;
-        script = Script::Load(o.scriptFile, err);
-        if (!script) return Usage(err);
-    }
-
-    if (!o.resultsFile.empty()) {
-        std::FILE* f = std::fopen(o.resultsFile.c_str(), "a");
-        if (!f) {
-            std::fprintf(stderr, "liftoff: cannot write results %s\n", o.resultsFile.c_str());
-            return 1;
+    void Open(const std::string& path) {
+        std::string error;
+        if (!file_.Open(path, engine::RotatingFile::kDefaultLimit, error)) {
+            std::fprintf(stderr, "liftoff: warning: cannot write %s: %s; the log goes to stderr only\n",
+                         path.c_str(), error.c_str());
+            return;
         }
-        std::fclose(f);
+        for (const std::string& line : early_) file_.Write(line + '\n');
+        early_.clear();
     }
+    ~LogFile() { engine::Log::RemoveSink(sink_); }
+    LogFile(const LogFile&) = delete;
+    LogFile& operator=(const LogFile&) = delete;
 
+private:
+    int sink_ = 0;
+    engine::RotatingFile file_;
+    std::vector<std::string> early_;
+};
+
+// Seed and device clock. A headless run with a seed is a replay, so its clock starts at a fixed
+// moment as well: the same seed and script then give the same trace on any day.
+std::unique_ptr<engine::SettableClock> StartClock(const Options& o) {
     const std::uint64_t seed =
         o.seed ? *o.seed
                : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     std::fprintf(stderr, "liftoff: seed %llu\n", static_cast<unsigned long long>(seed));
     engine::Random::InitState(seed);
 
-    // The device clock: simulated when headless (or when a device time is forced). A headless
-    // run with a seed is a replay, so its clock starts at a fixed moment as well: the same seed
-    // and script then give the same trace on any day.
     engine::SystemClock systemClock;
     const bool replay = o.headless && o.seed.has_value();
-    engine::DateTime startTime = replay ? engine::SettableClock::DefaultStart() : systemClock.LocalNow();
-    if (!o.deviceTime.empty()) {
-        auto t = engine::DateTime::ParseIso(o.deviceTime);
-        if (!t) return Usage("bad value for --device-time: " + o.deviceTime + " (YYYY-MM-DDTHH:MM:SS)");
-        startTime = *t;
-    }
+    const engine::DateTime start = o.deviceStart ? *o.deviceStart
+                                   : replay      ? engine::SettableClock::DefaultStart()
+                                                 : systemClock.LocalNow();
     const double uptime = o.uptime ? *o.uptime
                           : replay ? engine::SettableClock::kDefaultUptime
                                    : systemClock.UptimeSeconds();
-    engine::SettableClock settableClock(startTime, uptime);
-    engine::Clock::Install(&settableClock);
+    auto clock = std::make_unique<engine::SettableClock>(start, uptime);
+    engine::Clock::Install(clock.get());
+    return clock;
+}
 
-    // The profile store; a broken file is moved aside and a fresh one starts.
-    std::string storeError;
-    auto store = engine::SqlitePreferenceStore::Open(paths.data + "/profile.db", storeError);
-    if (!store) {
-        std::fprintf(stderr, "liftoff: %s\n", storeError.c_str());
-        return 1;
-    }
-    engine::PlayerPrefs::Install(store.get());
+// Device services: build flags, screen, links, haptics, remote tuning values.
+void StartServices(const Options& o, const Paths& paths) {
     engine::Application::isHeadless = o.headless;
-
-    // Device services: build flags, screen, links, haptics, remote tuning values.
     engine::DeviceInfo::isDevelopmentBuild(o.dev);
     if (!o.lang.empty()) engine::DeviceInfo::systemLanguage(Localization::LanguageOfCode(o.lang));
     engine::DeviceInfo::screenSize(o.width, o.height);
@@ -153,94 +161,189 @@ int App::Main(int argc, char** argv) {
         engine::RemoteSettings::Instance().WaitForRefresh(6);
     // Headless runs synthesise each sound on its first play; a window has them made meanwhile.
     if (!o.headless) engine::AudioClipLibrary::PreloadInBackground();
+}
 
-    int rc = 0;
-    {
-        engine::Scene scene;
-        scene.AddSystem<engine::RemoteSettingsPump>();
-        engine::AudioSystem::Install(scene, o.headless);
-        content::GameConfig config;
-        config.headless = o.headless;
-        config.dev = o.dev;
-        config.autoplay = o.autoplay;
-        config.runs = o.runs;
-        config.profileDir = paths.data;
-        config.configDir = paths.config;
-        config.stateDir = paths.state;
-        config.remoteSettings = o.remoteSettings;
-        config.consent = o.consent;
-        config.ads = o.ads;
-        // The window comes first, so that a missing display is reported before any work.
-        std::unique_ptr<DesktopDriver> desktop;
-        if (!o.headless) {
-            DesktopDriver::Settings ds;
-            ds.width = o.width;
-            ds.height = o.height;
-            ds.fullscreen = o.fullscreen;
-            ds.fpsCap = o.fpsCap;
-            ds.screenshotDir = paths.state + "/screenshots";
-            ds.hidden = !o.screenshotFile.empty();
-            desktop = std::make_unique<DesktopDriver>(scene, settableClock, ds);
-            std::string err;
-            bool noDisplay = false;
-            if (!desktop->Open(err, noDisplay)) {
-                if (noDisplay)
-                    std::fprintf(stderr, "%s\n", DesktopDriver::kNoDisplayMessage);
-                else
-                    std::fprintf(stderr, "liftoff: %s\n", err.c_str());
-                desktop.reset();
-                rc = 1;
-            }
-        }
-        if (o.headless || desktop) {
-            if (o.demo)
-                BuildDemoScene(scene);
-            else {
-                content::BuildGameScene(scene, config);
-                app::AddGameDrivers(scene, config.autoplay, config.runs);
-                if (!o.resultsFile.empty()) {
-                    RunResultsWriter* results = nullptr;
-                    scene.Build([&](engine::Scene& s) {
-                        results = s.CreateGameObject("RunResults")->AddComponent<RunResultsWriter>();
-                    });
-                    results->Open(o.resultsFile);
-                }
-            }
-        }
+content::GameConfig GameConfigOf(const Options& o, const Paths& paths) {
+    content::GameConfig config;
+    config.headless = o.headless;
+    config.dev = o.dev;
+    config.autoplay = o.autoplay;
+    config.runs = o.runs;
+    config.profileDir = paths.data;
+    config.configDir = paths.config;
+    config.stateDir = paths.state;
+    config.remoteSettings = o.remoteSettings;
+    config.consent = o.consent;
+    config.ads = o.ads;
+    return config;
+}
 
-        if (o.headless) {
-            HeadlessDriver::Settings s;
-            s.fps = o.fps;
-            s.maxSeconds = o.maxSeconds;
-            s.screenWidth = static_cast<float>(o.width);
-            s.screenHeight = static_cast<float>(o.height);
-            HeadlessDriver driver(scene, settableClock, s);
-            if (script) driver.SetScript(std::move(*script));
-            FrameStats stats;
-            const double startup = FrameStats::SecondsSinceProcessStart();
-            if (o.stats) {
-                stats.Start();
-                driver.afterFrame = [&stats](double) { stats.EndFrame(CurrentRunPhase()); };
-            }
-            driver.Run();
-            if (o.stats) std::fputs(stats.Report(startup).c_str(), stderr);
-        } else if (desktop && !o.screenshotFile.empty()) {
-            std::string err;
-            Script shotScript = script ? std::move(*script) : Script();
-            if (!desktop->RenderScreenshot(o.screenshotAfter, std::move(shotScript), o.screenshotFile, err)) {
-                std::fprintf(stderr, "liftoff: screenshot failed: %s\n", err.c_str());
-                rc = 1;
-            }
-        } else if (desktop) {
-            desktop->Run();
-        }
-        scene.ApplicationQuit();
+// The window comes before the scene, so that a missing display is reported before any work.
+std::unique_ptr<DesktopDriver> OpenWindow(const Options& o, const Paths& paths, engine::Scene& scene,
+                                          engine::SettableClock& clock) {
+    DesktopDriver::Settings ds;
+    ds.width = o.width;
+    ds.height = o.height;
+    ds.fullscreen = o.fullscreen;
+    ds.fpsCap = o.fpsCap;
+    ds.screenshotDir = paths.state + "/screenshots";
+    ds.hidden = !o.screenshotFile.empty();
+    auto desktop = std::make_unique<DesktopDriver>(scene, clock, ds);
+    std::string err;
+    bool noDisplay = false;
+    if (desktop->Open(err, noDisplay)) return desktop;
+    if (noDisplay)
+        std::fprintf(stderr, "%s\n", DesktopDriver::kNoDisplayMessage);
+    else
+        std::fprintf(stderr, "liftoff: %s\n", err.c_str());
+    return nullptr;
+}
+
+void BuildScene(const Options& o, const Paths& paths, engine::Scene& scene) {
+    if (o.demo) {
+        BuildDemoScene(scene);
+        return;
     }
+    const content::GameConfig config = GameConfigOf(o, paths);
+    content::BuildGameScene(scene, config);
+    app::AddGameDrivers(scene, config.autoplay, config.runs);
+    scene.Build(
+        [](engine::Scene& s) { s.CreateGameObject("SaveFailureNotice")->AddComponent<SaveFailureNotice>(); });
+    if (!o.resultsFile.empty()) {
+        RunResultsWriter* results = nullptr;
+        scene.Build([&](engine::Scene& s) {
+            results = s.CreateGameObject("RunResults")->AddComponent<RunResultsWriter>();
+        });
+        results->Open(o.resultsFile);
+    }
+}
+
+// The balance simulator plays fresh profiles in child processes of its own; this process
+// touches no profile.
+int Simulate(const Options& o) {
+    Simulator::Settings ss;
+    ss.profiles = o.simulate;
+    ss.runs = o.runs > 0 ? o.runs : 10;
+    ss.seed = o.seed
+                  ? *o.seed
+                  : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    if (!o.seed) std::fprintf(stderr, "liftoff: seed %llu\n", static_cast<unsigned long long>(ss.seed));
+    ss.outDir = o.outDir;
+    ss.remoteSettings = o.remoteSettings;
+    return Simulator::Run(ss);
+}
+
+// Builds the scene and runs it headless or in the window; returns the exit status.
+int RunScene(const Options& o, const Paths& paths, std::optional<Script> script,
+             engine::SettableClock& clock) {
+    int rc = 0;
+    engine::Scene scene;
+    scene.AddSystem<engine::RemoteSettingsPump>();
+    engine::AudioSystem::Install(scene, o.headless);
+    std::unique_ptr<DesktopDriver> desktop;
+    if (!o.headless) {
+        desktop = OpenWindow(o, paths, scene, clock);
+        if (!desktop) return 1;
+    }
+    BuildScene(o, paths, scene);
+
+    if (o.headless) {
+        HeadlessDriver::Settings s;
+        s.fps = o.fps;
+        s.maxSeconds = o.maxSeconds;
+        s.screenWidth = static_cast<float>(o.width);
+        s.screenHeight = static_cast<float>(o.height);
+        HeadlessDriver driver(scene, clock, s);
+        if (script) driver.SetScript(std::move(*script));
+        FrameStats stats;
+        const double startup = FrameStats::SecondsSinceProcessStart();
+        if (o.stats) {
+            stats.Start();
+            driver.afterFrame = [&stats](double) { stats.EndFrame(CurrentRunPhase()); };
+        }
+        driver.Run();
+        if (o.stats) std::fputs(stats.Report(startup).c_str(), stderr);
+    } else if (!o.screenshotFile.empty()) {
+        std::string err;
+        Script shotScript = script ? std::move(*script) : Script();
+        if (!desktop->RenderScreenshot(o.screenshotAfter, std::move(shotScript), o.screenshotFile, err))
+            rc = Failure("screenshot failed: " + err);
+    } else if (!StopSignals::received()) {  // a signal during start-up is a quit before the first frame
+        desktop->Run();
+    }
+    scene.ApplicationQuit();
+    return rc;
+}
+
+}  // namespace
+
+int App::Main(int argc, char** argv) {
+    // 1. A signal from here on is a graceful quit; everything liftoff creates is the player's own.
+    StopSignals signals;
+    umask(077);
+
+    // 2. Every check that can refuse the command line, before any file is touched.
+    Options o;
+    if (auto err = Options::Parse(argc, argv, o)) return Usage(*err);
+    if (o.help) {
+        std::fputs(Options::HelpText().c_str(), stdout);
+        return 0;
+    }
+    if (o.version) {
+        std::printf("liftoff %s\n", LIFTOFF_VERSION);
+        return 0;
+    }
+    std::optional<Script> script;
+    if (!o.scriptFile.empty()) {
+        std::string err;
+        script = Script::Load(o.scriptFile, err);
+        if (!script) return Usage(err);
+    }
+    if (o.stats && !o.headless) std::fputs("liftoff: --stats measures headless runs only\n", stderr);
+    if (o.simulate > 0) return Simulate(o);
+    const Paths paths = Paths::Resolve(o.profileDir);
+    if (auto err = CheckOutputs(o, paths)) return Usage(*err);
+
+    // 3. The directories and the profile store, whose lock keeps a second process away.
+    if (auto err = paths.Create(); !err.empty()) return Failure(err);
+    LogFile log;
+    std::string storeError;
+    auto store = engine::SqlitePreferenceStore::Open(paths.data + "/" + kStoreFile, storeError);
+    if (!store) return Failure(storeError);
+    engine::PlayerPrefs::Install(store.get());
+
+    // 4. Outputs: the log file and the trace.
+    log.Open(paths.state + "/" + kLogFile);
+    if (!o.traceFile.empty() && !engine::Trace::Open(o.traceFile)) {
+        engine::PlayerPrefs::Install(nullptr);
+        return Failure("cannot write trace " + o.traceFile);
+    }
+    engine::Log::AddSink([](engine::Log::Level, std::string_view line) {
+        if (engine::Trace::enabled()) engine::TraceLine("log").Field("text", line).Write();
+    });
+    if (!o.resultsFile.empty()) {
+        std::FILE* f = std::fopen(o.resultsFile.c_str(), "a");
+        if (!f) {
+            engine::PlayerPrefs::Install(nullptr);
+            return Failure("cannot write results " + o.resultsFile);
+        }
+        std::fclose(f);
+    }
+
+    // 5. Clock, services, the game.
+    auto clock = StartClock(o);
+    StartServices(o, paths);
+    int rc = RunScene(o, paths, std::move(script), *clock);
+
+    // 6. Teardown; what could not be saved or written makes the exit status.
+    const std::string saveError = store->saveError();
     engine::PlayerPrefs::Install(nullptr);
     store.reset();
     engine::Clock::Install(nullptr);
     engine::Input::Reset();
-    engine::Trace::Close();
+    if (!engine::Trace::Close())
+        rc = Failure("cannot write trace " + o.traceFile + ": " + engine::Trace::error());
+    if (!saveError.empty()) rc = Failure("progress could not be saved: " + saveError);
     engine::Log::ClearSinks();
     return rc;
 }

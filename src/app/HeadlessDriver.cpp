@@ -2,6 +2,8 @@
 
 #include <csignal>
 
+#include "app/StopSignals.h"
+
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -11,45 +13,6 @@
 #include "platform/input/ScriptHooks.h"
 
 namespace liftoff {
-namespace {
-volatile std::sig_atomic_t g_stopSignal = 0;
-extern "C" void OnStopSignal(int sig) {
-    g_stopSignal = sig;
-}
-
-// Turns SIGTERM and SIGINT into a regular quit for the duration of a run, so the game still
-// gets OnApplicationQuit and leaves the profile complete. A signal that was blocked and is
-// already pending is delivered once the handler is in place.
-class StopSignals {
-public:
-    StopSignals() {
-        g_stopSignal = 0;
-        struct sigaction sa {};
-        sa.sa_handler = &OnStopSignal;
-        sigemptyset(&sa.sa_mask);
-        sigaction(SIGTERM, &sa, &oldTerm_);
-        sigaction(SIGINT, &sa, &oldInt_);
-        sigset_t set;
-        sigemptyset(&set);
-        sigaddset(&set, SIGTERM);
-        sigaddset(&set, SIGINT);
-        sigprocmask(SIG_UNBLOCK, &set, &oldMask_);
-    }
-    ~StopSignals() {
-        sigprocmask(SIG_SETMASK, &oldMask_, nullptr);
-        sigaction(SIGTERM, &oldTerm_, nullptr);
-        sigaction(SIGINT, &oldInt_, nullptr);
-    }
-    StopSignals(const StopSignals&) = delete;
-    StopSignals& operator=(const StopSignals&) = delete;
-
-private:
-    struct sigaction oldTerm_ {
-    }, oldInt_{};
-    sigset_t oldMask_{};
-};
-}  // namespace
-
 glm::vec2 HeadlessDriver::ToScreen(glm::vec2 logical) const {
     return logical * glm::vec2(settings_.screenWidth, settings_.screenHeight) / Script::kLogicalScreen;
 }
@@ -98,7 +61,7 @@ void HeadlessDriver::Apply(const ScriptEvent& e) {
         case A::Click:
             if (!engine::ScriptHooks::Click(e.argument))
                 engine::Log::Warning("script line " + std::to_string(e.line) + ": nothing to click at " +
-                                     e.argument);
+                                     Script::Shown(e.argument));
             break;
         case A::Pause:
             engine::Application::isFocused = false;
@@ -148,7 +111,7 @@ long long HeadlessDriver::Run() {
     std::size_t next = 0;
     long long frame = 0;
     StopSignals signals;
-    while (!quit_ && !g_stopSignal) {
+    while (!quit_ && !StopSignals::received()) {
         const double now = static_cast<double>(frame) * dt;
         if (now >= settings_.maxSeconds - 1e-9) break;
         if (releasePending_) {
@@ -166,7 +129,8 @@ long long HeadlessDriver::Run() {
         if (afterFrame) afterFrame(static_cast<double>(frame) * dt);
         if (engine::Application::quitRequested()) break;
     }
-    if (g_stopSignal) engine::Log::Info(g_stopSignal == SIGTERM ? "quit on SIGTERM" : "quit on SIGINT");
+    if (const int sig = StopSignals::received())
+        engine::Log::Info(sig == SIGTERM ? "quit on SIGTERM" : "quit on SIGINT");
     return frame;
 }
 

@@ -3,19 +3,23 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
+
+#include "platform/services/AdMediation.h"
 
 #include "ui/Localization.h"
 
 namespace liftoff {
 namespace {
-bool ParseInt(const std::string& s, long long& v) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc() && p == s.data() + s.size();
-}
-bool ParseDouble(const std::string& s, double& v) {
-    char* end = nullptr;
-    v = std::strtod(s.c_str(), &end);
-    return !s.empty() && end == s.c_str() + s.size() && std::isfinite(v);
+// The one number reader of the command line: the whole text in plain decimal, nothing around
+// it ("0x1", " 1", "1 ", "+1" and "1e400" are all refused), finite.
+template <typename T>
+bool ParseNumber(const std::string& s, T& v) {
+    if (s.empty()) return false;
+    const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size()) return false;
+    if constexpr (std::is_floating_point_v<T>) return std::isfinite(v);
+    return true;
 }
 }  // namespace
 
@@ -90,13 +94,13 @@ std::optional<std::string> Options::Parse(int argc, char** argv, Options& o) {
         auto intValue = [&](long long lo, long long hi, long long& out) -> std::optional<std::string> {
             std::string s;
             if (auto e = value(s)) return e;
-            if (!ParseInt(s, out) || out < lo || out > hi) return "bad value for " + a + ": " + s;
+            if (!ParseNumber(s, out) || out < lo || out > hi) return "bad value for " + a + ": " + s;
             return std::nullopt;
         };
         auto doubleValue = [&](double lo, double& out) -> std::optional<std::string> {
             std::string s;
             if (auto e = value(s)) return e;
-            if (!ParseDouble(s, out) || out < lo) return "bad value for " + a + ": " + s;
+            if (!ParseNumber(s, out) || out < lo) return "bad value for " + a + ": " + s;
             return std::nullopt;
         };
         long long n = 0;
@@ -132,10 +136,9 @@ std::optional<std::string> Options::Parse(int argc, char** argv, Options& o) {
             if (!(err = intValue(0, 1000000000, n))) o.runs = static_cast<int>(n);
         } else if (a == "--seed") {
             std::string s;
+            std::uint64_t v = 0;
             if (!(err = value(s))) {
-                unsigned long long v = 0;
-                auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-                if (ec != std::errc() || p != s.data() + s.size())
+                if (!ParseNumber(s, v))
                     err = "bad value for --seed: " + s;
                 else
                     o.seed = v;
@@ -148,9 +151,13 @@ std::optional<std::string> Options::Parse(int argc, char** argv, Options& o) {
             if (!(err = doubleValue(0, d))) o.uptime = d;
         } else if (a == "--profile-dir")
             err = value(o.profileDir);
-        else if (a == "--device-time")
-            err = value(o.deviceTime);
-        else if (a == "--script")
+        else if (a == "--device-time") {
+            if (!(err = value(o.deviceTime))) {
+                o.deviceStart = engine::DateTime::ParseIso(o.deviceTime);
+                if (!o.deviceStart)
+                    err = "bad value for --device-time: " + o.deviceTime + " (YYYY-MM-DDTHH:MM:SS)";
+            }
+        } else if (a == "--script")
             err = value(o.scriptFile);
         else if (a == "--trace")
             err = value(o.traceFile);
@@ -158,9 +165,12 @@ std::optional<std::string> Options::Parse(int argc, char** argv, Options& o) {
             err = value(o.screenshotFile);
         else if (a == "--remote-settings")
             err = value(o.remoteSettings);
-        else if (a == "--ads")
-            err = value(o.ads);
-        else if (a == "--lang") {
+        else if (a == "--ads") {
+            engine::AdMediation::Settings ads;
+            std::string why;
+            if (!(err = value(o.ads)) && !engine::AdMediation::ParseSettings(o.ads, ads, why))
+                err = "bad value for --ads: " + o.ads + " (" + why + ")";
+        } else if (a == "--lang") {
             if (!(err = value(o.lang)) &&
                 Localization::LanguageOfCode(o.lang) == engine::SystemLanguage::Unknown)
                 err = "bad value for --lang: " + o.lang + " (a language code such as EN, RU or DE)";

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/DateTime.h"
+
 namespace liftoff {
 
 // Command-line options of the liftoff binary.
@@ -18,7 +20,8 @@ struct Options {
     double maxSeconds = 600;
     std::optional<std::uint64_t> seed;
     std::string profileDir;
-    std::string deviceTime;  // YYYY-MM-DDTHH:MM:SS
+    std::string deviceTime;                       // YYYY-MM-DDTHH:MM:SS
+    std::optional<engine::DateTime> deviceStart;  // deviceTime, read
     std::optional<double> uptime;
     std::string scriptFile;
     std::string traceFile;
@@ -42,7 +45,8 @@ struct Options {
     std::string outDir = ".";  // where its files go
     std::string resultsFile;   // one CSV line per finished run
 
-    // Returns an error message for a wrong flag or value, or nothing.
+    // Returns an error message for a wrong flag or value, or nothing. Every value is checked
+    // here, so nothing is created or written before a wrong command line is refused.
     static std::optional<std::string> Parse(int argc, char** argv, Options& out);
     static std::string HelpText();
 };

@@ -10,9 +10,11 @@ struct Paths {
     std::string data;
     std::string config;
     std::string state;
+    bool overridden = false;  // all three are the --profile-dir
 
     static Paths Resolve(const std::string& profileDirOverride);
-    // Creates the three directories; returns an error message on failure.
+    // Creates the three directories (owner only) and closes our own XDG directories left open
+    // by an older build; returns an error message on failure.
     std::string Create() const;
 };
 

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/TextFile.h"
+
 namespace liftoff {
 namespace {
 struct Name {
@@ -41,6 +43,23 @@ bool Script::ParsePoint(std::string_view text, glm::vec2& point) {
     return OnScreen(point);
 }
 
+// A word of a script line as an error message may show it: control characters (an escape
+// sequence, a carriage return, a NUL) are written as \xNN, never sent to the terminal.
+std::string Script::Shown(const std::string& word) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (const char ch : word) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
 const char* Script::ActionName(ScriptEvent::Action a) {
     for (auto& n : kNames)
         if (n.action == a) return n.text;
@@ -64,12 +83,12 @@ std::optional<Script> Script::Parse(std::string_view text, std::string& error) {
         };
         ScriptEvent e;
         e.line = lineNo;
-        if (!ToDouble(timeText, e.time) || e.time < 0) return fail("bad time '" + timeText + "'");
+        if (!ToDouble(timeText, e.time) || e.time < 0) return fail("bad time '" + Shown(timeText) + "'");
         if (!(ls >> action)) return fail("missing action");
         const Name* name = nullptr;
         for (auto& n : kNames)
             if (action == n.text) name = &n;
-        if (!name) return fail("unknown action '" + action + "'");
+        if (!name) return fail("unknown action '" + Shown(action) + "'");
         e.action = name->action;
         using A = ScriptEvent::Action;
         if (e.action == A::Down || e.action == A::Up || e.action == A::Move) {
@@ -77,11 +96,12 @@ std::optional<Script> Script::Parse(std::string_view text, std::string& error) {
             std::string xText, yText;
             if (ls >> xText) {
                 double x = 0, y = 0;
-                if (!ToDouble(xText, x)) return fail("unexpected '" + xText + "'");
-                if (!(ls >> yText) || !ToDouble(yText, y)) return fail("'" + action + "' takes a point: X Y");
+                if (!ToDouble(xText, x)) return fail("unexpected '" + Shown(xText) + "'");
+                if (!(ls >> yText) || !ToDouble(yText, y))
+                    return fail("'" + Shown(action) + "' takes a point: X Y");
                 e.point = glm::vec2(static_cast<float>(x), static_cast<float>(y));
                 if (!OnScreen(e.point))
-                    return fail("point " + xText + " " + yText + " is off the 540x960 screen");
+                    return fail("point " + Shown(xText) + " " + Shown(yText) + " is off the 540x960 screen");
                 e.hasPoint = true;
             } else if (e.action == A::Move) {
                 return fail("'move' needs a point: X Y");
@@ -92,17 +112,17 @@ std::optional<Script> Script::Parse(std::string_view text, std::string& error) {
             for (const std::string* end : {&argument, &to}) {
                 glm::vec2 p;
                 if (end->find(',') != std::string::npos && !ParsePoint(*end, p))
-                    return fail("bad point '" + *end + "'");
+                    return fail("bad point '" + Shown(*end) + "'");
             }
             e.argument = argument;
             e.target = to;
         } else if (name->needsArgument) {
-            if (!(ls >> argument)) return fail("'" + action + "' needs an argument");
+            if (!(ls >> argument)) return fail("'" + Shown(action) + "' needs an argument");
             if (e.action == ScriptEvent::Action::Clock && !ToDouble(argument, e.number))
-                return fail("bad clock shift '" + argument + "'");
+                return fail("bad clock shift '" + Shown(argument) + "'");
             e.argument = argument;
         }
-        if (ls >> extra) return fail("unexpected '" + extra + "'");
+        if (ls >> extra) return fail("unexpected '" + Shown(extra) + "'");
         script.events_.push_back(std::move(e));
     }
     std::stable_sort(script.events_.begin(), script.events_.end(),
@@ -111,14 +131,12 @@ std::optional<Script> Script::Parse(std::string_view text, std::string& error) {
 }
 
 std::optional<Script> Script::Load(const std::string& path, std::string& error) {
-    std::ifstream f(path);
-    if (!f) {
-        error = "cannot read script " + path;
+    std::string text, why;
+    if (!engine::TextFile::Read(path, kMaxBytes, text, why)) {
+        error = "cannot read script: " + why;
         return std::nullopt;
     }
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return Parse(ss.str(), error);
+    return Parse(text, error);
 }
 
 }  // namespace liftoff

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <glm/glm.hpp>
 #include <optional>
 #include <string>
@@ -45,10 +46,15 @@ public:
     // Parses a whole script; on a malformed line returns nothing and sets `error` to a message
     // naming the line number.
     static std::optional<Script> Parse(std::string_view text, std::string& error);
+    // Reads and parses a script file; a directory, an unreadable file or one larger than
+    // kMaxBytes is an error.
     static std::optional<Script> Load(const std::string& path, std::string& error);
+    static constexpr std::size_t kMaxBytes = 16u << 20;
 
     const std::vector<ScriptEvent>& events() const { return events_; }
     static const char* ActionName(ScriptEvent::Action a);
+    // A word of a script line as a message may show it, control characters written as \xNN.
+    static std::string Shown(const std::string& word);
     // "X,Y" in logical screen pixels.
     static bool ParsePoint(std::string_view text, glm::vec2& point);
     // The logical screen the pointer actions' points are given in.

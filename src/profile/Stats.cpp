@@ -10,6 +10,7 @@
 #include "platform/core/TextFormat.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/services/RemoteSettings.h"
+#include "profile/RemoteLimits.h"
 #include "profile/TimeAntiCheat.h"
 
 using engine::DateTime;
@@ -662,11 +663,11 @@ int Stats::GetTempVarInt(std::string_view name, int default_int) {
 
 int Stats::GetRemoteInt(std::string_view name, int defaultValue) {
     Instance();
-    return engine::RemoteSettings::Instance().GetInt(name, defaultValue);
+    return RemoteLimits::Clamp(name, engine::RemoteSettings::Instance().GetInt(name, defaultValue));
 }
 float Stats::GetRemoteFloat(std::string_view name, float defaultValue) {
     Instance();
-    return engine::RemoteSettings::Instance().GetFloat(name, defaultValue);
+    return RemoteLimits::Clamp(name, engine::RemoteSettings::Instance().GetFloat(name, defaultValue));
 }
 bool Stats::GetRemoteBool(std::string_view name, bool defaultValue) {
     Instance();

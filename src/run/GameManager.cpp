@@ -1,5 +1,8 @@
 #include "run/GameManager.h"
 
+#include <algorithm>
+#include <climits>
+
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -77,7 +80,7 @@ void GameManager::Start() {
     if (Stats::DaysBetweenStart() > 0) {
         if (UIProc::Instance && UIProc::Instance->m_msg)
             UIProc::Instance->m_msg->Show(Localization::Format("+ @ DIAMONDS", 200));
-        Stats::Diamonds(Stats::Diamonds() + 200);
+        Stats::Diamonds(static_cast<int>(std::min<long long>(Stats::Diamonds() + 200LL, INT_MAX)));
         if (auto* menu = MainMenu()) menu->UpdateData(false);
     }
 }
@@ -95,6 +98,7 @@ void GameManager::Restart() {
     Data::s_playerPosition = glm::vec3(0);
     Data::s_firstJumpFactor = 0;
     Data::s_discanceInAir = -1;
+    watchdog_.Reset();
 
     if (LevelController::Instance) LevelController::Instance->GenerateLevel();
     if (MapController::Instance) MapController::Instance->ResetMap();
@@ -130,36 +134,11 @@ void GameManager::FixedUpdate() {
     if (player && !player->m_isWaiting) {
         if (!Data::s_isGameOver) Data::s_discanceInAir = Data::s_playerPosition.z - Data::s_jumpLinePositionZ;
 
+        WatchRun(player);
         const float vz = player->m_ragdollPelvis ? player->m_ragdollPelvis->velocity().z : 0.0f;
         if (vz <= 0.25f && m_saveDistance < Data::s_discanceInAir && !Data::s_isGameOver &&
-            Data::s_isGrounded) {
-            if (Data::s_discanceInAir > Stats::MaxFlyDistance()) {
-                SoundsMan::Play("record_fx_flash", 0);
-                m_hatsInterval = Stats::GetRemoteInt("hats_interval", m_hatsInterval);
-                LevelController* level = LevelController::Instance;
-                if (level && level->m_game && LevelController::Assets &&
-                    LevelController::Assets->m_fx.confetti && player->m_ragdollPelvis)
-                    scene().Instantiate(*LevelController::Assets->m_fx.confetti,
-                                        player->m_ragdollPelvis->position(), glm::quat(1, 0, 0, 0),
-                                        &level->m_game->transform());
-                const int opened = Stats::HatSkinsOpened();
-                const int hats = AssetsContainer::Instance
-                                     ? static_cast<int>(AssetsContainer::Instance->m_hatSkins.size())
-                                     : 0;
-                if (0 < opened && opened < hats && Stats::GetTimer(hatTimerName) < 0) {
-                    Stats::SetTimer(hatTimerName, m_hatsInterval);
-                    if (HatMenu::Instance) HatMenu::Instance->UnlockNewHat();
-                    SpawnChest(0, false, 0);
-                    engine::Log::Info("NEW SKIN");
-                } else {
-                    GetDiamondsOnFinish();
-                }
-                Invoke(&GameManager::GameOver, 2);
-            } else {
-                GameOver();
-            }
-            Data::s_isGameOver = true;
-        }
+            Data::s_isGrounded)
+            Land(player);
         if (player->m_isCrashed && !Data::s_isGameOver) GameOver();
     }
 
@@ -168,6 +147,62 @@ void GameManager::FixedUpdate() {
     if (worldBend_) {
         worldBend_->bendPivotDistance(m_curveOffset + Data::s_playerPosition.z);
         worldBend_->verticalBendSize(-m_curveFactor);
+    }
+}
+
+// The landing: a record pays a chest (a hat or diamonds) and the game over follows after it;
+// any other landing ends the run at once.
+void GameManager::Land(PlayerController* player) {
+    if (Data::s_discanceInAir > Stats::MaxFlyDistance()) {
+        SoundsMan::Play("record_fx_flash", 0);
+        m_hatsInterval = Stats::GetRemoteInt("hats_interval", m_hatsInterval);
+        LevelController* level = LevelController::Instance;
+        if (level && level->m_game && LevelController::Assets && LevelController::Assets->m_fx.confetti &&
+            player->m_ragdollPelvis)
+            scene().Instantiate(*LevelController::Assets->m_fx.confetti, player->m_ragdollPelvis->position(),
+                                glm::quat(1, 0, 0, 0), &level->m_game->transform());
+        const int opened = Stats::HatSkinsOpened();
+        const int hats =
+            AssetsContainer::Instance ? static_cast<int>(AssetsContainer::Instance->m_hatSkins.size()) : 0;
+        if (0 < opened && opened < hats && Stats::GetTimer(hatTimerName) < 0) {
+            Stats::SetTimer(hatTimerName, m_hatsInterval);
+            if (HatMenu::Instance) HatMenu::Instance->UnlockNewHat();
+            SpawnChest(0, false, 0);
+            engine::Log::Info("NEW SKIN");
+        } else {
+            GetDiamondsOnFinish();
+        }
+        Invoke(&GameManager::GameOver, 2);
+    } else {
+        GameOver();
+    }
+    Data::s_isGameOver = true;
+}
+
+// The run always ends: a broken physics state is a crash at the last good distance, a run
+// without forward progress lands where it is.
+void GameManager::WatchRun(PlayerController* player) {
+    if (Data::s_isGameOver) return;
+    const glm::vec3 velocity =
+        player->m_ragdollPelvis ? player->m_ragdollPelvis->velocity() : Data::s_velocity;
+    switch (watchdog_.Step(Data::s_playerPosition, velocity, engine::Time::fixedDeltaTime)) {
+        case RunWatchdog::Verdict::Fine:
+            break;
+        case RunWatchdog::Verdict::NotFinite:
+            engine::Log::Warning(
+                "run: the avatar's position or velocity is not finite; the run ends as a crash");
+            Data::s_discanceInAir = watchdog_.lastFiniteZ() - Data::s_jumpLinePositionZ;
+            player->m_isCrashed = true;
+            GameOver();
+            break;
+        case RunWatchdog::Verdict::Stalled:
+            engine::Log::Info("run: no forward progress for " +
+                              engine::FloatText(RunWatchdog::kStallSeconds) + " s; the run ends where it is");
+            if (m_saveDistance < Data::s_discanceInAir)
+                Land(player);
+            else
+                GameOver();
+            break;
     }
 }
 
@@ -281,14 +316,17 @@ void GameManager::SpawnChest(int diamonds, bool isShowDiamants, int txtDiamonds)
 }
 
 void GameManager::GetDiamondsOnFinish() {
-    int n = Stats::GetRemoteInt("jewels_per_day", 10);
-    if (Stats::GetTimer("diamonds_x2") > 0) n *= 2;
+    int n = std::max(0, Stats::GetRemoteInt("jewels_per_day", 10));  // held to a sane range
+    if (Stats::GetTimer("diamonds_x2") > 0) n = n > INT_MAX / 2 ? INT_MAX : n * 2;
     GetExtraDiamonds(n, n);
 }
 
 void GameManager::GetExtraDiamonds(int addDiamonds, int showDiamonds) {
-    Stats::Diamonds(Stats::Diamonds() + addDiamonds);
-    SpawnChest(showDiamonds, true, addDiamonds);
+    // The balance saturates instead of wrapping; the chest shows what was really added.
+    const long long before = Stats::Diamonds();
+    const long long after = std::clamp(before + addDiamonds, 0LL, static_cast<long long>(INT_MAX));
+    Stats::Diamonds(static_cast<int>(after));
+    SpawnChest(showDiamonds, true, static_cast<int>(after - before));
 }
 
 void GameManager::StoreLastSession() {

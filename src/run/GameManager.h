@@ -4,6 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "run/RunWatchdog.h"
 
 namespace engine {
 class WorldBend;
@@ -11,6 +12,8 @@ class WorldBend;
 
 // The rules and tuning of a run: flight values, fuel, the tutorial and the per-step
 // supervision that measures the distance and decides when the run is over.
+class PlayerController;
+
 class GameManager : public engine::Component {
 public:
     static inline GameManager* Instance = nullptr;
@@ -97,7 +100,10 @@ protected:
     void OnApplicationQuit() override;
 
 private:
+    void Land(PlayerController* player);
+    void WatchRun(PlayerController* player);
     void StoreLastSession();
+    RunWatchdog watchdog_;
     engine::Ref<engine::WorldBend> worldBend_;
     void HatTimerToDebug();
 };

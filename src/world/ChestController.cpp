@@ -1,5 +1,7 @@
 #include "world/ChestController.h"
 
+#include <algorithm>
+
 #include <string>
 
 #include "fx/EffectProc.h"
@@ -70,7 +72,10 @@ void ChestController::ShowDiamond(int diamonds, engine::GameObject* target, int 
 }
 
 engine::Routine ChestController::DiamondShot(float time, int diamonds, float delay) {
-    m_spawnedDiamonds.assign(static_cast<std::size_t>(diamonds > 0 ? diamonds : 0), nullptr);
+    // The burst is a picture of the reward, not the reward: the amount is paid in the counter,
+    // and at most kMaxBurstDiamonds gems fly, whatever the amount.
+    diamonds = std::clamp(diamonds, 0, kMaxBurstDiamonds);
+    m_spawnedDiamonds.assign(static_cast<std::size_t>(diamonds), nullptr);
     co_await engine::WaitForSeconds(delay);
     EffectProc* proc = EffectProc::GetProc(&gameObject());
     const float interval = diamonds > 0 ? time / static_cast<float>(diamonds) : 0;

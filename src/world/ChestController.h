@@ -12,6 +12,8 @@ struct Template;
 // out diamonds that fall back under physics and then fly to the run display's counter.
 class ChestController : public engine::Component {
 public:
+    // Most gems one chest bursts; a larger reward is paid in full but shown with this many.
+    static constexpr int kMaxBurstDiamonds = 50;
     engine::Ref<engine::GameObject> m_hatRoot;
     engine::Ref<engine::GameObject> m_diamond;
     const engine::Template* m_diamondMoved = nullptr;

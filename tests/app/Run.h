@@ -5,11 +5,13 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <sstream>
@@ -61,15 +63,18 @@ inline void WriteFile(const fs::path& p, const std::string& text) {
 struct Result {
     int exitCode = -1;  // -1 when killed by a signal
     int signal = 0;
+    long maxRssKiB = 0;  // the child's peak resident memory
     std::string out, err;
 };
 
 struct Spawn {
-    std::vector<std::string> args;           // after the program name
-    std::map<std::string, std::string> env;  // added or replaced; "" value removes the variable
-    fs::path workDir;                        // where stdout/stderr land (must exist)
-    bool blockTerm = false;                  // start with SIGTERM blocked (it stays pending)
-    bool sendTerm = false;                   // send SIGTERM right after the start
+    std::vector<std::string> args;            // after the program name
+    std::vector<std::string> wrapper;         // a program the binary runs under, e.g. prlimit ... --
+    std::map<std::string, std::string> env;   // added or replaced; "" value removes the variable
+    fs::path workDir;                         // where stdout/stderr land (must exist)
+    bool blockTerm = false;                   // start with SIGTERM blocked (it stays pending)
+    bool sendTerm = false;                    // send SIGTERM right after the start
+    std::function<void(pid_t)> whileRunning;  // called with the child's pid before the wait
 };
 
 inline Result Run(const Spawn& s) {
@@ -88,7 +93,8 @@ inline Result Run(const Spawn& s) {
     for (auto& e : envStore) envp.push_back(e.data());
     envp.push_back(nullptr);
 
-    std::vector<std::string> argStore{LIFTOFF_BINARY};
+    std::vector<std::string> argStore = s.wrapper;
+    argStore.push_back(LIFTOFF_BINARY);
     argStore.insert(argStore.end(), s.args.begin(), s.args.end());
     std::vector<char*> argv;
     for (auto& a : argStore) argv.push_back(a.data());
@@ -118,9 +124,12 @@ inline Result Run(const Spawn& s) {
         return r;
     }
     if (s.sendTerm) kill(pid, SIGTERM);
+    if (s.whileRunning) s.whileRunning(pid);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0)
+    struct rusage usage {};
+    while (wait4(pid, &status, 0, &usage) < 0)
         if (errno != EINTR) break;
+    r.maxRssKiB = usage.ru_maxrss;
     if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
     r.out = ReadFile(outPath);

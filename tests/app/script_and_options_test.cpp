@@ -181,6 +181,7 @@ TEST(Options, ReadsEveryValue) {
     EXPECT_EQ(o.seed, 18446744073709551615ull);
     EXPECT_EQ(o.profileDir, "/tmp/p");
     EXPECT_EQ(o.deviceTime, "2024-02-29T10:00:00");
+    EXPECT_EQ(o.deviceStart, engine::DateTime(2024, 2, 29, 10, 0, 0));
     EXPECT_EQ(o.uptime, 42.0);
     EXPECT_EQ(o.scriptFile, "s.txt");
     EXPECT_EQ(o.traceFile, "-");
@@ -206,15 +207,38 @@ TEST(Options, ReadsEveryValue) {
 
 TEST(Options, RejectsBadValues) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--nope"},           {"-x"},
-        {"--fps", "0"},       {"--fps", "1001"},
-        {"--fps", "2.5"},     {"--width", "10"},
-        {"--runs", "-1"},     {"--seed", "18446744073709551616"},
-        {"--seed", "0x10"},   {"--max-seconds", "inf"},
-        {"--after", "-0.5"},  {"--uptime", ""},
-        {"--trace"},          {"--trace", "--headless"},
-        {"--consent", "YES"}, {"--profile-dir", ""},
-        {"--lang", "xx"},     {"--lang"},
+        {"--nope"},
+        {"-x"},
+        {"--fps", "0"},
+        {"--fps", "1001"},
+        {"--fps", "2.5"},
+        {"--width", "10"},
+        {"--runs", "-1"},
+        {"--seed", "18446744073709551616"},
+        {"--seed", "0x10"},
+        {"--max-seconds", "inf"},
+        {"--after", "-0.5"},
+        {"--uptime", ""},
+        {"--trace"},
+        {"--trace", "--headless"},
+        {"--consent", "YES"},
+        {"--profile-dir", ""},
+        // One number reader: plain decimals with nothing around them, for every option.
+        {"--fps", " 60"},
+        {"--fps", "60 "},
+        {"--max-seconds", "0x1"},
+        {"--max-seconds", " 1"},
+        {"--uptime", "+1"},
+        {"--seed", " 1"},
+        {"--after", "1e999"},
+        {"--width", "0x200"},
+        // Values of their own kind are checked here too, before anything is opened.
+        {"--ads", "bogus"},
+        {"--ads", "fill=1.5"},
+        {"--device-time", "tomorrow"},
+        {"--device-time", "2024-02-30T00:00:00"},
+        {"--lang", "xx"},
+        {"--lang"},
     };
     for (const auto& args : bad) {
         Options o;

@@ -11,6 +11,7 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <array>
 #include <chrono>
@@ -219,7 +220,16 @@ bool WholeOrAbsent(const std::string& op, const State& before, const State& stor
         after.shop[i] = Set(before.shop[i], x, true);
         after.times[i] = 2;
         after.skin[i] = x;
-        return stored == after;
+        // A writer may lengthen a short stored mask to the catalogue: compare the bits.
+        auto bits = [&](const std::string& mask) {
+            const auto b = SkinMask::Read(mask, std::max(catalogue[i], static_cast<int>(mask.size())));
+            return std::string(b.begin(), b.end());
+        };
+        for (std::array<std::string, 3>* masks : {&after.shop, &after.showed})
+            (*masks)[i] = bits((*masks)[i]);
+        State got = stored;
+        for (std::array<std::string, 3>* masks : {&got.shop, &got.showed}) (*masks)[i] = bits((*masks)[i]);
+        return got == after;
     }
     if (kind == "N") {
         after.hat = before.opened;

@@ -101,4 +101,14 @@ TEST_F(ChestFixture, AnEmptyChestHasNothingToFly) {
     EXPECT_EQ(Label(), "+ 0");
 }
 
+// A huge reward (a hostile remote value) is paid and labelled in full, but bursts no more gems
+// than the chest's fixed count.
+TEST_F(ChestFixture, AHugeRewardBurstsAFixedNumberOfGems) {
+    Stats::Diamonds(2147483000);
+    chest->ShowDiamond(2147483647, nullptr, 2147483000);
+    Run(1.2f);
+    EXPECT_EQ(chest->m_spawnedDiamonds.size(), static_cast<std::size_t>(ChestController::kMaxBurstDiamonds));
+    EXPECT_EQ(Label(), "+ 2147483000");
+}
+
 }  // namespace

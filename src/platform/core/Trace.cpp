@@ -1,5 +1,7 @@
 #include "platform/core/Trace.h"
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "platform/core/Time.h"
@@ -40,6 +42,7 @@ void AppendString(std::string& out, Serializer* s, std::string_view text) {
 
 bool Trace::Open(const std::string& path) {
     Close();
+    error_.clear();
     if (path == "-") {
         out_ = stdout;
         ownsFile_ = false;
@@ -50,13 +53,20 @@ bool Trace::Open(const std::string& path) {
     return out_ != nullptr;
 }
 
-void Trace::Close() {
+bool Trace::Close() {
     if (out_) {
-        std::fflush(out_);
-        if (ownsFile_) std::fclose(out_);
+        errno = 0;
+        bool ok = std::fflush(out_) == 0 && !std::ferror(out_);
+        int err = errno;
+        if (ownsFile_ && std::fclose(out_) != 0 && ok) {
+            ok = false;
+            err = errno;
+        }
+        if (!ok && error_.empty()) error_ = err ? std::strerror(err) : "write error";
     }
     out_ = nullptr;
     ownsFile_ = false;
+    return error_.empty();
 }
 
 void Trace::Write(std::string_view ev, const Fields& fields) {

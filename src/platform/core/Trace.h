@@ -14,7 +14,10 @@ public:
     using Fields = nlohmann::ordered_json;
 
     static bool Open(const std::string& path);  // "-" = stdout
-    static void Close();
+    // Closes the trace; returns false when any line could not be written (a full disk, a
+    // closed pipe), with the reason in error().
+    static bool Close();
+    static const std::string& error() { return error_; }
     static bool enabled() { return out_ != nullptr; }
     static void Write(std::string_view ev, const Fields& fields = Fields::object());
     static void Flush();
@@ -23,6 +26,7 @@ private:
     friend class TraceLine;
     static inline std::FILE* out_ = nullptr;
     static inline bool ownsFile_ = false;
+    static inline std::string error_;
 };
 
 // One trace line built field by field in a reused buffer, for the lines written at every step:

@@ -23,6 +23,9 @@ public:
     // transaction). Scopes nest; only the outermost commits.
     virtual void BeginAtomic() = 0;
     virtual void CommitAtomic() = 0;
+    // Why writes do not reach the disk (a read-only file, a full disk), from the first failed
+    // write on; empty while every write has landed.
+    virtual std::string saveError() const { return {}; }
 };
 
 }  // namespace engine

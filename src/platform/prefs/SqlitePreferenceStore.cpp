@@ -67,7 +67,8 @@ std::string SqliteMessage(sqlite3* db, int rc) {
 
 // Result of looking at an existing file before it is used.
 struct Verdict {
-    enum Kind { Good, Empty, Broken, Failed } kind;
+    // Refused: a store of ours that this build must not touch (a newer schema).
+    enum Kind { Good, Empty, Broken, Failed, Refused } kind;
     std::string reason;
 };
 
@@ -122,8 +123,9 @@ Verdict Inspect(sqlite3* db) {
     if (id != kApplicationId)
         return {Verdict::Broken, "not a liftoff profile (application id " + appId + ")"};
     if (ver > kSchemaVersion)
-        return {Verdict::Broken, "written by a newer version (schema " + version + ", this build reads " +
-                                     std::to_string(kSchemaVersion) + ")"};
+        return {Verdict::Refused, "written by a newer version of liftoff (profile schema " + version +
+                                      ", this build reads schema " + std::to_string(kSchemaVersion) +
+                                      "); it is left as it is: run the newer version"};
     if (ver < kSchemaVersion) return {Verdict::Broken, "unknown schema version " + version};
     if (ours.empty()) return {Verdict::Broken, "the prefs table is missing"};
 
@@ -152,6 +154,7 @@ struct SqlitePreferenceStore::Impl {
     bool atomicLost = false;  // the open scope's transaction was rolled back by an error
     bool unflushed = false;   // committed writes not yet checkpointed into the main file
     std::string path;
+    std::string saveError;  // the first failed write, kept for the player
 
     ~Impl() {
         for (sqlite3_stmt* s : {get, set, has, del, delAll, begin, commit, rollback}) sqlite3_finalize(s);
@@ -161,6 +164,16 @@ struct SqlitePreferenceStore::Impl {
 
     void Fail(const char* what, int rc) {
         Log::Error("profile store " + path + ": " + what + " failed: " + SqliteMessage(db, rc));
+    }
+    // A failure that loses progress: the first is an error and kept for the player; the ones
+    // after it (every later write fails the same way) go to the log file only.
+    void FailSave(const char* what, int rc) {
+        if (!saveError.empty()) {
+            Log::Info("profile store " + path + ": " + what + " failed again: " + SqliteMessage(db, rc));
+            return;
+        }
+        saveError = std::string(what) + " failed: " + SqliteMessage(db, rc);
+        Fail(what, rc);
     }
 
     // Runs a cached statement to completion and resets it. Returns the final result.
@@ -183,7 +196,7 @@ struct SqlitePreferenceStore::Impl {
         }
         const int rc = Run(st);
         if (rc != SQLITE_OK) {
-            Fail(what, rc);
+            FailSave(what, rc);
             // Some errors (disk full, I/O) roll the whole transaction back. The rest of the scope
             // must not then land on its own, or the scope would be half applied.
             if (atomicDepth > 0 && sqlite3_get_autocommit(db)) atomicLost = true;
@@ -229,7 +242,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
     // One process at a time: an exclusive lock on a side file, held for the store's lifetime.
     // flock belongs to the open file description, so a second Open in this process is refused too.
     const std::string lockPath = path + ".lock";
-    impl->lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    impl->lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (impl->lockFd < 0) {
         error = "profile " + path + ": cannot open the lock file " + lockPath + ": " + std::strerror(errno);
         return nullptr;
@@ -240,6 +253,15 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
         else
             error = "profile " + path + ": cannot lock " + lockPath + ": " + std::strerror(errno);
         return nullptr;
+    }
+
+    // The profile is the player's own: a store left readable to others by an older build is
+    // closed to its owner, with its side files.
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        struct stat st {};
+        const std::string p = path + suffix;
+        if (::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0)
+            ::chmod(p.c_str(), st.st_mode & 0700);
     }
 
     std::string movedAside;
@@ -261,7 +283,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
             impl->db = db;
         } else {
             sqlite3_close_v2(db);
-            if (v.kind == Verdict::Failed) {
+            if (v.kind == Verdict::Failed || v.kind == Verdict::Refused) {
                 error = "profile store " + path + " cannot be opened: " + v.reason;
                 return nullptr;
             }
@@ -344,6 +366,13 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
             error = "profile store " + path + ": " + SqliteMessage(db, rc);
             return nullptr;
         }
+    }
+
+    // Opened, but SQLite fell back to reading only (the file is write-protected): the game plays
+    // on, and the player hears at once that nothing will be kept.
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        impl->saveError = "the profile file " + path + " is read-only";
+        Log::Error("profile store " + path + " is read-only; progress will not be saved");
     }
 
     std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore());
@@ -441,7 +470,7 @@ void SqlitePreferenceStore::Flush() {
     if (impl_->atomicDepth > 0 || !impl_->unflushed) return;
     const int rc = sqlite3_wal_checkpoint_v2(impl_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     if (rc != SQLITE_OK)
-        impl_->Fail("checkpoint", rc);
+        impl_->FailSave("checkpoint", rc);
     else
         impl_->unflushed = false;
 }
@@ -451,7 +480,7 @@ void SqlitePreferenceStore::BeginAtomic() {
     impl_->atomicLost = false;
     const int rc = impl_->Run(impl_->begin);
     if (rc != SQLITE_OK) {
-        impl_->Fail("begin", rc);
+        impl_->FailSave("begin", rc);
         impl_->atomicLost = true;  // writes of this scope would otherwise land one by one
     }
 }
@@ -469,10 +498,14 @@ void SqlitePreferenceStore::CommitAtomic() {
     }
     const int rc = impl_->Run(impl_->commit);
     if (rc != SQLITE_OK) {
-        impl_->Fail("commit", rc);
+        impl_->FailSave("commit", rc);
         // Never leave the transaction open: every later write would silently wait in it.
         if (!sqlite3_get_autocommit(impl_->db)) impl_->Run(impl_->rollback);
     }
+}
+
+std::string SqlitePreferenceStore::saveError() const {
+    return impl_ ? impl_->saveError : std::string();
 }
 
 }  // namespace engine

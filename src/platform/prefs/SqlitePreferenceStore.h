@@ -11,7 +11,9 @@ namespace engine {
 
 // The profile store on disk: one SQLite database in WAL mode with synchronous=FULL, one row per
 // key with its type. Every Set is durable when it returns. A file that is not a valid store is
-// renamed aside (never deleted) and a fresh store starts; a second process gets a clear error.
+// renamed aside (never deleted) and a fresh store starts; a second process gets a clear error,
+// and so does a store written by a newer version, which is left as it is. A store that opens
+// but cannot be written (a read-only file) still plays, and saveError() says why from the start.
 class SqlitePreferenceStore final : public PreferenceStore {
 public:
     // Opens or creates the store at `path`. Returns null with `error` set when the store cannot
@@ -31,6 +33,7 @@ public:
     void Flush() override;
     void BeginAtomic() override;
     void CommitAtomic() override;
+    std::string saveError() const override;
 
     const std::string& path() const { return path_; }
     // Where a broken file was moved at open, empty if none.

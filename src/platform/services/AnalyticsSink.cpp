@@ -27,9 +27,9 @@ void AnalyticsSink::Install(AnalyticsSink* sink) {
 
 bool AnalyticsSink::Open(const std::string& path, std::string& error) {
     Close();
-    file_ = std::fopen(path.c_str(), "a");
-    if (!file_) {
-        error = "cannot write the analytics file " + path + ": " + std::strerror(errno);
+    std::string why;
+    if (!file_.Open(path, RotatingFile::kDefaultLimit, why)) {
+        error = "cannot write the analytics file " + path + ": " + why;
         return false;
     }
     path_ = path;
@@ -38,14 +38,13 @@ bool AnalyticsSink::Open(const std::string& path, std::string& error) {
 }
 
 void AnalyticsSink::Close() {
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
+    file_.Close();
 }
 
 void AnalyticsSink::WriteLine(const Json& line) {
-    if (!file_ || writeFailed_) return;
+    if (!file_.isOpen() || writeFailed_) return;
     const std::string text = line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
-    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fflush(file_) != 0) {
+    if (!file_.Write(text)) {
         writeFailed_ = true;
         Log::Error("analytics: writing " + path_ + " failed; further lines go to the trace only");
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "platform/core/RotatingFile.h"
 #include "platform/services/TimedJobs.h"
 
 namespace engine {
@@ -35,10 +36,10 @@ public:
     // sink keeps writing to the trace only.
     bool Open(const std::string& path, std::string& error);
     void Close();
-    bool isOpen() const { return file_ != nullptr; }
+    bool isOpen() const { return file_.isOpen(); }
     const std::string& path() const { return path_; }
     // False once a write to the open file has failed.
-    bool healthy() const { return file_ != nullptr && !writeFailed_; }
+    bool healthy() const { return file_.isOpen() && !writeFailed_; }
 
     // A record of a service call (activation, user ids, start-up): file only.
     void Record(std::string_view sdk, std::string_view call, const Json& fields = Json::object());
@@ -52,7 +53,7 @@ public:
 private:
     void WriteLine(const Json& line);
 
-    std::FILE* file_ = nullptr;
+    RotatingFile file_;  // rotated at its size limit, one older file kept
     std::string path_;
     bool writeFailed_ = false;
     TimedJobs jobs_;

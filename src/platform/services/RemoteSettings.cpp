@@ -2,21 +2,26 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <climits>
 #include <cmath>
-#include <fstream>
+#include <filesystem>
 #include <mutex>
-#include <sstream>
 
 #include "platform/core/Log.h"
+#include "platform/core/TextFile.h"
 #include "platform/prefs/PlayerPrefs.h"
 
 namespace engine {
 namespace {
 RemoteSettings* g_installed = nullptr;
 constexpr std::size_t kMaxBody = 4u << 20;  // a settings document is a few KB; refuse anything huge
+// Settings are a flat object of tuning values. Parsing is iterative, but comparing, copying and
+// writing a document recurse once per level, so a hostile document nested tens of thousands of
+// levels deep would overflow the stack: refuse it before anything walks it.
+constexpr int kMaxDepth = 64;
 constexpr std::string_view kLogPrefix = "RemoteSettings: ";
 
 bool IsWordChar(char c) {
@@ -87,8 +92,36 @@ std::string NullNonFinite(std::string_view text) {
     return out;
 }
 
+// How deep arrays and objects nest, brackets inside strings not counted; stops counting once
+// past `limit`.
+int NestingDepth(std::string_view text, int limit) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit) return deepest;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 // Parses a settings document: a JSON object. Returns false with `error` set otherwise.
 bool ParseSettings(std::string_view text, nlohmann::json& out, std::string& error) {
+    if (NestingDepth(text, kMaxDepth) > kMaxDepth) {
+        error = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
+        return false;
+    }
     nlohmann::json j = nlohmann::json::parse(NullNonFinite(text), nullptr, false);
     if (j.is_discarded()) {
         error = "not valid JSON";
@@ -172,18 +205,16 @@ void RemoteSettings::Start(const std::string& source, const std::string& configD
 }
 
 void RemoteSettings::LoadFile(const std::string& path, bool quietIfMissing) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (!quietIfMissing)
-            Log::Warning(std::string(kLogPrefix) + "cannot read " + path + "; the built-in defaults apply");
+    std::string text, error;
+    if (!TextFile::Read(path, kMaxBody, text, error)) {
+        const bool missing = !std::filesystem::exists(path);
+        if (!quietIfMissing || !missing)
+            Log::Warning(std::string(kLogPrefix) + error + "; the built-in defaults apply");
         pending_.push_back({false, false, 0});
         return;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
     nlohmann::json values;
-    std::string error;
-    if (!ParseSettings(ss.str(), values, error)) {
+    if (!ParseSettings(text, values, error)) {
         Log::Warning(std::string(kLogPrefix) + path + " is " + error + "; the built-in defaults apply");
         pending_.push_back({false, false, 0});
         return;

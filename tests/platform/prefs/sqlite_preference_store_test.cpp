@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -271,17 +272,70 @@ INSTANTIATE_TEST_SUITE_P(
                 sqlite3_close(db);
                 ASSERT_TRUE(fs::exists(path + "-wal"));
             },
-            [](const std::string& moved) { EXPECT_EQ(RawQuery(moved, "SELECT name FROM users"), "ann"); }},
-        BadFileCase{"NewerSchema",
-                    [](const std::string& path) {
-                        MustOpen(path)->SetInt("coins", 5);
-                        ASSERT_EQ(RawQuery(path, "PRAGMA user_version = 2"), "<no row>");
-                    },
-                    [](const std::string& moved) {
-                        EXPECT_EQ(RawQuery(moved, "PRAGMA user_version"), "2");
-                        EXPECT_EQ(RawQuery(moved, "SELECT value FROM prefs WHERE key = 'coins'"), "5");
-                    }}),
+            [](const std::string& moved) { EXPECT_EQ(RawQuery(moved, "SELECT name FROM users"), "ann"); }}),
     [](const testing::TestParamInfo<BadFileCase>& i) { return std::string(i.param.name); });
+
+// A profile of a newer build is the player's progress in a format this build does not know:
+// refused with both versions named, and left byte for byte where it is, WAL included.
+TEST_F(SqliteStore, ANewerSchemaIsRefusedAndLeftUntouched) {
+    {
+        auto s = MustOpen(path_);
+        s->SetInt("coins", 5);
+    }
+    ASSERT_EQ(RawQuery(path_, "PRAGMA user_version = 2"), "<no row>");
+    const auto main = ReadBytes(path_);
+    const auto wal = ReadBytes(path_ + "-wal");
+
+    std::string error;
+    EXPECT_EQ(SqlitePreferenceStore::Open(path_, error), nullptr);
+    EXPECT_NE(error.find("newer version"), std::string::npos) << error;
+    EXPECT_NE(error.find("schema 2"), std::string::npos) << error;
+    EXPECT_NE(error.find("schema 1"), std::string::npos) << error;
+    EXPECT_EQ(ReadBytes(path_), main);
+    EXPECT_EQ(ReadBytes(path_ + "-wal").value_or(""), wal.value_or("")) << "looking may leave an empty WAL";
+    for (const auto& e : fs::directory_iterator(dir_.path()))
+        EXPECT_EQ(e.path().filename().string().find(".broken-"), std::string::npos) << e.path();
+    EXPECT_EQ(RawQuery(path_, "SELECT value FROM prefs WHERE key = 'coins'"), "5");
+}
+
+// A disk that fills up under the store: the writes fail, the store says why, and what landed
+// before stays readable.
+TEST_F(SqliteStore, AFullDiskIsReportedAsASaveError) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(fds[0]);
+        std::string error;
+        auto store = SqlitePreferenceStore::Open(path_, error);
+        if (!store) _exit(2);
+        store->SetInt("before", 1);
+        const bool cleanBefore = store->saveError().empty();
+        // From here on no file may grow past its size: the next pages have nowhere to go.
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit lim {};
+        lim.rlim_cur = lim.rlim_max = static_cast<rlim_t>(fs::file_size(path_ + "-wal"));
+        if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(3);
+        for (int i = 0; i < 200 && store->saveError().empty(); ++i)
+            store->SetString("key_" + std::to_string(i), std::string(4000, 'x'));
+        const std::string report = (cleanBefore ? "clean:" : "dirty:") + store->saveError();
+        if (write(fds[1], report.data(), report.size()) < 0) _exit(4);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string report;
+    char buf[512];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) report.append(buf, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_EQ(report.rfind("clean:", 0), 0u) << report;
+    EXPECT_NE(report.find("failed"), std::string::npos) << report;
+    auto s = MustOpen(path_);
+    EXPECT_EQ(s->GetInt("before", 0), 1);
+}
 
 TEST_F(SqliteStore, ASecondBrokenFileNeverReplacesTheFirst) {
     WriteBytes(path_, "first broken file");
