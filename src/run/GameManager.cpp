@@ -93,6 +93,8 @@ void GameManager::Restart() {
     Data::s_playerPosition = glm::vec3(0);
     Data::s_firstJumpFactor = 0;
     Data::s_discanceInAir = -1;
+    distanceOverGround_ = 0;
+    fellBelowGround_ = false;
 
     if (LevelController::Instance) LevelController::Instance->GenerateLevel();
     if (MapController::Instance) MapController::Instance->ResetMap();
@@ -126,11 +128,21 @@ void GameManager::FixedUpdate() {
 
     PlayerController* player = PlayerController::Instance;
     if (player && !player->m_isWaiting) {
-        if (!Data::s_isGameOver) Data::s_discanceInAir = Data::s_playerPosition.z - Data::s_jumpLinePositionZ;
+        if (!Data::s_isGameOver) {
+            Data::s_discanceInAir = Data::s_playerPosition.z - Data::s_jumpLinePositionZ;
+            // Falling below the ground scores nothing: the run lands where the body left it.
+            if (Data::s_playerPosition.y >= m_overGroundHeight)
+                distanceOverGround_ = Data::s_discanceInAir;
+            else if (Data::s_playerPosition.y < m_belowGroundHeight && !fellBelowGround_) {
+                fellBelowGround_ = true;
+                engine::Log::Info("FELL BELOW THE GROUND");
+            }
+            if (fellBelowGround_) Data::s_discanceInAir = distanceOverGround_;
+        }
 
         const float vz = player->m_ragdollPelvis ? player->m_ragdollPelvis->velocity().z : 0.0f;
-        if (vz <= 0.25f && m_saveDistance < Data::s_discanceInAir && !Data::s_isGameOver &&
-            Data::s_isGrounded) {
+        const bool landed = (vz <= 0.25f && Data::s_isGrounded) || fellBelowGround_;
+        if (landed && m_saveDistance < Data::s_discanceInAir && !Data::s_isGameOver) {
             if (Data::s_discanceInAir > Stats::MaxFlyDistance()) {
                 SoundsMan::Play("record_fx_flash", 0);
                 m_hatsInterval = Stats::GetRemoteInt("hats_interval", m_hatsInterval);
@@ -158,7 +170,7 @@ void GameManager::FixedUpdate() {
             }
             Data::s_isGameOver = true;
         }
-        if (player->m_isCrashed && !Data::s_isGameOver) GameOver();
+        if ((player->m_isCrashed || fellBelowGround_) && !Data::s_isGameOver) GameOver();
     }
 
     m_fuelBarFactor = m_jetFlyForwardTime != 0 ? m_jetFlyForwardTimer / m_jetFlyForwardTime : 0.0f;

@@ -116,6 +116,12 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The grounded flag as this physics step began, before its trigger and contact events: the
+    // ground trigger (delivered before contacts) must not keep the landing rule from the
+    // contacts of the same step.
+    bool groundedBeforeStep_ = false;
+    bool landed_ = false;  // OnGround ran in this run: the landing sound has played
+
     void FlightStep();
     void AutoPlayStep();
     void FreezeJetPackYZ();
