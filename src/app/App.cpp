@@ -31,6 +31,7 @@
 #include "platform/services/HapticsSdlBackend.h"
 #include "platform/services/RemoteSettings.h"
 #include "platform/services/RemoteSettingsPump.h"
+#include "platform/ui/EventSystem.h"
 
 namespace liftoff {
 namespace {
@@ -178,9 +179,14 @@ int App::Main(int argc, char** argv) {
             s.maxSeconds = o.maxSeconds;
             s.screenWidth = static_cast<float>(o.width);
             s.screenHeight = static_cast<float>(o.height);
+            if (o.listWidgets) s.maxSeconds = o.screenshotAfter;
             HeadlessDriver driver(scene, fakeClock, s);
             if (script) driver.SetScript(std::move(*script));
             driver.Run();
+            if (o.listWidgets)
+                if (auto* events = engine::EventSystem::current())
+                    for (const std::string& path : events->ClickableWidgets())
+                        std::printf("%s\n", path.c_str());
         } else if (desktop && !o.screenshotFile.empty()) {
             std::string err;
             Script shotScript = script ? std::move(*script) : Script();

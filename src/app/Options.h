@@ -22,6 +22,7 @@ struct Options {
     std::optional<double> uptime;
     std::string scriptFile;
     std::string traceFile;
+    bool listWidgets = false;  // print the clickable widgets after `screenshotAfter` seconds, headless
     // Window.
     int width = 540;
     int height = 960;

@@ -195,7 +195,7 @@ WndOfflineMoney* BuildOfflineMoney(Scene& s, Transform* canvas) {
           colors::kInk, false);
     Icon(s, ct, "Coin", "coin", vec2(0.5f, 1), vec2(-170, -300), vec2(130));
     w->m_MoneyText =
-        Label(s, ct, "Money", "0", 120, vec2(0.5f, 1), vec2(80, -290), vec2(420, 150), colors::kYellow);
+        Label(s, ct, "Amount", "0", 120, vec2(0.5f, 1), vec2(80, -290), vec2(420, 150), colors::kYellow);
 
     engine::Button* x2 = MakeButton(s, ct, "MoneyX2", vec2(0.5f, 0), vec2(0, 250), vec2(640, 190),
                                     colors::kGreen, "", 56, [w] { w->onClickGetMoneysX2(); });
