@@ -60,7 +60,7 @@ Game:
   --ads SPEC                 rewarded-video stand-in: test, or fill=0.9,load=1.5,fail=0.1
 
 Script actions: down, up, tap, click <path>, pause, resume, quit, clock <seconds>, reboot,
-ad-close, ad-watch.
+ad-close, ad-watch, back (what Esc does).
 
 Keys in the window: Esc = back (closes the topmost window or panel; on the main menu it asks
 whether to quit; during a run it pauses), F11 or Alt+Enter = fullscreen, F12 = screenshot

@@ -9,7 +9,7 @@ namespace liftoff {
 // Timed input for the headless driver: "<seconds> <action> [argument]" per line, seconds of
 // unscaled time since start, '#' starts a comment.
 struct ScriptEvent {
-    enum class Action { Down, Up, Tap, Click, Pause, Resume, Quit, Clock, Reboot, AdClose, AdWatch };
+    enum class Action { Down, Up, Tap, Click, Pause, Resume, Quit, Clock, Reboot, AdClose, AdWatch, Back };
     double time = 0;
     Action action = Action::Down;
     std::string argument;  // click path

@@ -5,6 +5,7 @@
 #include "cosmetics/WndShopNewSkins.h"
 #include "cosmetics/WndSkinOffer.h"
 #include "merge/WndMerge.h"
+#include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Ref.h"
@@ -36,6 +37,7 @@
 #include "ui/OutTo.h"
 #include "ui/WndGameOver.h"
 #include "ui/WndMainMenu.h"
+#include "ui/WndQuit.h"
 #include "ui/WndRateUS.h"
 #include "ui/wndGameWin.h"
 #include "ui/wndMessage.h"
@@ -193,6 +195,11 @@ void UIProc::onClickPauseOpen() {
     if (m_pauseMenu) m_pauseMenu->SetActive(true);
 }
 
+void UIProc::onClickPauseQuit() {
+    engine::Log::Info("QUIT");
+    engine::Application::Quit();
+}
+
 void UIProc::onClickPauseContinue() {
     if (m_pauseMenu) m_pauseMenu->SetActive(false);
     engine::Time::timeScale = 1;
@@ -251,9 +258,9 @@ bool UIProc::OnBack() {
         return true;
     }
     // The windows that sit over the menu, topmost first.
-    for (Window* w :
-         std::initializer_list<Window*>{m_msg, m_wndRateUS, m_mainMenu ? m_mainMenu->m_settings : nullptr,
-                                        m_wndAchievements, m_wndShopNewSkins, m_wndShop}) {
+    for (Window* w : std::initializer_list<Window*>{m_wndQuit, m_msg, m_wndRateUS,
+                                                    m_mainMenu ? m_mainMenu->m_settings : nullptr,
+                                                    m_wndAchievements, m_wndShopNewSkins, m_wndShop}) {
         if (w && w->IsVisible() && w->gameObject().activeInHierarchy()) {
             w->Hide();
             return true;
@@ -268,5 +275,17 @@ bool UIProc::OnBack() {
         engine::Time::timeScale = 0;
         return true;
     }
+    if (m_wndQuit && m_mainMenu && m_mainMenu->IsVisible() && NothingOverTheMenu()) {
+        m_wndQuit->Show(true);
+        return true;
+    }
     return false;
+}
+
+bool UIProc::NothingOverTheMenu() const {
+    if (IsRunInProgress()) return false;
+    for (Window* w : std::initializer_list<Window*>{m_wndLoading, m_wndGameOver, m_wndGameWin, m_offlineMoney,
+                                                    m_wndSkinOffer, m_wndAdditionalItemOffer})
+        if (w && w->IsVisible()) return false;
+    return !(m_pauseMenu && m_pauseMenu->activeSelf());
 }

@@ -43,6 +43,10 @@ TEST(ListWidgets, PrintsThePathsATapReachesAfterTheGivenSecondsWithTheScript) {
          "1.5 click Canvas/MainMenu/Top/Settings\n",
          {"Canvas/Settings/Card/Sound", "Canvas/Settings/Card/Vibration", "Canvas/Settings/Card/Close"},
          {"Canvas/MainMenu/Top/Settings"}},
+        {"back on the bare menu",
+         "1.5 back\n",
+         {"Canvas/Quit/Card/Yes", "Canvas/Quit/Card/No"},
+         {"Canvas/MainMenu/Top/Settings"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,4 +74,19 @@ TEST(ListWidgets, TheHelpDocumentsItAndTheKeys) {
     for (const char* text :
          {"--list-widgets", "Esc", "F11", "Alt+Enter", "F12", "screenshots", "consent", "back"})
         EXPECT_NE(help.out.find(text), std::string::npos) << text;
+}
+
+// The script's `back` does what Esc does: on the menu it asks, and Yes ends the game early with
+// status 0, the profile written.
+TEST(ListWidgets, ScriptBackAsksAndYesQuits) {
+    TempDir dir;
+    WriteFile(dir / "s.txt", "1.5 back\n2 click Canvas/Quit/Card/Yes\n");
+    const Result r =
+        RunIn(dir, {"--headless", "--seed", "2", "--max-seconds", "100", "--script", (dir / "s.txt").string(),
+                    "--trace", (dir / "t.jsonl").string(), "--profile-dir", (dir / "p").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string trace = ReadFile(dir / "t.jsonl");
+    EXPECT_NE(trace.find("\"QUIT\""), std::string::npos);
+    EXPECT_EQ(trace.find("\"t\":10"), std::string::npos) << "ended long before the time limit";
+    EXPECT_TRUE(fs::exists(dir / "p" / "profile.db"));
 }

@@ -7,6 +7,7 @@
 #include "run/RunFixture.h"
 #include "services/ADs.h"
 #include "ui/WndMainMenu.h"
+#include "ui/WndQuit.h"
 #include "ui/wndMessage.h"
 
 namespace {
@@ -75,6 +76,20 @@ TEST_F(AutoPlayerMenu, LeavesVideoUpgradesAlone) {
     Frames(60 * 8);  // longer than a video would play
     EXPECT_TRUE(Now() == (Levels{1, 1, 1, 1}));
     EXPECT_EQ(Stats::coins(), coins);
+}
+
+// Back on the bare menu asks "Quit?": the bot answers No, as a player who pressed it by mistake
+// would, and plays on; it never quits the game.
+TEST_F(AutoPlayerMenu, AnswersNoToTheQuitQuestionAndPlaysOn) {
+    engine::Application::ResetQuit();
+    BuildGame(true);
+    ASSERT_TRUE(RunUntil([] { return !UIProc::Instance->m_wndLoading->IsVisible(); }, 5));
+    engine::Input::PushKey(engine::Key::Back);
+    Frame();
+    ASSERT_TRUE(UIProc::Instance->m_wndQuit->IsVisible());
+    ASSERT_TRUE(UntilTheRunStarts(5));
+    EXPECT_FALSE(UIProc::Instance->m_wndQuit->IsVisible());
+    EXPECT_FALSE(engine::Application::quitRequested());
 }
 
 }  // namespace

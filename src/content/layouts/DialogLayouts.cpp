@@ -19,6 +19,7 @@
 #include "ui/UIProc.h"
 #include "ui/Window.h"
 #include "ui/WndGameOver.h"
+#include "ui/WndQuit.h"
 #include "ui/WndRateUS.h"
 #include "ui/wndGameWin.h"
 #include "ui/wndMessage.h"
@@ -88,8 +89,26 @@ GameObject* BuildPauseMenu(Scene& s, Transform* canvas) {
                "CONTINUE", 72, [] {
                    if (UIProc* hub = Hub()) hub->onClickPauseContinue();
                });
+    // Below the card, so the big button stays the one under the thumb.
+    MakeButton(s, &root->transform(), "Quit", vec2(0.5f), vec2(0, -400), vec2(360, 120), colors::kRed, "QUIT",
+               56, [] {
+                   if (UIProc* hub = Hub()) hub->onClickPauseQuit();
+               });
     root->SetActive(false);
     return root;
+}
+
+WndQuit* BuildQuit(Scene& s, Transform* canvas) {
+    GameObject* card = nullptr;
+    auto* w = Dialog<WndQuit>(s, canvas, "Quit", WndQuit::kQuestion, vec2(860, 520), card);
+    Transform* ct = &card->transform();
+    Label(s, ct, "Text", "Your progress is saved.", 52, vec2(0.5f), vec2(0, 40), vec2(760, 100), colors::kInk,
+          false);
+    MakeButton(s, ct, "Yes", vec2(0.5f, 0), vec2(-200, 60), vec2(340, 150), colors::kRed, "YES", 68,
+               [w] { w->onClickYes(); });
+    MakeButton(s, ct, "No", vec2(0.5f, 0), vec2(200, 60), vec2(340, 150), colors::kGreen, "NO", 68,
+               [w] { w->onClickNo(); });
+    return w;
 }
 
 wndGameWin* BuildGameWin(Scene& s, Transform* canvas) {
