@@ -71,6 +71,8 @@ void Game::OnGameOver() {
     Stats::MaxFlyDistance(d);
     Stats::level(Stats::level() + 1);
     lastRunWasRecord = p < d;
+    lastRunDistance = d;
+    lastRunPreviousBest = p;
     if (UIProc* hub = ui()) hub->ShowGameOver(Stats::scores(), p < d);
     SoundsMan::Play("4pok", 0);
     YaMetrica::SendEvent("LEVEL_FAIL", "level", Stats::level(), "distance", Stats::scores());

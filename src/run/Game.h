@@ -18,6 +18,8 @@ public:
     // the autoplay bot listen).
     engine::Event<> gameOverSettled;
     bool lastRunWasRecord = false;  // the last settled run beat the stored best distance
+    float lastRunDistance = 0;      // m, as flown (not truncated)
+    float lastRunPreviousBest = 0;  // m, the best distance before the last settled run
 
     Game();
     ~Game() override;

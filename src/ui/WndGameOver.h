@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "platform/core/Ref.h"
 #include "ui/Window.h"
 
@@ -12,6 +14,8 @@ class WndAdditionalItemOffer;
 // a rewarded video. Taking them leads to an offer or back to the main menu.
 class WndGameOver : public Window {
 public:
+    // "54m", or "59.4m" with one decimal; cut towards zero, never rounded up.
+    static std::string DistanceText(float metres, int decimals);
     engine::Ref<engine::Text> m_txtScores;
     engine::Ref<engine::Text> m_txtBest;
     engine::Ref<engine::GameObject> m_polaroid, m_polaroidBG;
