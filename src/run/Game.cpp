@@ -11,6 +11,7 @@
 #include "profile/Stats.h"
 #include "run/Data.h"
 #include "run/GameManager.h"
+#include "run/PlayerController.h"
 #include "run/TextFormat.h"
 #include "services/ADs.h"
 #include "services/YaMetrica.h"
@@ -73,10 +74,20 @@ void Game::OnGameOver() {
     lastRunWasRecord = p < d;
     lastRunDistance = d;
     lastRunPreviousBest = p;
-    if (UIProc* hub = ui()) hub->ShowGameOver(Stats::scores(), p < d);
-    SoundsMan::Play("4pok", 0);
+    // A crash ends the run at once, but its window waits a moment so the crash is seen, as a
+    // record landing waits for its celebration.
+    const PlayerController* player = PlayerController::Instance;
+    if (player && player->m_isCrashed && m_crashShowTime > 0)
+        Invoke(&Game::ShowResult, m_crashShowTime);
+    else
+        ShowResult();
     YaMetrica::SendEvent("LEVEL_FAIL", "level", Stats::level(), "distance", Stats::scores());
     gameOverSettled.Invoke();
+}
+
+void Game::ShowResult() {
+    if (UIProc* hub = ui()) hub->ShowGameOver(Stats::scores(), lastRunWasRecord);
+    SoundsMan::Play("4pok", 0);
 }
 
 void Game::OnFinish() {

@@ -27,6 +27,9 @@ public:
     void Restart();
     void onClick(bool pressed);
     void OnGameOver();
+    // The result window of the last settled run.
+    void ShowResult();
+    float m_crashShowTime = 1.5f;  // s a crash is seen before its result window
     void OnFinish();
     void AdShown(bool rewarded);
     void AdHidden(bool rewarded);

@@ -208,6 +208,7 @@ void PlayerController::FixedUpdate() {
             m_isOnUpFly = false;
             StartCoroutine(BikeDetachCoroutine(0.1f, false));
             m_isCrashed = true;
+            m_crashReason = CrashReason::MissedTheRamp;
         }
     }
 
@@ -580,6 +581,7 @@ void PlayerController::EarlyJump() {
     Data::s_isButtonPressed = false;
     m_isOnBike = false;
     m_isCrashed = true;
+    m_crashReason = CrashReason::TooEarly;
     SetJumpState(-1);
     Invoke(&PlayerController::EarlyJumpToRagdoll, 0.65f);
     SoundsMan::Play("stick", 0);
@@ -721,6 +723,7 @@ void PlayerController::GetCollide(engine::GameObject* Touched, bool isEnter, eng
     if (Touched->CompareTag("Obstacle") && m_isOnBike && m_jumpState == 1) {
         m_isOnBike = false;
         m_isCrashed = true;
+        m_crashReason = CrashReason::MissedTheRamp;
         SetJumpState(-1);
     }
 }

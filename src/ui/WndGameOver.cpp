@@ -20,6 +20,7 @@
 #include "profile/Stats.h"
 #include "profile/WndAchievements.h"
 #include "run/Game.h"
+#include "run/PlayerController.h"
 #include "services/ADs.h"
 #include "services/YaMetrica.h"
 #include "ui/UIProc.h"
@@ -73,6 +74,13 @@ void WndGameOver::Show(int distance, bool record) {
         m_newRecord->gameObject().SetActive(false);
     }
     if (m_cup) m_cup->SetActive(false);
+    if (m_txtReason) {
+        const PlayerController* p = PlayerController::Instance;
+        const auto why = p && p->m_isCrashed ? p->m_crashReason : PlayerController::CrashReason::None;
+        m_txtReason->text(why == PlayerController::CrashReason::TooEarly        ? kTooEarly
+                          : why == PlayerController::CrashReason::MissedTheRamp ? kMissedTheRamp
+                                                                                : "");
+    }
 
     // Every distance on the window is truncated to whole metres, like the distance flown (the
     // best used to be rounded, which could read one more than a new best beside it). A new best

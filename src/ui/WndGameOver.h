@@ -22,6 +22,9 @@ public:
     engine::Ref<engine::GameObject> m_cup;
     engine::Ref<engine::GameObject> m_btnMoney, m_btnMoneyX2;
     engine::Ref<engine::Text> m_newRecord;
+    engine::Ref<engine::Text> m_txtReason;  // why a crashed run ended; empty otherwise
+    static constexpr const char* kTooEarly = "TOO EARLY!";
+    static constexpr const char* kMissedTheRamp = "MISSED THE RAMP!";
     engine::Ref<engine::Text> m_txtCoins, m_txtCoinsX2, m_txtX;
 
     int m_coins = 0;

@@ -148,6 +148,8 @@ WndGameOver* BuildGameOver(Scene& s, Transform* canvas) {
     Label(s, &photo->transform(), "Caption", "DISTANCE", 48, vec2(0.5f, 1), vec2(0, -30), vec2(600, 60));
     w->m_txtScores =
         Label(s, &photo->transform(), "Scores", "", 150, vec2(0.5f), vec2(0, -20), vec2(640, 200));
+    w->m_txtReason = Label(s, &photo->transform(), "Reason", "", 60, vec2(0.5f, 0), vec2(0, 50),
+                           vec2(640, 80), colors::kRed);
     engine::Text* best =
         Label(s, pt, "Best", "0m.", 56, vec2(0.5f, 0), vec2(70, 46), vec2(420, 70), colors::kInk, false);
     Label(s, pt, "BestCaption", "BEST", 56, vec2(0.5f, 0), vec2(-190, 46), vec2(200, 70), colors::kPanelTop,
