@@ -188,12 +188,22 @@ void WndMainMenu::CheckButton(float upgradePrice, engine::CanvasGroup* canvasGro
         setUp(0.5f, true, false, true);
     }
     if (param == "parachute") {
+        if (m_parachuteHint) m_parachuteHint->gameObject().SetActive(false);
         const GameManager* gm = GameManager::Instance;
         if (gm && Stats::MaxFlyDistance() < gm->m_parachuteEnableDistance) {
             setUp(0.5f, true, false, false);
             if (bntText) bntText->text("LOCKED");
+            // Say what unlocks it.
+            if (m_parachuteHint) m_parachuteHint->text(UnlockText(gm->m_parachuteEnableDistance));
+            if (m_parachuteHint) m_parachuteHint->gameObject().SetActive(true);
         }
     }
+}
+
+std::string WndMainMenu::UnlockText(float distance) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "FLY %.0fm", static_cast<double>(std::ceil(distance)) + 0.0);
+    return buf;
 }
 
 std::string WndMainMenu::ParachuteLockedText(float distance) {

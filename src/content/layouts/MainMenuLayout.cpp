@@ -172,6 +172,9 @@ WndMainMenu* BuildMainMenu(Scene& s, Transform* canvas, wndSettings* settings) {
     menu->m_forwardVelocityText = speed.level;
     menu->m_cashText = cash.level;
     menu->m_parachuteText = chute.level;
+    menu->m_parachuteHint = Label(s, &chute.button->transform(), "UnlockHint", "", 36, vec2(0.5f, 0),
+                                  vec2(0, -34), vec2(300, 48), colors::kYellow);
+    menu->m_parachuteHint->gameObject().SetActive(false);
     menu->m_txtFirstJumpDistancePrice = jump.price;
     menu->m_txtForwardVelocityPrice = speed.price;
     menu->m_txtCashPrice = cash.price;
