@@ -6,6 +6,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "run/RunFixture.h"
 #include "ui/WndGameOver.h"
+#include "world/GameUI.h"
 
 namespace runtest {
 namespace {
@@ -103,6 +104,21 @@ TEST_F(WholeRun, AFallBelowTheGroundLandsWhereItLeftTheSurface) {
     EXPECT_FALSE(Avatar().m_isCrashed);
     ASSERT_TRUE(RunUntil([] { return UIProc::Instance->m_wndGameOver->IsVisible(); }, 5));
     EXPECT_EQ(Stats::scores(), static_cast<int>(std::trunc(distance)));
+}
+
+// The fuel bar and "OUT OF FUEL!" belong to the flight: both are up while the tank runs dry in
+// the air, and gone from the frame after touchdown on.
+TEST_F(WholeRun, TheFuelBarAndItsWarningLeaveAtTouchdown) {
+    BuildGame(true);
+    const GameUI& ui = *UIProc::Instance->m_gameUI;
+    ASSERT_TRUE(RunUntil([&] { return ui.m_txtOutOfFuel && ui.m_txtOutOfFuel->activeInHierarchy(); }, 30));
+    EXPECT_TRUE(ui.m_fuelBar->activeInHierarchy());
+    ASSERT_TRUE(UntilTouchdown(30));
+    Frame();
+    for (int i = 0; i < 30 && !Data::s_isGameOver; ++i, Frame()) {
+        EXPECT_FALSE(ui.m_fuelBar->activeInHierarchy()) << "frame " << i;
+        EXPECT_FALSE(ui.m_txtOutOfFuel->activeInHierarchy()) << "frame " << i;
+    }
 }
 
 }  // namespace
