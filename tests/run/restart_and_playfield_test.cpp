@@ -4,9 +4,12 @@
 
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "run/RunFixture.h"
 #include "ui/WndGameOver.h"
 #include "world/GameUI.h"
+#include "world/LevelController.h"
 
 namespace runtest {
 namespace {
@@ -119,6 +122,52 @@ TEST_F(WholeRun, TheFuelBarAndItsWarningLeaveAtTouchdown) {
         EXPECT_FALSE(ui.m_fuelBar->activeInHierarchy()) << "frame " << i;
         EXPECT_FALSE(ui.m_txtOutOfFuel->activeInHierarchy()) << "frame " << i;
     }
+}
+
+// From the landing to the result window the rider is never behind a target: along the line
+// from the camera to him (up to a metre before him) no drawn part of a prop, ramp or target
+// rider stands. Some of these landings do have a target on that line.
+TEST_F(WholeRun, NoTargetIsDrawnBetweenTheCameraAndTheLandedRider) {
+    int blocked = 0;
+    for (int level : {1, 5, 10}) {
+        SCOPED_TRACE(level);
+        Levels(level);
+        BuildGame(true);
+        for (int run = 0; run < 4; ++run) {
+            ASSERT_TRUE(UntilTouchdown(120));
+            const engine::Ref<engine::Rigidbody> pelvis = Avatar().m_ragdollPelvis;
+            for (int i = 0; i < 60 * 4 && pelvis; ++i, Frame()) {
+                const glm::vec3 eye = engine::Camera::main()->transform().position();
+                const glm::vec3 to = pelvis->position() - eye;
+                const float length = glm::length(to);
+                for (const auto* list : {&LevelController::Instance->m_jumpersList,
+                                         &LevelController::Instance->m_bikeDriversList}) {
+                    for (const auto& target : *list) {
+                        if (!target || !target->activeInHierarchy()) continue;
+                        for (auto* part : target->GetComponentsInChildren<engine::MeshRenderer>()) {
+                            const engine::Bounds box = part->worldBounds();
+                            bool across = false;
+                            for (float d = 0.5f; d < length - 1.0f && !across; d += 0.25f)
+                                across = box.Contains(eye + to * (d / length));
+                            if (!across) continue;
+                            ++blocked;
+                            EXPECT_FALSE(part->isActiveAndEnabled())
+                                << target->name() << " drawn between the camera and the rider, run " << run;
+                        }
+                    }
+                }
+            }
+            ASSERT_TRUE(RunUntil(
+                [] {
+                    return PlayerController::Instance && PlayerController::Instance->m_isWaiting &&
+                           !Data::s_isGrounded;
+                },
+                30));
+        }
+        scene->ApplicationQuit();
+        scene.reset();
+    }
+    EXPECT_GT(blocked, 0) << "no landing had a target in the way: the test shows nothing";
 }
 
 }  // namespace
