@@ -355,12 +355,10 @@ void Scene::Destroy(Component* c) {
 // simulation and receives no contact or trigger events. Its updates still run until the end
 // of the frame, where OnDisable and OnDestroy follow as usual.
 void Scene::MarkForDestroy(GameObject* go) {
-    const std::weak_ptr<const void> life = go->life_;
-    for (std::size_t i = 0; i < go->components_.size() && !life.expired(); ++i)
-        MarkForDestroy(go->components_[i].get());
-    if (life.expired()) return;
-    for (const Held& h : HoldChildren(go->transform_))
-        if (h.alive()) MarkForDestroy(h.go);
+    // Only engine facilities react here (they leave their simulation), never game code, so the
+    // lists do not change under the walk and nothing is allocated for it.
+    for (auto& c : go->components_) MarkForDestroy(c.get());
+    for (Transform* t : go->transform_.children_) MarkForDestroy(&t->gameObject());
 }
 
 void Scene::MarkForDestroy(Component* c) {
