@@ -80,8 +80,9 @@ TEST_F(RunDisplayPlacement, TheJumpLabelLeavesTheRiderAndTheFuelBarFree) {
     }
 }
 
-// The travelling distance board and the record flag's figures during the flight: the board
-// whole on screen, the record's figures never under the fuel bar.
+// The travelling distance board and the record flag's figures during the flight: the board's
+// figures whole on screen and off the rider while he is up in the air (above 3 m), the record's
+// figures never under the fuel bar.
 TEST_F(RunDisplayPlacement, TheDistanceBoardAndTheRecordFiguresStayReadable) {
     for (const Screen& sc : kScreens) {
         SCOPED_TRACE(sc.name);
@@ -94,13 +95,17 @@ TEST_F(RunDisplayPlacement, TheDistanceBoardAndTheRecordFiguresStayReadable) {
         int boardFrames = 0, recordFrames = 0;
         for (int i = 0; i < 60 * 12 && !Data::s_isGameOver; ++i, Frame()) {
             engine::Transform* board = level.m_currentFlySign->transform().Find("Board");
-            if (board && board->gameObject().activeInHierarchy()) {
+            if (board && board->gameObject().activeInHierarchy() && Data::s_playerPosition.y > 3) {
                 ++boardFrames;
                 const glm::vec3 c = board->position() + glm::vec3(0, 3.0f, 0);
-                for (float dx : {-1.35f, 1.35f}) {
-                    const glm::vec2 p = Project(c + glm::vec3(dx, 0, 0));
+                const glm::vec2 left = Project(c - glm::vec3(1.1f, 0.5f, 0)),
+                                right = Project(c + glm::vec3(1.1f, 0.5f, 0));
+                for (const glm::vec2& p : {left, right})
                     EXPECT_TRUE(p.x >= 0 && p.x <= sc.w) << "board end at " << p.x << ", frame " << i;
-                }
+                const ScreenRect face{glm::min(left, right), glm::max(left, right)};
+                const glm::vec3 pelvis = Avatar().m_ragdollPelvis->position();
+                for (const glm::vec3& part : {pelvis, pelvis + glm::vec3(0, 0.6f, 0)})
+                    EXPECT_FALSE(face.Contains(Project(part))) << "the board covers the rider, frame " << i;
             }
             engine::Transform* record = level.m_maxFlySign->transform().Find("Record");
             if (record && ui.m_fuelBar->activeInHierarchy()) {
