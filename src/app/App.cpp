@@ -41,6 +41,7 @@
 #include "platform/services/HapticsSdlBackend.h"
 #include "platform/services/RemoteSettings.h"
 #include "platform/services/RemoteSettingsPump.h"
+#include "platform/ui/EventSystem.h"
 #include "ui/Localization.h"
 
 namespace liftoff {
@@ -253,6 +254,7 @@ int RunScene(const Options& o, const Paths& paths, std::optional<Script> script,
         s.maxSeconds = o.maxSeconds;
         s.screenWidth = static_cast<float>(o.width);
         s.screenHeight = static_cast<float>(o.height);
+        if (o.listWidgets) s.maxSeconds = o.screenshotAfter;
         HeadlessDriver driver(scene, clock, s);
         if (script) driver.SetScript(std::move(*script));
         FrameStats stats;
@@ -263,6 +265,9 @@ int RunScene(const Options& o, const Paths& paths, std::optional<Script> script,
         }
         driver.Run();
         if (o.stats) std::fputs(stats.Report(startup).c_str(), stderr);
+        if (o.listWidgets)
+            if (auto* events = engine::EventSystem::current())
+                for (const std::string& path : events->ClickableWidgets()) std::printf("%s\n", path.c_str());
     } else if (!o.screenshotFile.empty()) {
         std::string err;
         Script shotScript = script ? std::move(*script) : Script();

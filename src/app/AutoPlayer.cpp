@@ -24,6 +24,7 @@
 #include "ui/UIProc.h"
 #include "ui/WndGameOver.h"
 #include "ui/WndMainMenu.h"
+#include "ui/WndQuit.h"
 #include "ui/WndRateUS.h"
 #include "ui/wndGameWin.h"
 #include "ui/wndMessage.h"
@@ -78,7 +79,7 @@ struct Exit {
 
 // The windows over the main menu, topmost first (the layouts draw them in this order), each
 // with the button a player uses to get past it: the plain choice, never a video.
-std::array<Exit, 12> Exits(UIProc& hub, bool resolveButtons) {
+std::array<Exit, 13> Exits(UIProc& hub, bool resolveButtons) {
     auto exit = [resolveButtons](engine::GameObject* window, auto pick) {
         return Exit{window, resolveButtons && Shows(window) ? pick(window) : nullptr};
     };
@@ -86,6 +87,7 @@ std::array<Exit, 12> Exits(UIProc& hub, bool resolveButtons) {
     auto close = [](engine::GameObject* w) { return ButtonOf(w, kClose); };
     WndMainMenu* menu = hub.m_mainMenu.get();
     return {
+        exit(ObjectOf(hub.m_wndQuit.get()), [](engine::GameObject* w) { return ButtonOf(w, "No"); }),
         exit(ObjectOf(hub.m_msg.get()), first),
         exit(hub.m_pauseMenu.get(), first),
         exit(menu ? ObjectOf(menu->m_settings.get()) : nullptr, close),

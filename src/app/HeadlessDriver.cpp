@@ -86,6 +86,9 @@ void HeadlessDriver::Apply(const ScriptEvent& e) {
         case A::AdWatch:
             engine::ScriptHooks::Ad(true);
             break;
+        case A::Back:
+            engine::Input::PushKey(engine::Key::Back);
+            break;
     }
 }
 

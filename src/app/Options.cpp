@@ -48,13 +48,17 @@ Headless driver:
   --uptime SECONDS           set the device uptime at start
   --stats                    at the end, print CPU time and heap allocations per frame of
                              the menu, ride, flight and landing, and the start-up time
+  --list-widgets             run headless for --after S seconds (with the other options, e.g.
+                             --script), print the path of every widget a tap could press at
+                             that moment, one per line, and exit; `click <path>` takes them
 
 Window:
   --width N, --height N      window size (default 540x960, portrait)
   --fullscreen, --windowed   start fullscreen or in a window (default windowed)
   --fps-cap N                frame cap (default 60)
   --screenshot FILE          render, save FILE as PNG and exit (see --after)
-  --after S                  simulated seconds before the screenshot (default 1)
+  --after S                  simulated seconds before the screenshot or the widget list
+                             (default 1)
 
 Game:
   --autoplay                 the rider plays itself, run after run
@@ -75,8 +79,14 @@ Balance simulator:
                              record, coins, diamonds, upgrade levels, game time)
 
 Script actions: down, up, tap, click <path>, pause, resume, quit, clock <seconds>, reboot,
-ad-close, ad-watch; down X Y, move X Y, up X Y (pixels of the 540x960 screen, origin
-top-left); drag FROM TO (each a widget or object path, or X,Y).
+ad-close, ad-watch, back (what Esc does); down X Y, move X Y, up X Y (pixels of the 540x960
+screen, origin top-left); drag FROM TO (each a widget or object path, or X,Y).
+
+Keys in the window: Esc = back (closes the topmost window or panel; on the main menu it asks
+whether to quit; during a run it pauses), F11 or Alt+Enter = fullscreen, F12 = screenshot
+(numbered PNG files in $XDG_STATE_HOME/liftoff/screenshots, or DIR/screenshots with
+--profile-dir DIR). The first windowed start asks for consent to personalised ads and
+analytics; the answer is kept (--consent answers it for you).
 )";
 }
 
@@ -120,7 +130,10 @@ std::optional<std::string> Options::Parse(int argc, char** argv, Options& o) {
             o.autoplay = true;
         else if (a == "--stats")
             o.stats = true;
-        else if (a == "--fullscreen")
+        else if (a == "--list-widgets") {
+            o.listWidgets = true;
+            o.headless = true;
+        } else if (a == "--fullscreen")
             o.fullscreen = true;
         else if (a == "--windowed")
             o.fullscreen = false;

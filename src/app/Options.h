@@ -25,7 +25,8 @@ struct Options {
     std::optional<double> uptime;
     std::string scriptFile;
     std::string traceFile;
-    bool stats = false;  // per-phase cost of the frames, printed at the end
+    bool stats = false;        // per-phase cost of the frames, printed at the end
+    bool listWidgets = false;  // print the clickable widgets after `screenshotAfter` seconds, headless
     // Window.
     int width = 540;
     int height = 960;

@@ -15,13 +15,20 @@ struct Name {
     bool needsArgument;
 };
 constexpr Name kNames[] = {
-    {"down", ScriptEvent::Action::Down, false},        {"up", ScriptEvent::Action::Up, false},
-    {"tap", ScriptEvent::Action::Tap, false},          {"click", ScriptEvent::Action::Click, true},
-    {"pause", ScriptEvent::Action::Pause, false},      {"resume", ScriptEvent::Action::Resume, false},
-    {"quit", ScriptEvent::Action::Quit, false},        {"clock", ScriptEvent::Action::Clock, true},
-    {"reboot", ScriptEvent::Action::Reboot, false},    {"ad-close", ScriptEvent::Action::AdClose, false},
-    {"ad-watch", ScriptEvent::Action::AdWatch, false}, {"move", ScriptEvent::Action::Move, false},
+    {"down", ScriptEvent::Action::Down, false},
+    {"up", ScriptEvent::Action::Up, false},
+    {"tap", ScriptEvent::Action::Tap, false},
+    {"click", ScriptEvent::Action::Click, true},
+    {"pause", ScriptEvent::Action::Pause, false},
+    {"resume", ScriptEvent::Action::Resume, false},
+    {"quit", ScriptEvent::Action::Quit, false},
+    {"clock", ScriptEvent::Action::Clock, true},
+    {"reboot", ScriptEvent::Action::Reboot, false},
+    {"ad-close", ScriptEvent::Action::AdClose, false},
+    {"ad-watch", ScriptEvent::Action::AdWatch, false},
+    {"move", ScriptEvent::Action::Move, false},
     {"drag", ScriptEvent::Action::Drag, true},
+    {"back", ScriptEvent::Action::Back, false},  // what Esc does in the window
 };
 bool ToDouble(const std::string& s, double& v) {
     char* end = nullptr;

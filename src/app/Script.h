@@ -29,7 +29,8 @@ struct ScriptEvent {
         AdClose,
         AdWatch,
         Move,
-        Drag
+        Drag,
+        Back
     };
     double time = 0;
     Action action = Action::Down;

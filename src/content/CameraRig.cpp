@@ -14,6 +14,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "world/CameraController.h"
 #include "world/CameraScaler.h"
+#include "world/RiderInSight.h"
 
 using engine::AnimationClip;
 using engine::GameObject;
@@ -138,5 +139,6 @@ CameraController* BuildCameraRig(engine::Scene& s) {
     rigControl->_cameraStartOffset = kStartOffset;
     rigControl->m_changeTime = kChangeTime;
     rigControl->m_windFx = BuildWind(s, &rig->transform());
+    rig->AddComponent<RiderInSight>();  // after the rig's own late update, which moves the camera
     return rigControl;
 }

@@ -144,9 +144,18 @@ GameObject* Segment(engine::Scene& s, const std::string& name, Theme theme, floa
     GameObject* ground = kit::Node(s, "Ground", &root->transform());
     ground->tag("Ground");
     auto* box = ground->AddComponent<engine::BoxCollider>();
-    box->center(vec3(0, -1, length * 0.5f));
-    box->size(vec3(tuning::kMapWidth, 2, length + 0.5f));
+    box->center(vec3(0, -tuning::kGroundDepth * 0.5f, length * 0.5f));
+    box->size(vec3(tuning::kMapWidth, tuning::kGroundDepth, length + 0.5f));
     box->friction(0.4f);
+    // The edges of the playfield: a ragdoll bounces back instead of leaving the map.
+    for (float side : {-1.0f, 1.0f}) {
+        GameObject* wall = kit::Node(s, side < 0 ? "WallLeft" : "WallRight", &root->transform());
+        auto* w = wall->AddComponent<engine::BoxCollider>();
+        w->center(vec3(side * (tuning::kMapWidth + tuning::kWallThickness) * 0.5f, tuning::kWallHeight * 0.5f,
+                       length * 0.5f));
+        w->size(vec3(tuning::kWallThickness, tuning::kWallHeight, length + 0.5f));
+        w->friction(0.4f);
+    }
     GameObject* scenery = kit::Node(s, "Scenery", &root->transform());
     looks::Show(*scenery, FlatLook("map." + name, theme, length));
     if (auto* flat = scenery->GetComponent<engine::MeshRenderer>()) flat->castShadows(false);

@@ -70,5 +70,11 @@ inline constexpr float kMapStart = -60;
 inline constexpr float kSegmentLengths[] = {410, 400, 400};
 inline constexpr float kFinalSegmentLength = 1448;
 inline constexpr float kMapWidth = 80;
+// The playfield: walls along both edges of every segment, higher than any flight (the ceiling
+// is 100), and walls and ground thicker than a fast ragdoll moves in one step (500 m/s is
+// 10 m per 0.02 s step), so it is pushed back out instead of passing through.
+inline constexpr float kWallHeight = 160;    // m
+inline constexpr float kWallThickness = 30;  // m
+inline constexpr float kGroundDepth = 30;    // m
 
 }  // namespace tuning

@@ -30,6 +30,15 @@ void WndOfflineMoney::Show(int money) {
     // A payout not taken yet stays and grows: the window was left open when the game went to
     // the background, or the game was killed with it open.
     const int pending = engine::PlayerPrefs::GetInt(kPendingKey, 0);
+    if (IsVisible() && !_paid) {
+        // Still on screen and not taken (a video may be playing for it): the same showing
+        // grows, so a video watched to its end still pays it, once.
+        m_money = (pending > 0 ? pending : m_money) + money;
+        engine::PlayerPrefs::SetInt(kPendingKey, m_money);
+        if (m_MoneyText) m_MoneyText->text(std::to_string(m_money));
+        if (m_X2MoneyText) m_X2MoneyText->text(std::to_string(m_money * m_moneyFactor));
+        return;
+    }
     Window::Show(true);
     ++_showing;
     _paid = false;

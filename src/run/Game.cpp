@@ -12,6 +12,7 @@
 #include "profile/Stats.h"
 #include "run/Data.h"
 #include "run/GameManager.h"
+#include "run/PlayerController.h"
 #include "services/ADs.h"
 #include "services/YaMetrica.h"
 #include "ui/OutTo.h"
@@ -71,10 +72,22 @@ void Game::OnGameOver() {
     Stats::MaxFlyDistance(d);
     Stats::level(Stats::level() + 1);
     lastRunWasRecord = p < d;
-    if (UIProc* hub = ui()) hub->ShowGameOver(Stats::scores(), p < d);
-    SoundsMan::Play("4pok", 0);
+    lastRunDistance = d;
+    lastRunPreviousBest = p;
+    // A crash ends the run at once, but its window waits a moment so the crash is seen, as a
+    // record landing waits for its celebration.
+    const PlayerController* player = PlayerController::Instance;
+    if (player && player->m_isCrashed && m_crashShowTime > 0)
+        Invoke(&Game::ShowResult, m_crashShowTime);
+    else
+        ShowResult();
     YaMetrica::SendEvent("LEVEL_FAIL", "level", Stats::level(), "distance", Stats::scores());
     gameOverSettled.Invoke();
+}
+
+void Game::ShowResult() {
+    if (UIProc* hub = ui()) hub->ShowGameOver(Stats::scores(), lastRunWasRecord);
+    SoundsMan::Play("4pok", 0);
 }
 
 void Game::OnFinish() {

@@ -18,6 +18,8 @@ public:
     // the autoplay bot listen).
     engine::Event<> gameOverSettled;
     bool lastRunWasRecord = false;  // the last settled run beat the stored best distance
+    float lastRunDistance = 0;      // m, as flown (not truncated)
+    float lastRunPreviousBest = 0;  // m, the best distance before the last settled run
 
     Game();
     ~Game() override;
@@ -25,6 +27,9 @@ public:
     void Restart();
     void onClick(bool pressed);
     void OnGameOver();
+    // The result window of the last settled run.
+    void ShowResult();
+    float m_crashShowTime = 1.5f;  // s a crash is seen before its result window
     void OnFinish();
     void AdShown(bool rewarded);
     void AdHidden(bool rewarded);

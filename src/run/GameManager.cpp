@@ -99,6 +99,8 @@ void GameManager::Restart() {
     Data::s_firstJumpFactor = 0;
     Data::s_discanceInAir = -1;
     watchdog_.Reset();
+    distanceOverGround_ = 0;
+    fellBelowGround_ = false;
 
     if (LevelController::Instance) LevelController::Instance->GenerateLevel();
     if (MapController::Instance) MapController::Instance->ResetMap();
@@ -132,14 +134,23 @@ void GameManager::FixedUpdate() {
 
     PlayerController* player = PlayerController::Instance;
     if (player && !player->m_isWaiting) {
-        if (!Data::s_isGameOver) Data::s_discanceInAir = Data::s_playerPosition.z - Data::s_jumpLinePositionZ;
+        if (!Data::s_isGameOver) {
+            Data::s_discanceInAir = Data::s_playerPosition.z - Data::s_jumpLinePositionZ;
+            // Falling below the ground scores nothing: the run lands where the body left it.
+            if (Data::s_playerPosition.y >= m_overGroundHeight)
+                distanceOverGround_ = Data::s_discanceInAir;
+            else if (Data::s_playerPosition.y < m_belowGroundHeight && !fellBelowGround_) {
+                fellBelowGround_ = true;
+                engine::Log::Info("FELL BELOW THE GROUND");
+            }
+            if (fellBelowGround_) Data::s_discanceInAir = distanceOverGround_;
+        }
 
         WatchRun(player);
         const float vz = player->m_ragdollPelvis ? player->m_ragdollPelvis->velocity().z : 0.0f;
-        if (vz <= 0.25f && m_saveDistance < Data::s_discanceInAir && !Data::s_isGameOver &&
-            Data::s_isGrounded)
-            Land(player);
-        if (player->m_isCrashed && !Data::s_isGameOver) GameOver();
+        const bool landed = (vz <= 0.25f && Data::s_isGrounded) || fellBelowGround_;
+        if (landed && m_saveDistance < Data::s_discanceInAir && !Data::s_isGameOver) Land(player);
+        if ((player->m_isCrashed || fellBelowGround_) && !Data::s_isGameOver) GameOver();
     }
 
     m_fuelBarFactor = m_jetFlyForwardTime != 0 ? m_jetFlyForwardTimer / m_jetFlyForwardTime : 0.0f;

@@ -74,6 +74,10 @@ public:
     int reward_btn_delay = 300;
 
     float m_saveDistance = 1;
+    // Pelvis heights (m; the ground's surface is at 0): at or above the first the avatar is on or
+    // over the ground; below the second it has fallen through or past it.
+    float m_overGroundHeight = -0.5f;
+    float m_belowGroundHeight = -3;
     const std::string hatTimerName = "hatTimer";
     int m_hatsInterval = 300;
 
@@ -105,5 +109,9 @@ private:
     void StoreLastSession();
     RunWatchdog watchdog_;
     engine::Ref<engine::WorldBend> worldBend_;
+    // The run's distance the last time the avatar was above the ground's surface: a body that
+    // falls through or past the ground lands there instead of scoring its fall.
+    float distanceOverGround_ = 0;
+    bool fellBelowGround_ = false;
     void HatTimerToDebug();
 };

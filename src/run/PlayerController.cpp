@@ -162,6 +162,9 @@ engine::Routine PlayerController::TapBlock(float waitTime) {
 }
 
 void PlayerController::FixedUpdate() {
+    // An avatar of a level being replaced writes nothing into the new run's shared state.
+    if (isBeingDestroyed()) return;
+    groundedBeforeStep_ = Data::s_isGrounded;
     GameManager* gm = GameManager::Instance;
     const float dt = engine::Time::fixedDeltaTime;
 
@@ -205,6 +208,7 @@ void PlayerController::FixedUpdate() {
             m_isOnUpFly = false;
             StartCoroutine(BikeDetachCoroutine(0.1f, false));
             m_isCrashed = true;
+            m_crashReason = CrashReason::MissedTheRamp;
         }
     }
 
@@ -577,6 +581,7 @@ void PlayerController::EarlyJump() {
     Data::s_isButtonPressed = false;
     m_isOnBike = false;
     m_isCrashed = true;
+    m_crashReason = CrashReason::TooEarly;
     SetJumpState(-1);
     Invoke(&PlayerController::EarlyJumpToRagdoll, 0.65f);
     SoundsMan::Play("stick", 0);
@@ -643,10 +648,12 @@ engine::Routine PlayerController::BikeDetachCoroutine(float time, bool isAddVelo
 }
 
 void PlayerController::OnGround() {
-    if (!Data::s_isGameOver && !Data::s_isGrounded) {
+    // The first landing of the run sounds, even when the ground trigger set the flag first.
+    if (!Data::s_isGameOver && !landed_) {
         SoundsMan::Play("fall", 0);
         SoundsMan::Stop("jetpack");
     }
+    landed_ = true;
     if (SkinChange::Instance) SkinChange::Instance->HatDetach(false, 0);
     Data::s_isGrounded = true;
     if (!m_isCrashed && VibroProc::Instance) VibroProc::Instance->StartVibro(kLandingVibro, 1, true);
@@ -668,8 +675,8 @@ void PlayerController::GetCollide(engine::GameObject* Touched, bool isEnter, eng
                                   std::string_view) {
     if (!Touched || !Main) return;
 
-    // 1. Landing on the ground.
-    if (Touched->CompareTag("Ground") && isEnter && !Data::s_isGrounded && !m_tapIsBlocked &&
+    // 1. Landing on the ground: judged on the flag as the step began (see groundedBeforeStep_).
+    if (Touched->CompareTag("Ground") && isEnter && !groundedBeforeStep_ && !m_tapIsBlocked &&
         !Main->CompareTag("Bike")) {
         const glm::vec3 v = m_ragdollPelvis ? m_ragdollPelvis->velocity() : glm::vec3(0);
         Invoke(&PlayerController::OnGround, 0);
@@ -716,6 +723,7 @@ void PlayerController::GetCollide(engine::GameObject* Touched, bool isEnter, eng
     if (Touched->CompareTag("Obstacle") && m_isOnBike && m_jumpState == 1) {
         m_isOnBike = false;
         m_isCrashed = true;
+        m_crashReason = CrashReason::MissedTheRamp;
         SetJumpState(-1);
     }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
@@ -22,6 +23,11 @@ class SkinChange;
 class PlayerController : public engine::Component {
 public:
     static inline PlayerController* Instance = nullptr;
+
+    // Why a crash ended the run, for the result window: a touch before the launch zones, or
+    // the ramp's lip reached without the jump (hitting its obstacle, or riding past it).
+    enum class CrashReason : std::int32_t { None = 0, TooEarly = 1, MissedTheRamp = 2 };
+    CrashReason m_crashReason = CrashReason::None;
 
     // Set in the template.
     engine::Ref<SkinChange> m_skins;
@@ -116,6 +122,12 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The grounded flag as this physics step began, before its trigger and contact events: the
+    // ground trigger (delivered before contacts) must not keep the landing rule from the
+    // contacts of the same step.
+    bool groundedBeforeStep_ = false;
+    bool landed_ = false;  // OnGround ran in this run: the landing sound has played
+
     void FlightStep();
     void AutoPlayStep();
     void FreezeJetPackYZ();

@@ -5,6 +5,7 @@
 #include "cosmetics/WndShopNewSkins.h"
 #include "cosmetics/WndSkinOffer.h"
 #include "merge/WndMerge.h"
+#include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Ref.h"
@@ -36,6 +37,7 @@
 #include "ui/OutTo.h"
 #include "ui/WndGameOver.h"
 #include "ui/WndMainMenu.h"
+#include "ui/WndQuit.h"
 #include "ui/WndRateUS.h"
 #include "ui/wndGameWin.h"
 #include "ui/wndMessage.h"
@@ -194,6 +196,11 @@ void UIProc::onClickPauseOpen() {
     if (m_pauseMenu) m_pauseMenu->SetActive(true);
 }
 
+void UIProc::onClickPauseQuit() {
+    engine::Log::Info("QUIT");
+    engine::Application::Quit();
+}
+
 void UIProc::onClickPauseContinue() {
     if (m_pauseMenu) m_pauseMenu->SetActive(false);
     engine::Time::timeScale = 1;
@@ -252,9 +259,10 @@ bool UIProc::OnBack() {
         return true;
     }
     // The windows that sit over the menu, topmost first.
-    for (Window* w : std::initializer_list<Window*>{
-             m_msg.get(), m_wndRateUS.get(), m_mainMenu ? m_mainMenu->m_settings.get() : nullptr,
-             m_wndAchievements.get(), m_wndShopNewSkins.get(), m_wndShop.get()}) {
+    for (Window* w :
+         std::initializer_list<Window*>{m_wndQuit.get(), m_msg.get(), m_wndRateUS.get(),
+                                        m_mainMenu ? m_mainMenu->m_settings.get() : nullptr,
+                                        m_wndAchievements.get(), m_wndShopNewSkins.get(), m_wndShop.get()}) {
         if (w && w->IsVisible() && w->gameObject().activeInHierarchy()) {
             w->Hide();
             return true;
@@ -269,5 +277,18 @@ bool UIProc::OnBack() {
         engine::Time::timeScale = 0;
         return true;
     }
+    if (m_wndQuit && m_mainMenu && m_mainMenu->IsVisible() && NothingOverTheMenu()) {
+        m_wndQuit->Show(true);
+        return true;
+    }
     return false;
+}
+
+bool UIProc::NothingOverTheMenu() const {
+    if (IsRunInProgress()) return false;
+    for (Window* w : std::initializer_list<Window*>{m_wndLoading.get(), m_wndGameOver.get(),
+                                                    m_wndGameWin.get(), m_offlineMoney.get(),
+                                                    m_wndSkinOffer.get(), m_wndAdditionalItemOffer.get()})
+        if (w && w->IsVisible()) return false;
+    return !(m_pauseMenu && m_pauseMenu->activeSelf());
 }

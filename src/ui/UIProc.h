@@ -26,16 +26,17 @@ class WndShopNewSkins;
 class WndSkinOffer;
 class WndAdditionalItemOffer;
 class WndAchievements;
+class WndQuit;
 
 // The UI hub: holds every window and the run controller, runs the start-up sequence of the user
 // interface (consent under the loading window, service start-up, first window, offline
 // earnings), routes the buttons that move between screens, shows message boxes, and pauses a
 // flight when the application goes to the background.
 //
-// Back (Esc on the desktop) closes the window on top of the menu (message, settings, rate-us,
-// achievements, shops, workshop), continues from the pause menu, and pauses a run in progress;
-// it never closes a window that waits for a choice (loading, game over, offline earnings,
-// offers).
+// Back (Esc on the desktop) closes the window on top of the menu (the quit question, message,
+// settings, rate-us, achievements, shops, workshop), continues from the pause menu, and pauses a
+// run in progress; it never closes a window that waits for a choice (loading, game over,
+// offline earnings, offers). With nothing open over the main menu it asks "Quit?".
 class UIProc : public engine::Component {
 public:
     static inline UIProc* Instance = nullptr;
@@ -59,6 +60,7 @@ public:
     engine::Ref<WndSkinOffer> m_wndSkinOffer;
     engine::Ref<WndAdditionalItemOffer> m_wndAdditionalItemOffer;
     engine::Ref<WndAchievements> m_wndAchievements;
+    engine::Ref<WndQuit> m_wndQuit;
     engine::Ref<engine::EventSystem> m_eventSystem;
 
     // Preference key that tells a later start from the first one.
@@ -74,6 +76,8 @@ public:
     void onClickRestart();
     void onClickPauseOpen();
     void onClickPauseContinue();
+    // The pause card's Quit: saves and ends the game as closing the window does.
+    void onClickPauseQuit();
     void UpdateData();
     void OnTutorialDeskStart();
     void OnTutorialDeskEnd();
@@ -85,6 +89,8 @@ public:
 
     // The back key: see the class comment. True when it did something.
     bool OnBack();
+    // No window or panel is open over the main menu, and no run is going on.
+    bool NothingOverTheMenu() const;
 
 protected:
     void Awake() override;

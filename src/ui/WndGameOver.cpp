@@ -1,10 +1,13 @@
 #include "ui/WndGameOver.h"
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "cosmetics/WndAdditionalItemOffer.h"
 #include "cosmetics/WndSkinOffer.h"
 #include "fx/EffectProc.h"
+#include "fx/FxFunc.h"
 #include "fx/FxOpacity.h"
 #include "fx/FxPlaySound.h"
 #include "fx/FxScale.h"
@@ -16,6 +19,8 @@
 #include "platform/ui/Text.h"
 #include "profile/Stats.h"
 #include "profile/WndAchievements.h"
+#include "run/Game.h"
+#include "run/PlayerController.h"
 #include "services/ADs.h"
 #include "services/YaMetrica.h"
 #include "ui/Localization.h"
@@ -40,6 +45,14 @@ void WndGameOver::Init(WndAdditionalItemOffer* additionalOffer) {
     _additionalOffer = additionalOffer;
 }
 
+std::string WndGameOver::DistanceText(float metres, int decimals) {
+    const double scale = decimals > 0 ? 10.0 : 1.0;
+    const double cut = std::trunc(static_cast<double>(metres) * scale) / scale;
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.*fm", decimals, cut + 0.0);
+    return buf;
+}
+
 void WndGameOver::PopLabel() {
     if (!m_newRecord) return;
     m_newRecord->gameObject().SetActive(true);
@@ -62,13 +75,39 @@ void WndGameOver::Show(int distance, bool record) {
         m_newRecord->gameObject().SetActive(false);
     }
     if (m_cup) m_cup->SetActive(false);
+    if (m_txtReason) {
+        const PlayerController* p = PlayerController::Instance;
+        const auto why = p && p->m_isCrashed ? p->m_crashReason : PlayerController::CrashReason::None;
+        m_txtReason->text(why == PlayerController::CrashReason::TooEarly ? Localization::Tr(kTooEarly)
+                          : why == PlayerController::CrashReason::MissedTheRamp
+                              ? Localization::Tr(kMissedTheRamp)
+                              : std::string());
+    }
 
+    // Every distance on the window is truncated to whole metres, like the distance flown (the
+    // best used to be rounded, which could read one more than a new best beside it). A new best
+    // in the same whole metre as the old one reads with one decimal, so it shows why it is new.
+    const float best = Stats::MaxFlyDistance();
+    const Game* game = Game::Instance;
+    const bool sameMetre = record && game &&
+                           std::trunc(game->lastRunDistance) == static_cast<float>(distance) &&
+                           std::trunc(game->lastRunPreviousBest) == std::trunc(best);
+    const std::string tenths = sameMetre ? DistanceText(game->lastRunDistance, 1) + "." : std::string();
     if (m_txtScores) {
         EffectProc* fx = EffectProc::GetProc(&m_txtScores->gameObject());
         fx->Add<Effect>(1.8f);
         fx->Add<FxScore>(0, distance, "{0}m.", 0.3f);
+        if (sameMetre) {
+            engine::Ref<engine::Text> label = m_txtScores;
+            // The count runs alongside what follows it: the tenths replace it once it is done.
+            fx->Add<FxFunc>(
+                [label, tenths] {
+                    if (label) label->text(tenths);
+                },
+                0.35f);
+        }
     }
-    if (m_txtBest) m_txtBest->text(WndMainMenu::RecordText(Stats::MaxFlyDistance()) + ".");
+    if (m_txtBest) m_txtBest->text(sameMetre ? DistanceText(best, 1) + "." : DistanceText(best, 0) + ".");
 
     UIProc* hub = UIProc::Instance;
     WndAchievements* achievements = hub ? hub->m_wndAchievements.get() : nullptr;

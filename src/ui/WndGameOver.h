@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "platform/core/Ref.h"
 #include "ui/Window.h"
 
@@ -12,12 +14,17 @@ class WndAdditionalItemOffer;
 // a rewarded video. Taking them leads to an offer or back to the main menu.
 class WndGameOver : public Window {
 public:
+    // "54m", or "59.4m" with one decimal; cut towards zero, never rounded up.
+    static std::string DistanceText(float metres, int decimals);
     engine::Ref<engine::Text> m_txtScores;
     engine::Ref<engine::Text> m_txtBest;
     engine::Ref<engine::GameObject> m_polaroid, m_polaroidBG;
     engine::Ref<engine::GameObject> m_cup;
     engine::Ref<engine::GameObject> m_btnMoney, m_btnMoneyX2;
     engine::Ref<engine::Text> m_newRecord;
+    engine::Ref<engine::Text> m_txtReason;  // why a crashed run ended; empty otherwise
+    static constexpr const char* kTooEarly = "TOO EARLY!";
+    static constexpr const char* kMissedTheRamp = "MISSED THE RAMP!";
     engine::Ref<engine::Text> m_txtCoins, m_txtCoinsX2, m_txtX;
 
     int m_coins = 0;

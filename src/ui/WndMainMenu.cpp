@@ -189,12 +189,20 @@ void WndMainMenu::CheckButton(float upgradePrice, engine::CanvasGroup* canvasGro
         setUp(0.5f, true, false, true);
     }
     if (param == "parachute") {
+        if (m_parachuteHint) m_parachuteHint->gameObject().SetActive(false);
         const GameManager* gm = GameManager::Instance;
         if (gm && Stats::MaxFlyDistance() < gm->m_parachuteEnableDistance) {
             setUp(0.5f, true, false, false);
             if (bntText) bntText->text(Localization::Tr("LOCKED"));
+            // Say what unlocks it.
+            if (m_parachuteHint) m_parachuteHint->text(UnlockText(gm->m_parachuteEnableDistance));
+            if (m_parachuteHint) m_parachuteHint->gameObject().SetActive(true);
         }
     }
+}
+
+std::string WndMainMenu::UnlockText(float distance) {
+    return Localization::Format("FLY @m", static_cast<long long>(std::ceil(distance)));
 }
 
 std::string WndMainMenu::ParachuteLockedText(float distance) {

@@ -44,6 +44,7 @@ public:
     engine::Ref<engine::GameObject> m_mergeButton;
     engine::Ref<engine::Text> m_coinsText, m_diamondsText, m_recordText;
     engine::Ref<engine::Text> m_firstJumpDistanceText, m_forwardVelocityText, m_cashText, m_parachuteText;
+    engine::Ref<engine::Text> m_parachuteHint;  // under the locked parachute: what unlocks it
     engine::Ref<engine::Text> m_txtFirstJumpDistancePrice, m_txtForwardVelocityPrice, m_txtCashPrice,
         m_txtParashutePrice;
     engine::Ref<engine::Button> m_buttonStart, m_buttonJetPack, m_buttonOffline, m_buttonParachute;
@@ -95,6 +96,8 @@ public:
 
     // Text of a best distance: whole metres (halves away from zero) and "m".
     static std::string RecordText(float distance);
+    // The locked parachute's hint: the best distance that unlocks it ("FLY 2000m").
+    static std::string UnlockText(float distance);
 
 protected:
     void Start() override;

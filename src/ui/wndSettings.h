@@ -12,8 +12,11 @@ class Toggle;
 // two codes opens the ad network's diagnostics or switches on the attribution debug log.
 class wndSettings : public Window {
 public:
-    static constexpr int kDiagnosticCode = 261;  // open, sound, vibration
-    static constexpr int kLoggingCode = 272;     // open, sound twice, vibration twice
+    // One open and then twelve (fifteen) switches of each kind, sound first. Any way to either
+    // sum takes at least 15 switches within the 20 s, so a player trying the switches a few
+    // times never meets them (the old 261 was open, sound, vibration: what anyone does first).
+    static constexpr int kDiagnosticCode = 382;  // open, sound 12 times, vibration 12 times
+    static constexpr int kLoggingCode = 415;     // open, sound 15 times, vibration 15 times
     static constexpr float kGestureSeconds = 20;
 
     engine::Ref<engine::Toggle> m_sfxMute;

@@ -1,6 +1,9 @@
 #include "world/CurrentFlyDistance.h"
 
+#include <algorithm>
+
 #include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
 #include "platform/render/TextMesh.h"
 #include "run/Data.h"
 #include "world/GameUI.h"
@@ -10,8 +13,27 @@ void CurrentFlyDistance::HideProc() {
     if (engine::TextMesh* text = m_distance.get()) text->text("");
 }
 
+void CurrentFlyDistance::Start() {
+    if (engine::GameObject* image = m_image.get()) boardX_ = image->transform().localPosition().x;
+    if (engine::TextMesh* text = m_distance.get()) textX_ = text->transform().localPosition().x;
+}
+
+void CurrentFlyDistance::KeepOnScreen() {
+    const engine::Camera* camera = engine::Camera::main();
+    const float aspect = camera ? camera->aspect() : 9.0f / 16.0f;
+    const float in = std::clamp(aspect / (9.0f / 16.0f), 0.5f, 1.0f);
+    const auto place = [in](engine::Transform& t, float x) {
+        glm::vec3 p = t.localPosition();
+        p.x = x * in;
+        t.localPosition(p);
+    };
+    if (engine::GameObject* image = m_image.get()) place(image->transform(), boardX_);
+    if (engine::TextMesh* text = m_distance.get()) place(text->transform(), textX_);
+}
+
 void CurrentFlyDistance::Update() {
     transform().position(glm::vec3(0, 0, Data::s_playerPosition.z));
+    KeepOnScreen();
     if (Data::s_isGameOver) {
         Invoke(&CurrentFlyDistance::HideProc, kHideDelay);
         return;

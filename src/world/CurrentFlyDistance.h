@@ -20,5 +20,12 @@ public:
     void HideProc();
 
 protected:
+    void Start() override;
     void Update() override;
+
+private:
+    // The board and its figures stand beside the road; on a screen narrower than 9:16 they come
+    // in towards the road by the same ratio, so the figures stay on screen.
+    void KeepOnScreen();
+    float boardX_ = 0, textX_ = 0;  // m, their places beside the road at 9:16 and wider
 };

@@ -154,5 +154,7 @@ void GameUI::Update() {
             distance->text("");
     }
 
-    if (Data::s_isGameOver) ShowFuelBar(false);
+    // The tank means nothing once the rider is down: bar and "OUT OF FUEL!" go at touchdown,
+    // not only when the run is settled.
+    if (Data::s_isGameOver || Data::s_isGrounded) ShowFuelBar(false);
 }

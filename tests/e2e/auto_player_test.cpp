@@ -8,6 +8,7 @@
 #include "run/RunFixture.h"
 #include "services/ADs.h"
 #include "ui/WndMainMenu.h"
+#include "ui/WndQuit.h"
 #include "ui/wndMessage.h"
 
 namespace {
@@ -94,6 +95,20 @@ TEST_F(AutoPlayerMenu, ClaimsEveryReachedAchievementBeforeTheRun) {
     // 100 + 200 for the distance, 150 for the jumps, what the upgrades did not take.
     const int spent = (Stats::firstJumpLevel() + Stats::forwardLevel() + Stats::cashLevel() - 3) * 500;
     EXPECT_EQ(Stats::coins() + spent, 100 + 100 + 200 + 150);
+}
+
+// Back on the bare menu asks "Quit?": the bot answers No, as a player who pressed it by mistake
+// would, and plays on; it never quits the game.
+TEST_F(AutoPlayerMenu, AnswersNoToTheQuitQuestionAndPlaysOn) {
+    engine::Application::ResetQuit();
+    BuildGame(true);
+    ASSERT_TRUE(RunUntil([] { return !UIProc::Instance->m_wndLoading->IsVisible(); }, 5));
+    engine::Input::PushKey(engine::Key::Back);
+    Frame();
+    ASSERT_TRUE(UIProc::Instance->m_wndQuit->IsVisible());
+    ASSERT_TRUE(UntilTheRunStarts(5));
+    EXPECT_FALSE(UIProc::Instance->m_wndQuit->IsVisible());
+    EXPECT_FALSE(engine::Application::quitRequested());
 }
 
 }  // namespace

@@ -6,8 +6,11 @@
 
 #include "content/Tuning.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/ui/Text.h"
 #include "run/RunFixture.h"
 #include "run/StartZoneJumpFactor.h"
+#include "ui/UIProc.h"
+#include "ui/WndGameOver.h"
 #include "world/LevelController.h"
 
 namespace runtest {
@@ -260,6 +263,30 @@ TEST_F(AvatarRide, APerfectFlightLandsRaisesDustAndEndsTheRun) {
     ASSERT_TRUE(RunUntil([this] { return Logged("GAMOVER"); }, 10));
     EXPECT_GT(Stats::scores(), 20);
     EXPECT_EQ(Stats::level(), 2);
+}
+
+// A crash ends the run at once, but its result window waits so the crash is seen, and says why
+// the run ended; a landing says nothing of the kind.
+TEST_F(AvatarRide, ACrashIsSeenForAMomentAndTheResultSaysWhy) {
+    struct Case {
+        const char* name;
+        float tapAt;  // 0 = no second tap: the bike rides into the ramp's obstacle
+        const char* reason;
+    };
+    for (const Case& c : {Case{"too early", 2.6f, WndGameOver::kTooEarly},
+                          Case{"no jump at the ramp", 0, WndGameOver::kMissedTheRamp}}) {
+        SCOPED_TRACE(c.name);
+        StartRide();
+        if (c.tapAt > 0) TapAt(c.tapAt);
+        ASSERT_TRUE(RunUntil([] { return Data::s_isGameOver; }, 6));
+        const WndGameOver& window = *UIProc::Instance->m_wndGameOver;
+        Frames(static_cast<int>(1.0f / kFrame));
+        EXPECT_FALSE(window.IsVisible()) << "shown before the crash could be seen";
+        ASSERT_TRUE(RunUntil([&] { return window.IsVisible(); }, 1));
+        EXPECT_EQ(window.m_txtReason->text(), c.reason);
+        scene->ApplicationQuit();
+        scene.reset();
+    }
 }
 
 }  // namespace

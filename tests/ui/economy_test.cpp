@@ -180,6 +180,49 @@ TEST(EconomyVideos, ClosedEarlyGrantNothingAndAWatchedOneGrantsOnce) {
 
 // The skip counter is shared by both result windows: the sixth in a row without a video offers
 // three times the coins, the video pays that and starts the count again.
+// A phone pauses the game under a full-screen video. However long the pause (long enough for
+// the resume to find offline earnings, too), a video watched to its end pays the payout on the
+// window once, with its factor, and ends the skip run.
+TEST(EconomyVideos, AWatchedOfflineVideoPaysOnceWhateverPausesComeBetween) {
+    for (double pause : {5.0, 30.0, 900.0}) {
+        SCOPED_TRACE(pause);
+        UiWorld w;
+        w.Start();
+        engine::AdMediation::Settings net;
+        net.fill = 1;
+        net.fail = 0;
+        net.load = 0.2f;
+        net.video = 2;
+        ServicesHost::Instance->ads().settings(net);
+        w.Run(12);  // past the first seconds, after which a resume looks for offline earnings
+        ASSERT_TRUE(ADs::HasRewardedVideo());
+        Stats::SetParam("x2_skipped", 3);
+        WndOfflineMoney* away = w.hub->m_offlineMoney.get();
+        w.hub->OnOfflineMoney(120);
+        const int coins = Stats::coins();
+        away->onClickGetMoneysX2();
+        w.Run(0.5f);
+        ASSERT_NE(ServicesHost::Instance->ads().overlay(), nullptr);
+
+        w.scene->QueueApplicationPause(true);
+        w.Frame();
+        w.clock->Advance(pause);
+        w.scene->QueueApplicationPause(false);
+        w.Frame();
+        w.Run(4);  // the rest of the video, and its close
+
+        EXPECT_EQ(Stats::coins(), coins + away->m_money * away->m_moneyFactor);
+        EXPECT_GE(away->m_money, 120);
+        EXPECT_EQ(Stats::GetParamInt("x2_skipped", -1), 0);
+        EXPECT_FALSE(away->IsVisible());
+        EXPECT_FALSE(engine::PlayerPrefs::HasKey(WndOfflineMoney::kPendingKey));
+        // Paid once: nothing more comes later.
+        const int paid = Stats::coins();
+        w.Run(3);
+        EXPECT_EQ(Stats::coins(), paid);
+    }
+}
+
 TEST_F(Economy, TheSixthResultWindowWithoutAVideoTriplesAndItsVideoPaysThat) {
     ADs::testMode = true;
     WndGameOver* over = w.hub->m_wndGameOver.get();

@@ -19,6 +19,7 @@
 #include "services/YaMetrica.h"
 #include "ui/WndGameOver.h"
 #include "ui/WndMainMenu.h"
+#include "ui/WndQuit.h"
 #include "ui/WndRateUS.h"
 #include "ui/wndGameWin.h"
 #include "ui/wndMessage.h"
@@ -265,8 +266,11 @@ TEST(HubBack, ClosesTheTopWindowOrPausesTheRun) {
     w.Frame();
     EXPECT_FALSE(w.hub->m_mainMenu->m_settings->IsVisible());
 
-    // In the menu with nothing over it, back does nothing.
-    EXPECT_FALSE(w.hub->OnBack());
+    // In the menu with nothing over it, back asks "Quit?"; back again closes the question.
+    EXPECT_TRUE(w.hub->OnBack());
+    EXPECT_TRUE(w.hub->m_wndQuit->IsVisible());
+    EXPECT_TRUE(w.hub->OnBack());
+    EXPECT_FALSE(w.hub->m_wndQuit->IsVisible());
 
     // A run in progress pauses; back again continues.
     w.player->m_isWaiting = false;

@@ -91,6 +91,8 @@ TEST_F(MainMenu, UpgradeButtonsFadeWhenUnaffordableAndTheParachuteWaitsForTheDis
     EXPECT_EQ(Text(menu->m_txtForwardVelocityPrice), "750");
     EXPECT_FLOAT_EQ(menu->m_groupParachute->alpha(), 0.5f);
     EXPECT_EQ(Text(menu->m_txtParashutePrice), "LOCKED");
+    EXPECT_TRUE(menu->m_parachuteHint->gameObject().activeInHierarchy());
+    EXPECT_EQ(Text(menu->m_parachuteHint), "FLY 2000m") << "the locked button says what unlocks it";
 
     // A press on the locked parachute explains the goal.
     menu->OnClickParachuteUpgrade();
@@ -101,6 +103,7 @@ TEST_F(MainMenu, UpgradeButtonsFadeWhenUnaffordableAndTheParachuteWaitsForTheDis
     Stats::MaxFlyDistance(2000);
     menu->UpdateData(false);
     EXPECT_EQ(Text(menu->m_txtParashutePrice), "500");
+    EXPECT_FALSE(menu->m_parachuteHint->gameObject().activeSelf());
     EXPECT_FLOAT_EQ(menu->m_groupParachute->alpha(), 1);
 }
 

@@ -3,9 +3,12 @@
 #include <string>
 
 #include "UiWorld.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "profile/WndOfflineMoney.h"
+#include "run/Data.h"
+#include "run/Game.h"
 #include "ui/WndGameOver.h"
 #include "ui/WndMainMenu.h"
 
@@ -72,6 +75,40 @@ TEST_F(ResultWindows, OfflineVideoButtonWaitsForAVideo) {
     EXPECT_EQ(Stats::coins(), before + 240);
     EXPECT_FALSE(off->IsVisible());
     EXPECT_EQ(Stats::GetParamInt("x2_skipped", -1), 0);
+}
+
+// The result of a settled run, as the window shows it: every distance cut to whole metres, and
+// a new best within the old best's metre with one decimal on both lines. (The menu keeps its
+// rounded record.)
+TEST_F(ResultWindows, DistancesReadTruncatedAndANewBestInTheSameMetreShowsATenth) {
+    struct Case {
+        float best, flown;
+        const char* distance;
+        const char* bestText;
+        const char* menu;
+        bool newBest;
+    };
+    const Case cases[] = {
+        {10, 54.6f, "54m.", "54m.", "55m", true},
+        {59.43f, 59.5f, "59.5m.", "59.5m.", "60m", true},
+        {80.7f, 54.6f, "54m.", "80m.", "81m", false},
+        {0, 0.4f, "0.4m.", "0.4m.", "0m", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flown);
+        engine::PlayerPrefs::DeleteKey("maxFly");  // the stored best only ever grows
+        Stats::MaxFlyDistance(c.best);
+        Data::s_discanceInAir = c.flown;
+        w.hub->ShowMainMenu(false);
+        w.game->OnGameOver();
+        w.Run(2.5f);
+        EXPECT_EQ(go()->m_txtScores->text(), c.distance);
+        EXPECT_EQ(go()->m_txtBest->text(), c.bestText);
+        EXPECT_EQ(go()->m_newRecord->gameObject().activeSelf(), c.newBest);
+        go()->onClickCoinsGet();
+        w.Run(0.5f);
+        EXPECT_EQ(w.hub->m_mainMenu->m_recordText->text(), c.menu);
+    }
 }
 
 }  // namespace

@@ -47,10 +47,30 @@ TEST_F(Settings, SwitchesAreStoredAndShownAtTheNextOpen) {
 }
 
 TEST_F(Settings, HiddenGestureOpensTheAdDiagnosticsOnlyEarlyAndOnlyOnItsExactSum) {
-    // Open (250), sound (260), vibration (261): the diagnostic code.
+    const auto toggles = [&](const char* path, int n) {
+        for (int i = 0; i < n; ++i) Click(path);
+    };
+    // What a player does when trying the switches: open, each a few times, in any order.
     w.hub->m_mainMenu->onClickSettings();
-    Click("Canvas/Settings/Card/Sound/Box");
-    Click("Canvas/Settings/Card/Vibration/Box");
+    for (int round = 0; round < 2; ++round) {
+        toggles("Canvas/Settings/Card/Sound", 2);
+        toggles("Canvas/Settings/Card/Vibration", 2);
+        toggles("Canvas/Settings/Card/Sound", 1);
+        toggles("Canvas/Settings/Card/Vibration", 1);
+    }
+    EXPECT_TRUE(settings->IsVisible());
+    w.Frame();
+    EXPECT_FALSE(DebuggerOpen());
+    settings->Hide();
+
+    // The gesture on a fresh start: open (250), sound twelve times (370), vibration twelve
+    // times (382): the diagnostic code.
+    w.Start();
+    w.Frame();
+    settings = w.hub->m_mainMenu->m_settings.get();
+    w.hub->m_mainMenu->onClickSettings();
+    toggles("Canvas/Settings/Card/Sound/Box", 12);
+    toggles("Canvas/Settings/Card/Vibration/Box", 12);
     EXPECT_EQ(settings->m_summMaxDebug, wndSettings::kDiagnosticCode);
     EXPECT_FALSE(settings->IsVisible());
     w.Frame();
@@ -59,8 +79,8 @@ TEST_F(Settings, HiddenGestureOpensTheAdDiagnosticsOnlyEarlyAndOnlyOnItsExactSum
 
     // A second open moves the sum past both codes for good.
     w.hub->m_mainMenu->onClickSettings();
-    Click("Canvas/Settings/Card/Sound/Box");
-    Click("Canvas/Settings/Card/Vibration/Box");
+    toggles("Canvas/Settings/Card/Sound", 15);
+    toggles("Canvas/Settings/Card/Vibration", 15);
     EXPECT_TRUE(settings->IsVisible());
     EXPECT_FALSE(DebuggerOpen());
 }

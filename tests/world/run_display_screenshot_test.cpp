@@ -1,5 +1,6 @@
 // The run display drawn by the real binary in a window under Xvfb: during a flight the
-// distance counter and the fuel bar stand where the layout puts them.
+// distance counter (top) and the fuel bar (low, clear of the horizon) stand where the layout
+// puts them.
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 #include <sys/wait.h>
@@ -98,16 +99,16 @@ TEST_F(RunDisplayScreenshot, DistanceAndFuelBarAreDrawnWhereTheLayoutPutsThem) {
     EXPECT_GT(outline.count, 300);
     EXPECT_NEAR(outline.cx(), white.cx(), 10);
 
-    // The fuel bar hangs from 420 units below the top edge at twice its 300 x 34 size, inside a
-    // dark frame 5 units wider all round: 115 .. 425 px across, 205 .. 249 px down.
-    const Box frame = Find(180, 270, [](int r, int g, int b) {
+    // The fuel bar stands 250 units above the bottom edge at twice its 300 x 34 size, inside a
+    // dark frame 5 units wider all round: 115 .. 425 px across, 796 .. 840 px down.
+    const Box frame = Find(770, 870, [](int r, int g, int b) {
         return std::abs(r - 23) < 18 && std::abs(g - 20) < 18 && std::abs(b - 41) < 18;
     });
     EXPECT_GT(frame.count, 500);
     EXPECT_NEAR(frame.x0, 115, 6);
     EXPECT_NEAR(frame.x1, 425, 6);
-    EXPECT_NEAR(frame.y0, 205, 5);
-    EXPECT_NEAR(frame.y1, 249, 6);
+    EXPECT_NEAR(frame.y0, 796, 5);
+    EXPECT_NEAR(frame.y1, 840, 6);
     // Inside it, the grey-violet back of the part of the tank already burnt.
     const Box back = Find(frame.y0, frame.y1 + 1, [](int r, int g, int b) {
         return std::abs(r - 69) < 12 && std::abs(g - 64) < 12 && std::abs(b - 92) < 12;

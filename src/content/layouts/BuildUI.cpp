@@ -24,6 +24,7 @@
 #include "ui/UIProc.h"
 #include "ui/WndGameOver.h"
 #include "ui/WndMainMenu.h"
+#include "ui/WndQuit.h"
 #include "ui/WndRateUS.h"
 #include "ui/wndGameWin.h"
 #include "ui/wndMessage.h"
@@ -68,9 +69,10 @@ UIProc* BuildUI(engine::Scene& s, const GameConfig& config) {
     menu->m_settings = settings;
     engine::GameObject* pause = uilayout::BuildPauseMenu(s, c);
     auto* message = uilayout::BuildMessage(s, c);
+    WndQuit* quit = uilayout::BuildQuit(s, c);
     Window* loading = uilayout::BuildLoading(s, c);
     // The windows that start hidden (the hub's start-up brings the rest to a known state).
-    for (Window* w : std::initializer_list<Window*>{itemOffer, offline, rateUs, settings, message})
+    for (Window* w : std::initializer_list<Window*>{itemOffer, offline, rateUs, settings, message, quit})
         w->gameObject().SetActive(false);
 
     // The run display's diamond panel rests on the menu's diamond counter.
@@ -93,6 +95,7 @@ UIProc* BuildUI(engine::Scene& s, const GameConfig& config) {
     hub->m_wndGameWin = gameWin;
     hub->m_wndRateUS = rateUs;
     hub->m_msg = message;
+    hub->m_wndQuit = quit;
     hub->m_pauseMenu = pause;
     hub->m_offlineMoney = offline;
     hub->m_wndShop = shop;

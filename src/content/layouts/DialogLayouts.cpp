@@ -18,6 +18,7 @@
 #include "ui/UIProc.h"
 #include "ui/Window.h"
 #include "ui/WndGameOver.h"
+#include "ui/WndQuit.h"
 #include "ui/WndRateUS.h"
 #include "ui/wndGameWin.h"
 #include "ui/wndMessage.h"
@@ -87,8 +88,26 @@ GameObject* BuildPauseMenu(Scene& s, Transform* canvas) {
                "CONTINUE", 72, [] {
                    if (UIProc* hub = Hub()) hub->onClickPauseContinue();
                });
+    // Below the card, so the big button stays the one under the thumb.
+    MakeButton(s, &root->transform(), "Quit", vec2(0.5f), vec2(0, -400), vec2(360, 120), colors::kRed, "QUIT",
+               56, [] {
+                   if (UIProc* hub = Hub()) hub->onClickPauseQuit();
+               });
     root->SetActive(false);
     return root;
+}
+
+WndQuit* BuildQuit(Scene& s, Transform* canvas) {
+    GameObject* card = nullptr;
+    auto* w = Dialog<WndQuit>(s, canvas, "Quit", WndQuit::kQuestion, vec2(860, 520), card);
+    Transform* ct = &card->transform();
+    Label(s, ct, "Text", "Your progress is saved.", 52, vec2(0.5f), vec2(0, 40), vec2(760, 100), colors::kInk,
+          false);
+    MakeButton(s, ct, "Yes", vec2(0.5f, 0), vec2(-200, 60), vec2(340, 150), colors::kRed, "YES", 68,
+               [w] { w->onClickYes(); });
+    MakeButton(s, ct, "No", vec2(0.5f, 0), vec2(200, 60), vec2(340, 150), colors::kGreen, "NO", 68,
+               [w] { w->onClickNo(); });
+    return w;
 }
 
 wndGameWin* BuildGameWin(Scene& s, Transform* canvas) {
@@ -128,6 +147,8 @@ WndGameOver* BuildGameOver(Scene& s, Transform* canvas) {
     Label(s, &photo->transform(), "Caption", "DISTANCE", 48, vec2(0.5f, 1), vec2(0, -30), vec2(600, 60));
     w->m_txtScores =
         Label(s, &photo->transform(), "Scores", "", 150, vec2(0.5f), vec2(0, -20), vec2(640, 200));
+    w->m_txtReason = Label(s, &photo->transform(), "Reason", "", 60, vec2(0.5f, 0), vec2(0, 50),
+                           vec2(640, 80), colors::kRed);
     engine::Text* best =
         Label(s, pt, "Best", "0m.", 56, vec2(0.5f, 0), vec2(70, 46), vec2(420, 70), colors::kInk, false);
     Label(s, pt, "BestCaption", "BEST", 56, vec2(0.5f, 0), vec2(-190, 46), vec2(200, 70), colors::kPanelTop,
@@ -194,7 +215,7 @@ WndOfflineMoney* BuildOfflineMoney(Scene& s, Transform* canvas) {
           colors::kInk, false);
     Icon(s, ct, "Coin", "coin", vec2(0.5f, 1), vec2(-170, -300), vec2(130));
     w->m_MoneyText =
-        Label(s, ct, "Money", "0", 120, vec2(0.5f, 1), vec2(80, -290), vec2(420, 150), colors::kYellow);
+        Label(s, ct, "Amount", "0", 120, vec2(0.5f, 1), vec2(80, -290), vec2(420, 150), colors::kYellow);
 
     engine::Button* x2 = MakeButton(s, ct, "MoneyX2", vec2(0.5f, 0), vec2(0, 250), vec2(640, 190),
                                     colors::kGreen, "", 56, [w] { w->onClickGetMoneysX2(); });

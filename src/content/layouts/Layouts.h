@@ -19,6 +19,7 @@ class WndShopNewSkins;
 class WndSkinOffer;
 class wndGameWin;
 class wndMessage;
+class WndQuit;
 class wndSettings;
 
 // The widget trees of the windows, each under `canvas` (the hub's canvas) and wired to its
@@ -31,6 +32,7 @@ namespace uilayout {
 WndMainMenu* BuildMainMenu(engine::Scene& s, engine::Transform* canvas, wndSettings* settings);
 Window* BuildLoading(engine::Scene& s, engine::Transform* canvas);
 wndMessage* BuildMessage(engine::Scene& s, engine::Transform* canvas);
+WndQuit* BuildQuit(engine::Scene& s, engine::Transform* canvas);
 engine::GameObject* BuildPauseMenu(engine::Scene& s, engine::Transform* canvas);
 wndGameWin* BuildGameWin(engine::Scene& s, engine::Transform* canvas);
 WndGameOver* BuildGameOver(engine::Scene& s, engine::Transform* canvas);

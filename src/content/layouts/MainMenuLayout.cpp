@@ -172,6 +172,10 @@ void BuildUpgrades(Scene& s, Transform* r, WndMainMenu* menu) {
     GameObject* middle = Rect(s, r, "Middle", vec2(0.5f, 0), vec2(0, 340), vec2(kReference.x, 330));
     menu->m_middleMenu = middle;
     for (const UpgradeRow& u : kUpgrades) MakeUpgrade(s, &middle->transform(), menu, u);
+    // Under the locked parachute: the distance that unlocks it.
+    menu->m_parachuteHint = Label(s, &menu->m_buttonParachute->transform(), "UnlockHint", "", 36,
+                                  vec2(0.5f, 0), vec2(0, -34), vec2(300, 48), colors::kYellow);
+    menu->m_parachuteHint->gameObject().SetActive(false);
 }
 
 // The store button shows the next skin's picture and a "NEW" badge.

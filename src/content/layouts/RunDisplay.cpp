@@ -111,8 +111,10 @@ AnimationClip::Track PoseTrack(std::string bone, std::vector<AnimationClip::Key>
 GameObject* JumpLabel(engine::Scene& s, engine::Transform* parent, const std::string& name,
                       const std::string& text, const vec4& color, const vec4& outline, float size,
                       float tilt) {
+    // Below the middle: the rider flies in the upper half and the fuel bar hangs at the top, so
+    // the label covers neither; narrow enough to stay on a 9:21 screen as it grows in.
     GameObject* go = UiNode(s, name, parent);
-    Rect(go).Place(vec2(0.5f), vec2(0, 360), vec2(1000, 220));
+    Rect(go).Place(vec2(0.5f), vec2(0, -300), vec2(900, 220));
     go->transform().localRotation(glm::angleAxis(glm::radians(tilt), vec3(0, 0, 1)));
     Label(go, text, size, color, outline, size * 0.09f);
     go->AddComponent<EffectProc>();
@@ -192,9 +194,10 @@ GameUI* BuildRunDisplay(engine::Scene& scene, engine::Transform* canvas) {
     Rect(distance).Place(vec2(0.5f, 1), vec2(0, top - 170), vec2(1000, 200));
     ui->m_txtDistance = Label(distance, "", 150, kWhite, kInk, 11);
 
-    // Fuel bar: drawn at half size and shown at its resting scale of 2.
+    // Fuel bar: drawn at half size and shown at its resting scale of 2. It sits low on the
+    // screen: at the top it hid the far record flag, which stands on the horizon in flight.
     GameObject* bar = UiNode(scene, "FuelBar", r);
-    Rect(bar).Place(vec2(0.5f, 1), vec2(0, top - 420), vec2(300, 34));
+    Rect(bar).Place(vec2(0.5f, 0), vec2(0, 250), vec2(300, 34));
     bar->transform().localScale(vec3(GameUI::kFuelBarScale));
     bar->AddComponent<EffectProc>();
     {
@@ -221,7 +224,7 @@ GameUI* BuildRunDisplay(engine::Scene& scene, engine::Transform* canvas) {
         fuel->alignment(engine::TextAnchor::MiddleLeft);
 
         GameObject* out = UiNode(scene, "OutOfFuel", b);
-        Rect(out).Place(vec2(0.5f, 0), vec2(0, -40), vec2(420, 40));
+        Rect(out).Place(vec2(0.5f, 1), vec2(0, 40), vec2(420, 40));
         Label(out, "OUT OF FUEL!", 27, vec4(1, 0.27f, 0.22f, 1), kInk, 3.5f);
         out->SetActive(false);
         ui->m_txtOutOfFuel = out;

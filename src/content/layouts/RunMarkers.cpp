@@ -30,7 +30,7 @@ namespace {
 constexpr float kRoadSide = 3.6f;  // the record flag stands beside the road
 // The current-flight board rides at the road's edge a little ahead of the avatar, where the
 // camera behind the avatar sees it.
-constexpr glm::vec3 kBoardAt{-2.3f, 0, 4};
+constexpr glm::vec3 kBoardAt{-2.8f, 0, 10};
 
 std::shared_ptr<engine::Material> Glowing(const vec4& color) {
     auto m = engine::Material::Create(engine::ShaderKind::Unlit, color);

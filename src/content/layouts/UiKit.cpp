@@ -115,14 +115,17 @@ engine::Button* RoundButton(engine::Scene& s, engine::Transform* parent, const s
 
 engine::Toggle* MakeToggle(engine::Scene& s, engine::Transform* parent, const std::string& name,
                            glm::vec2 position, const std::string& caption) {
+    // The whole row (caption and box) is the toggle, so a tap on the caption switches it too and
+    // its path is the row's.
     engine::GameObject* row = Rect(s, parent, name, glm::vec2(0.5f), position, glm::vec2(640, 120));
+    AddImage(*row, nullptr, glm::vec4(1, 1, 1, 0));
     Label(s, &row->transform(), "Caption", caption, 54, glm::vec2(0, 0.5f), glm::vec2(0, 0),
           glm::vec2(460, 100), colors::kInk, false)
         ->alignment(engine::TextAnchor::MiddleLeft);
     engine::GameObject* box =
         Rect(s, &row->transform(), "Box", glm::vec2(1, 0.5f), glm::vec2(0), glm::vec2(120));
     engine::Image* face = AddImage(*box, "panel", glm::vec4(0.88f, 0.87f, 0.93f, 1));
-    auto* toggle = box->AddComponent<engine::Toggle>();
+    auto* toggle = row->AddComponent<engine::Toggle>();
     toggle->targetGraphic(face);
     toggle->graphic(Icon(s, &box->transform(), "Check", "check", glm::vec2(0.5f), glm::vec2(0), glm::vec2(92),
                          colors::kGreen));

@@ -27,7 +27,7 @@ bool Component::isActiveAndEnabled() const {
 }
 
 void Component::ScheduleInvoke(const InvokeKey& key, InvokeThunk call, float delay, float repeat) {
-    if (destroyed_) return;
+    if (destroyed_ || dying_) return;
     Scene& s = scene();
     usedInvokes_ = true;
     s.invokes_.push_back({this, life_, key, call, s.time_ + static_cast<double>(delay), repeat, false});

@@ -60,8 +60,8 @@ public:
     bool enabled() const { return enabled_; }
     void enabled(bool e);
     bool isActiveAndEnabled() const;
-    // True from the moment its destroy hooks begin (and during scene teardown): engine
-    // facilities use it to stop calling into a component that is going away.
+    // True from the moment Destroy marks it (or its destroy hooks begin, or the scene is torn
+    // down): engine facilities use it to stop calling into a component that is going away.
     bool isBeingDestroyed() const { return dying_ || destroyed_; }
 
     template <class T, class G = GameObject>
@@ -104,6 +104,12 @@ public:
         std::memcpy(k.bytes, &method, sizeof(method));
         return k;
     }
+
+protected:
+    // Called once, at the Destroy call that marks the component (its object's, an ancestor's or
+    // its own): an engine facility that simulates it (colliders, bodies, joints) lets go of it
+    // here, so nothing of it acts between the call and its OnDisable at the end of the frame.
+    virtual void OnMarkedForDestroy() {}
 
 private:
     friend class GameObject;

@@ -141,7 +141,9 @@ void Scene::Unregister(Component* c) {
 }
 
 void Scene::UpdateEnabledState(Component* c) {
-    const bool should = c->awoken_ && c->enabled_ && !c->destroyed_ && c->gameObject_->activeInHierarchy();
+    // A component marked for destroy is not switched on again (it would rejoin the simulation).
+    const bool should = c->awoken_ && c->enabled_ && !c->destroyed_ && !(c->dying_ && !c->enabledState_) &&
+                        c->gameObject_->activeInHierarchy();
     if (should && !c->enabledState_) {
         c->enabledState_ = true;
         if (!c->started_) startsPending_ = true;
@@ -337,6 +339,7 @@ void Scene::Destroy(GameObject* go, float delay) {
     go->pendingDestroy_ = true;
     pendingObjects_.push_back({go, go->life_});
     destroysPending_ = true;
+    MarkForDestroy(go);
 }
 
 void Scene::Destroy(Component* c) {
@@ -344,6 +347,26 @@ void Scene::Destroy(Component* c) {
     c->pendingDestroy_ = true;
     pendingComponents_.push_back({c, c->life_});
     destroysPending_ = true;
+    MarkForDestroy(c);
+}
+
+// From the Destroy call on, nothing of a marked object reaches the rest of the scene: its
+// delayed calls and routines are dropped, it schedules no new ones, it leaves the physics
+// simulation and receives no contact or trigger events. Its updates still run until the end
+// of the frame, where OnDisable and OnDestroy follow as usual.
+void Scene::MarkForDestroy(GameObject* go) {
+    // Only engine facilities react here (they leave their simulation), never game code, so the
+    // lists do not change under the walk and nothing is allocated for it.
+    for (auto& c : go->components_) MarkForDestroy(c.get());
+    for (Transform* t : go->transform_.children_) MarkForDestroy(&t->gameObject());
+}
+
+void Scene::MarkForDestroy(Component* c) {
+    if (c->dying_ || c->destroyed_) return;
+    c->dying_ = true;
+    KillRoutinesOf(c);
+    KillInvokesOf(c);
+    if (c->awoken_) c->OnMarkedForDestroy();
 }
 
 void Scene::DestroyImmediate(GameObject* go) {
@@ -421,6 +444,7 @@ RoutineId Scene::StartRoutine(Component* owner, Routine r) {
         Log::Warning("a routine cannot start on the inactive object " + owner->gameObject_->name_);
         return 0;
     }
+    if (owner->dying_) return 0;  // marked for destroy: its routines are over
     owner->usedRoutines_ = true;
     auto e = std::make_unique<RoutineEntry>();
     e->id = ++nextRoutineId_;

@@ -151,6 +151,8 @@ private:
     void ProcessDestroys();
     void DestroyNow(GameObject* go);
     void MarkDying(GameObject* go);
+    void MarkForDestroy(GameObject* go);
+    void MarkForDestroy(Component* c);
     void TearDown(GameObject* go);
     void Detach(GameObject* go);
     void FreeDestroyed();

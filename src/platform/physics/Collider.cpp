@@ -29,6 +29,11 @@ void Collider::OnDisable() {
     if (world_) world_->impl().RemoveCollider(*this);
 }
 
+// Out of the simulation at the Destroy call, not only at the end of the frame.
+void Collider::OnMarkedForDestroy() {
+    if (world_) world_->impl().RemoveCollider(*this);
+}
+
 void Collider::OnDestroy() {
     if (world_) world_->impl().ColliderGone(*this, true);
 }

@@ -47,6 +47,7 @@ protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnMarkedForDestroy() override;
     void OnDestroy() override;
     // The shape changed (size, radius...): rebuild it in the world.
     void ShapeChanged();

@@ -22,6 +22,11 @@ void Joint::OnDisable() {
     if (world_) world_->impl().RemoveJoint(*this);
 }
 
+// Out of the simulation at the Destroy call, not only at the end of the frame.
+void Joint::OnMarkedForDestroy() {
+    if (world_) world_->impl().RemoveJoint(*this);
+}
+
 void Joint::OnDestroy() {}
 
 void Joint::connectedBody(Rigidbody* b) {

@@ -45,6 +45,7 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    void OnMarkedForDestroy() override;
     void OnDestroy() override;
     // Pushes the current settings into the live joint.
     void Rebuild();

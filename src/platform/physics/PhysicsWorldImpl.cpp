@@ -87,6 +87,13 @@ btTransform Offset(const btVector3& v) {
     return btTransform(btQuaternion::getIdentity(), v);
 }
 
+bool MarkedForDestroy(const bullet::PairRecord& r) {
+    const auto going = [](const Collider* c, const Rigidbody* body) {
+        return !c || c->isBeingDestroyed() || (body && body->isBeingDestroyed());
+    };
+    return going(r.a.get(), r.bodyA.get()) || going(r.b.get(), r.bodyB.get());
+}
+
 // Hands each live, not dying component of an active object to fn while the pair's
 // colliders still exist.
 template <class Fn>
@@ -1035,7 +1042,9 @@ void PhysicsWorld::Impl::DiffAndDeliver() {
             if (ev.trigger != triggers) continue;
             if (ev.enter) {
                 PairRecord& r = prev[ev.index];
-                if (r.dead) continue;
+                // A side marked for destroy (by an earlier callback of this step) begins no
+                // contact: nothing of a destroyed object touches anyone any more.
+                if (r.dead || MarkedForDestroy(r)) continue;
                 r.delivered = true;
                 const PairRecord copy = r;  // the list may change under the callbacks
                 Deliver(copy, true);

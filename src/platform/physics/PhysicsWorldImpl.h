@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 // Internal to the physics module: the Bullet world of a scene, its bookkeeping and events.
 #include <cstdint>
 #include <vector>
@@ -98,7 +99,11 @@ struct PhysicsWorld::Impl {
                  std::uint32_t layerMask);
 
     int jointCount() const;
-    int touchingPairCount() const { return static_cast<int>(prev.size()); }
+    // Pairs touching after the last step, without those a side of which has gone since.
+    int touchingPairCount() const {
+        return static_cast<int>(
+            std::count_if(prev.begin(), prev.end(), [](const auto& r) { return !r.dead; }));
+    }
     int bodyCount() const { return static_cast<int>(bodies.size()); }
 
     // Pre-tick: gravity, forces, drag and the angular cap, in the conventional order.

@@ -27,6 +27,11 @@ void Rigidbody::OnDisable() {
     if (world_) world_->impl().RemoveBody(*this);
 }
 
+// Out of the simulation at the Destroy call, not only at the end of the frame.
+void Rigidbody::OnMarkedForDestroy() {
+    if (world_) world_->impl().RemoveBody(*this);
+}
+
 void Rigidbody::OnDestroy() {}
 
 glm::vec3 Rigidbody::velocity() const {

@@ -90,6 +90,7 @@ protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnMarkedForDestroy() override;
     void OnDestroy() override;
 
 private:

@@ -174,6 +174,41 @@ bool EventSystem::ClickPath(std::string_view path) {
     return true;
 }
 
+std::string EventSystem::PathOf(const GameObject& go) {
+    std::string path = go.name();
+    for (const Transform* t = go.transform().parent(); t; t = t->parent())
+        path = t->gameObject().name() + "/" + path;
+    return path;
+}
+
+std::vector<std::string> EventSystem::ClickableWidgets() {
+    const CanvasTree& tree = FreshTree();
+    const glm::vec2 screen = tree.screen();
+    std::vector<std::string> out;
+    std::vector<const Component*> seen;
+    for (const CanvasTree::Node& n : tree.nodes()) {
+        if (!n.raycast) continue;
+        Component* owner = nullptr;
+        PointerTarget* target = TargetOf(*n.go, &owner);
+        // A widget is reached through any raycast target at or below it; it is listed once,
+        // at its own object.
+        if (!target || std::find(seen.begin(), seen.end(), owner) != seen.end()) continue;
+        seen.push_back(owner);
+        if (!target->AcceptsPointer()) continue;
+        const auto* rt = owner->gameObject().GetComponent<RectTransform>();
+        if (!rt) continue;
+        const glm::vec2 centre = rt->worldRect().center();
+        const glm::vec2 onScreen = Canvas::WorldToScreen(centre);
+        if (onScreen.x < 0 || onScreen.y < 0 || onScreen.x > screen.x || onScreen.y > screen.y) continue;
+        const int hit = tree.Raycast(centre);
+        if (hit < 0) continue;
+        Component* reached = nullptr;
+        TargetOf(*tree.nodes()[static_cast<std::size_t>(hit)].go, &reached);
+        if (reached == owner) out.push_back(PathOf(owner->gameObject()));
+    }
+    return out;
+}
+
 void EventSystem::Update() {
     if (claimed_ && Input::pointerDown()) {
         const glm::vec2 world = Canvas::ScreenToWorld(Input::pointerPosition());

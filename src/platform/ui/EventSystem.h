@@ -1,6 +1,8 @@
 #pragma once
 #include <glm/glm.hpp>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -47,6 +49,12 @@ public:
     // Entry points of the router and the script hook.
     bool HandlePointer(const PointerEvent& e);
     bool ClickPath(std::string_view path);
+
+    // The path ("Canvas/Window/Card/Button", from a root object) of every button and toggle a
+    // tap could press right now: active, accepting the pointer, on screen, and the topmost
+    // target at its centre. In drawing order. Each path reaches its widget through ClickPath.
+    std::vector<std::string> ClickableWidgets();
+    static std::string PathOf(const GameObject& go);
 
     bool pressClaimed() const { return claimed_; }
     const CanvasTree& tree() const { return tree_; }

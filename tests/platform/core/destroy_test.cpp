@@ -278,3 +278,51 @@ TEST(Destroy, AwakeThatDeactivatesItsObjectKeepsTheChildrenAsleep) {
     parent->SetActive(true);
     EXPECT_EQ(j.lines, (std::vector<std::string>{"a.Awake", "a.OnEnable", "c.Awake", "c.OnEnable"}));
 }
+
+// From the Destroy call on, nothing scheduled by a marked object runs any more, and it cannot
+// schedule more: a level replaced in the middle of a frame leaves no delayed call or routine
+// that reaches the next one. Its updates still run until the end of the frame.
+TEST(Destroy, AMarkedObjectRunsNoDelayedCallOrRoutineFromTheCallOn) {
+    struct Case {
+        const char* name;
+        bool destroyParent;  // the object goes with its parent, or itself
+        float invokeDelay;   // of the pending delayed call
+    };
+    for (const Case& c : {Case{"itself, call due in this frame", false, 0}, Case{"with its parent", true, 0},
+                          Case{"itself, call due later", false, 0.05f}}) {
+        SCOPED_TRACE(c.name);
+        Journal j;
+        j.recordSteps = false;
+        Scene scene;
+        GameObject* level = scene.CreateGameObject("Level");
+        GameObject* avatar = scene.CreateGameObject("Avatar", &level->transform());
+        auto* a = avatar->AddComponent<Probe>(j, "a");
+        auto* keeper = scene.CreateGameObject("Keeper")->AddComponent<Probe>(j, "k");
+        auto routine = [&j]() -> engine::Routine {
+            for (;;) {
+                co_await engine::NextFrame();
+                j.Add("a.routine");
+            }
+        };
+        a->StartCoroutine(routine());
+        scene.Frame(kFrame);
+        j.Clear();
+
+        a->Invoke(&Probe::Ping, c.invokeDelay);
+        keeper->onUpdate = [&](Probe& self) {
+            self.onUpdate = nullptr;
+            self.scene().Destroy(c.destroyParent ? level : avatar);
+            // Scheduling on a marked object is refused.
+            a->Invoke(&Probe::Pong, 0);
+            a->StartCoroutine(routine());
+        };
+        for (int i = 0; i < 10; ++i) scene.Frame(kFrame);
+
+        EXPECT_EQ(j.Count("a.Ping"), 0);
+        EXPECT_EQ(j.Count("a.Pong"), 0);
+        EXPECT_EQ(j.Count("a.routine"), 0);
+        EXPECT_EQ(j.Count("a.OnDestroy"), 1);
+        EXPECT_EQ(scene.pendingInvokeCount(), 0u);
+        EXPECT_EQ(scene.pendingRoutineCount(), 0u);
+    }
+}

@@ -110,11 +110,12 @@ TEST(Invoke, NeverFiresForADestroyedComponent) {
     scene.Frame(kFrame);
     EXPECT_EQ(j.Count("p.Pong"), 1);
     scene.Destroy(go);
-    scene.Frame(kFrame);  // the object lives to the end of this frame
-    EXPECT_EQ(j.Count("p.Pong"), 2);
+    scene.Frame(kFrame);  // the object lives to the end of this frame, but its calls end at Destroy
+    EXPECT_EQ(j.Count("p.Pong"), 1);
     Frames(scene, 30);
     EXPECT_EQ(j.Count("p.Ping"), 0);
-    EXPECT_EQ(j.Count("p.Pong"), 2);
+    EXPECT_EQ(j.Count("p.Pong"), 1);
+    EXPECT_EQ(j.Count("p.OnDestroy"), 1);
     EXPECT_EQ(scene.pendingInvokeCount(), 0u);
 }
 

@@ -243,16 +243,17 @@ TEST(Routine, StopFromAnotherRoutineAndStopAll) {
 TEST(Routine, StopsWithItsObjectAndNeverResumes) {
     struct Case {
         const char* name;
-        bool atOnce;  // false: the object lives to the end of the frame, so its routines run once more
+        bool atOnce;  // every way stops them at once: a destroy marks the object at the call, and
+                      // its routines never run again even though it lives to the end of the frame
         std::function<void(Scene&, GameObject*)> end;
     };
     const Case cases[] = {
-        {"destroy", false, [](Scene& s, GameObject* go) { s.Destroy(go); }},
+        {"destroy", true, [](Scene& s, GameObject* go) { s.Destroy(go); }},
         {"destroy immediate", true, [](Scene& s, GameObject* go) { s.DestroyImmediate(go); }},
         {"deactivate", true, [](Scene&, GameObject* go) { go->SetActive(false); }},
         {"deactivate the parent", true,
          [](Scene&, GameObject* go) { go->transform().parent()->gameObject().SetActive(false); }},
-        {"destroy the component", false,
+        {"destroy the component", true,
          [](Scene& s, GameObject* go) { s.Destroy(go->GetComponent<Probe>()); }},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <utility>
+
 #include "PhysicsFixture.h"
 
 namespace physics_test {
@@ -144,5 +148,93 @@ TEST(LifetimeTest, DisabledCollidersLeaveAndReturn) {
     EXPECT_NEAR(rb->position().y, 0.5f, 0.02f);
 }
 
+// Forwards every contact and trigger event of its object to whatever listens now, the way a
+// game's part controller reports to the current avatar.
+struct Forwarder : Component {
+    static inline std::vector<std::string>* sink = nullptr;
+    std::string level;
+    void Note(const char* kind, const GameObject& other) {
+        if (sink) sink->push_back(level + " " + kind + " " + other.name());
+    }
+    void OnTriggerEnter(Collider& o) override { Note("TriggerEnter", o.gameObject()); }
+    void OnCollisionEnter(const Collision& c) override { Note("CollisionEnter", *c.gameObject); }
+};
+
+// Replaces the level at the first trigger its object enters.
+struct Replacer : Component {
+    std::function<void()> onTouch;
+    void OnTriggerEnter(Collider&) override {
+        if (auto f = std::exchange(onTouch, nullptr)) f();
+    }
+};
+
+GameObject* Ball(Scene& s, const std::string& name, const std::string& level, Transform* parent,
+                 const glm::vec3& at) {
+    GameObject* ball = s.CreateGameObject(name, parent);
+    ball->transform().position(at);
+    ball->AddComponent<SphereCollider>()->radius(0.5f);
+    ball->AddComponent<Rigidbody>();
+    ball->AddComponent<Forwarder>()->level = level;
+    return ball;
+}
+
+// A level: a ground, a trigger strip over it, and a ball resting on the ground inside the
+// strip, so both touch in the first step.
+GameObject* BuildLevel(Scene& s, const std::string& name) {
+    GameObject* root = s.CreateGameObject(name);
+    GameObject* ground = s.CreateGameObject(name + "Ground", &root->transform());
+    ground->transform().position({0, -0.5f, 0});
+    ground->AddComponent<BoxCollider>()->size({20, 1, 20});
+    ground->AddComponent<Forwarder>()->level = name;
+    GameObject* strip = s.CreateGameObject(name + "Strip", &root->transform());
+    strip->transform().position({0, 0.5f, 0});
+    auto* sc = strip->AddComponent<BoxCollider>();
+    sc->size({20, 0.4f, 20});
+    sc->isTrigger(true);
+    Ball(s, name + "Ball", name, &root->transform(), {0, 0.49f, 0});
+    return root;
+}
 }  // namespace
+
+// A level destroyed and rebuilt at the same place, before the frame's physics steps or from a
+// trigger callback inside one: from the Destroy call on, no contact or trigger of the old level
+// reaches anyone (its own receivers, or a live ball resting on its ground), and the old bodies
+// no longer push the new ones.
+TEST(LifetimeTest, NothingOfALevelMarkedForDestroyTouchesTheNextOne) {
+    enum class When { BeforeTheSteps, InsideATriggerCallback };
+    for (When when : {When::BeforeTheSteps, When::InsideATriggerCallback}) {
+        SCOPED_TRACE(when == When::BeforeTheSteps ? "before the steps" : "inside a callback");
+        std::vector<std::string> events;
+        Forwarder::sink = &events;
+        Scene s;
+        PhysicsWorld& w = PhysicsWorld::Of(s);
+        GameObject* old = BuildLevel(s, "old");
+        Ball(s, "keeperBall", "keeper", nullptr, {5, 0.49f, 0});
+        GameObject* fresh = nullptr;
+        const auto replace = [&] {
+            events.push_back("replaced");
+            s.Destroy(old);
+            fresh = BuildLevel(s, "new");
+        };
+        if (when == When::InsideATriggerCallback)
+            old->transform().Find("oldBall")->gameObject().AddComponent<Replacer>()->onTouch = replace;
+        else
+            replace();
+        for (int i = 0; i < 30; ++i) s.Frame(0.02f);
+        Forwarder::sink = nullptr;
+
+        ASSERT_NE(fresh, nullptr);
+        const auto replaced = std::find(events.begin(), events.end(), "replaced");
+        ASSERT_NE(replaced, events.end());
+        for (auto e = replaced; e != events.end(); ++e) EXPECT_EQ(e->find("old"), std::string::npos) << *e;
+        for (const char* e : {"new CollisionEnter newGround", "keeper CollisionEnter newGround"})
+            EXPECT_NE(std::find(events.begin(), events.end(), e), events.end()) << e;
+        // The new ball rests on its own ground where it was put, not pushed by the old one.
+        const glm::vec3 p = fresh->transform().Find("newBall")->position();
+        EXPECT_NEAR(p.x, 0, 1e-3);
+        EXPECT_NEAR(p.y, 0.5f, 0.05f);
+        EXPECT_EQ(w.bodyCount(), 2);
+    }
+}
+
 }  // namespace physics_test

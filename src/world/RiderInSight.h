@@ -1,0 +1,26 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+namespace engine {
+class MeshRenderer;
+}
+
+// Keeps the rider in sight: after the camera has moved, every part of a target (prop, skate
+// ramp, target rider) whose drawn box lies across the line from the camera to the rider is not
+// drawn in that frame, so a tyre stack between them never hides the landing or the result.
+class RiderInSight : public engine::Component {
+public:
+    // How far before the rider the line ends (m): what he lies on or against stays drawn.
+    float m_clearance = 1.0f;
+
+protected:
+    void LateUpdate() override;
+    void OnDisable() override;
+
+private:
+    void ShowAll();
+    std::vector<engine::Ref<engine::MeshRenderer>> hidden_;
+};
