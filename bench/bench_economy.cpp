@@ -249,7 +249,6 @@ void BM_DiamondBurst(benchmark::State& state) {
     }
     if (draw) {
         gl->target.reset();
-        engine::CanvasRenderer::ReleaseGL();
         engine::Renderer::UseNull();
     }
 }

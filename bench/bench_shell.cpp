@@ -103,7 +103,6 @@ void BM_MenuDraw(benchmark::State& state) {
         state.counters["ui_triangles"] = engine::CanvasRenderer::lastStats().triangles;
     }
     target.reset();
-    engine::CanvasRenderer::ReleaseGL();
     engine::Renderer::UseNull();
 }
 BENCHMARK(BM_MenuDraw)->Unit(benchmark::kMillisecond);

@@ -2,20 +2,24 @@
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/HeadlessDriver.h"
+
+#include "app/FrameInput.h"
 
 namespace engine {
 class Scene;
 class FakeClock;
 class GlWindow;
+class EventPump;
 }  // namespace engine
 
 namespace liftoff {
 
-// Runs the game in a window: SDL2 events in, one scene frame per display frame in real time,
-// the 3D pass, the UI on top, swap. Also renders the `--screenshot` picture after simulated
-// frames.
+// Runs the game in a window: the window system's events in (through the input module's event
+// pump), one scene frame per display frame in real time, the 3D pass, the UI on top, swap. Also renders the
+// `--screenshot` picture after simulated frames.
 class DesktopDriver {
 public:
     struct Settings {
@@ -46,19 +50,18 @@ public:
     bool RenderScreenshot(double seconds, Script script, const std::string& path, std::string& error);
 
 private:
-    void PollEvents();
+    // This frame's input events; false when the window is to close.
+    bool PollEvents(std::vector<engine::InputEvent>& events);
     void DrawFrame(int fbWidth, int fbHeight);
     void SaveNumberedScreenshot(int fbWidth, int fbHeight);
-    glm::vec2 ToDrawable(float x, float y) const;
 
     engine::Scene& scene_;
     engine::FakeClock& clock_;
     Settings settings_;
     std::unique_ptr<engine::GlWindow> window_;
-    bool quit_ = false;
+    std::unique_ptr<engine::EventPump> pump_;
+    FrameInput input_;
     bool screenshotRequested_ = false;
-    long long fingerId_ = -1;    // the finger acting as the pointer
-    bool reportedFocus_ = true;  // focus as last told to the scene
 };
 
 }  // namespace liftoff

@@ -40,7 +40,6 @@ protected:
         if (!target_) skip_ = err;
     }
     static void TearDownTestSuite() {
-        engine::CanvasRenderer::ReleaseGL();
         delete target_;
         target_ = nullptr;
         engine::Renderer::UseNull();

@@ -1,5 +1,7 @@
 #include "platform/input/Input.h"
 
+#include "platform/input/InputButtons.h"
+
 namespace engine {
 
 void Input::PushPointer(bool down, glm::vec2 screenPos) {
@@ -30,6 +32,7 @@ void Input::Dispatch() {
     queue_.clear();
     for (std::size_t i = 0; i < keys_.size(); ++i) onKey.Invoke(keys_[i]);
     keys_.clear();
+    InputButtons::Dispatch();
 }
 
 void Input::Reset() {
@@ -41,6 +44,7 @@ void Input::Reset() {
     router_ = nullptr;
     onUnclaimedPointer.RemoveAllListeners();
     onKey.RemoveAllListeners();
+    InputButtons::Reset();
 }
 
 }  // namespace engine
