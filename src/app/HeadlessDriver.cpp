@@ -8,6 +8,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Trace.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputButtons.h"
 #include "platform/input/ScriptHooks.h"
 
 namespace liftoff {
@@ -48,6 +49,23 @@ private:
     }, oldInt_{};
     sigset_t oldMask_{};
 };
+
+// `key NAME down|up` and `pad BUTTON down|up` as the window's event pump reports them: Esc is
+// Key::Back when it goes down, the others are input buttons.
+void DeliverScriptButton(const ScriptEvent& e) {
+    using engine::InputButton;
+    const std::string& n = e.argument;
+    if (n == "escape") {
+        if (e.pressed) engine::Input::PushKey(engine::Key::Back);
+        return;
+    }
+    const InputButton b = n == "space"   ? InputButton::Space
+                          : n == "enter" ? InputButton::Enter
+                          : n == "a"     ? InputButton::PadA
+                          : n == "b"     ? InputButton::PadB
+                                         : InputButton::PadStart;
+    engine::InputButtons::Push(b, e.pressed);
+}
 }  // namespace
 
 void HeadlessDriver::Apply(const ScriptEvent& e) {
@@ -55,6 +73,8 @@ void HeadlessDriver::Apply(const ScriptEvent& e) {
         engine::Trace::Fields f;
         f["action"] = Script::ActionName(e.action);
         if (!e.argument.empty()) f["arg"] = e.argument;
+        if (e.action == ScriptEvent::Action::Key || e.action == ScriptEvent::Action::Pad)
+            f["state"] = e.pressed ? "down" : "up";
         engine::Trace::Write("input", f);
     }
     const glm::vec2 center(settings_.screenWidth * 0.5f, settings_.screenHeight * 0.5f);
@@ -97,6 +117,10 @@ void HeadlessDriver::Apply(const ScriptEvent& e) {
             break;
         case A::AdWatch:
             engine::ScriptHooks::Ad(true);
+            break;
+        case A::Key:
+        case A::Pad:
+            DeliverScriptButton(e);
             break;
     }
 }

@@ -56,7 +56,7 @@ Game:
   --ads SPEC                 rewarded-video stand-in: test, or fill=0.9,load=1.5,fail=0.1
 
 Script actions: down, up, tap, click <path>, pause, resume, quit, clock <seconds>, reboot,
-ad-close, ad-watch.
+ad-close, ad-watch, key space|enter|escape down|up, pad a|b|start down|up.
 )";
 }
 

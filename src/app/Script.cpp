@@ -18,14 +18,26 @@ constexpr Name kNames[] = {
     {"pause", ScriptEvent::Action::Pause, false},      {"resume", ScriptEvent::Action::Resume, false},
     {"quit", ScriptEvent::Action::Quit, false},        {"clock", ScriptEvent::Action::Clock, true},
     {"reboot", ScriptEvent::Action::Reboot, false},    {"ad-close", ScriptEvent::Action::AdClose, false},
-    {"ad-watch", ScriptEvent::Action::AdWatch, false},
+    {"ad-watch", ScriptEvent::Action::AdWatch, false}, {"key", ScriptEvent::Action::Key, true},
+    {"pad", ScriptEvent::Action::Pad, true},
 };
+constexpr std::string_view kKeyNames[] = {"space", "enter", "escape"};
+constexpr std::string_view kPadButtonNames[] = {"a", "b", "start"};
 bool ToDouble(const std::string& s, double& v) {
     char* end = nullptr;
     v = std::strtod(s.c_str(), &end);
     return !s.empty() && end == s.c_str() + s.size() && std::isfinite(v);
 }
 }  // namespace
+
+bool Script::IsKeyName(std::string_view name) {
+    return std::find(std::begin(kKeyNames), std::end(kKeyNames), name) != std::end(kKeyNames);
+}
+
+bool Script::IsPadButtonName(std::string_view name) {
+    return std::find(std::begin(kPadButtonNames), std::end(kPadButtonNames), name) !=
+           std::end(kPadButtonNames);
+}
 
 const char* Script::ActionName(ScriptEvent::Action a) {
     for (auto& n : kNames)
@@ -62,6 +74,15 @@ std::optional<Script> Script::Parse(std::string_view text, std::string& error) {
             if (e.action == ScriptEvent::Action::Clock && !ToDouble(argument, e.number))
                 return fail("bad clock shift '" + argument + "'");
             e.argument = argument;
+        }
+        if (e.action == ScriptEvent::Action::Key || e.action == ScriptEvent::Action::Pad) {
+            const bool key = e.action == ScriptEvent::Action::Key;
+            if (!(key ? IsKeyName(argument) : IsPadButtonName(argument)))
+                return fail(std::string("unknown ") + (key ? "key '" : "pad button '") + argument + "'");
+            std::string state;
+            if (!(ls >> state) || (state != "down" && state != "up"))
+                return fail("'" + action + " " + argument + "' needs down or up");
+            e.pressed = state == "down";
         }
         if (ls >> extra) return fail("unexpected '" + extra + "'");
         script.events_.push_back(std::move(e));

@@ -82,6 +82,8 @@ public:
 
     // The back key: see the class comment. True when it did something.
     bool OnBack();
+    // Start on a gamepad: pauses a run in progress, or continues a paused one. True when it did.
+    bool OnPauseKey();
 
 protected:
     void Awake() override;

@@ -8,8 +8,9 @@ namespace engine {
 // The keys and pad buttons of InputButton, turned into what the game reads. Space, Enter and A
 // act as one finger held on the game area: the first of them pressed puts the finger down
 // (Input::onUnclaimedPointer, as a press that no widget claimed, at the pointer's position), the
-// last released lifts it. While a message box is open the submit router claims the press
-// instead (it presses the box's default button) and that key's release is then swallowed. B is
+// last released lifts it. While a message box is open, or a full-screen panel would shield a
+// press on the game area, the submit router claims the press instead (pressing the box's default
+// button, if it has one) and that key's release is then swallowed. B is
 // Key::Back and Start Key::Pause, on the press. Menus stay pointer-driven: nothing here presses
 // a widget other than a default button.
 class InputButtons {
@@ -22,7 +23,7 @@ public:
     // Whether the finger is down through a key or pad button.
     static bool fingerHeld();
 
-    // Presses the default button of an open message box; false when there is none.
+    // Claims a finger-button press for the UI (true); false lets it reach the game area.
     using SubmitRouter = bool (*)();
     static void SetSubmitRouter(SubmitRouter r) { submit_ = r; }
 

@@ -4,7 +4,9 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/input/InputButtons.h"
 #include "platform/input/ScriptHooks.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/PointerTarget.h"
@@ -29,6 +31,7 @@ PointerTarget* AsTarget(Component* c) {
 void EventSystem::OnEnable() {
     current_ = this;
     Input::SetRouter(&EventSystem::Route);
+    InputButtons::SetSubmitRouter(&EventSystem::Submit);
     ScriptHooks::click = [](std::string_view path) { return current_ ? current_->ClickPath(path) : false; };
 }
 
@@ -36,6 +39,7 @@ void EventSystem::OnDisable() {
     if (current_ != this) return;
     current_ = nullptr;
     Input::SetRouter(nullptr);
+    InputButtons::SetSubmitRouter(nullptr);
     ScriptHooks::click = nullptr;
     claimed_ = dragging_ = false;
 }
@@ -44,8 +48,14 @@ EventSystem::~EventSystem() {
     if (current_ == this) {
         current_ = nullptr;
         Input::SetRouter(nullptr);
+        InputButtons::SetSubmitRouter(nullptr);
         ScriptHooks::click = nullptr;
     }
+}
+
+bool EventSystem::Submit() {
+    EventSystem* es = current_;
+    return es && es->isActiveAndEnabled() && (es->PressDefaultButton() || es->GameAreaShielded());
 }
 
 bool EventSystem::Route(const PointerEvent& e) {
@@ -150,6 +160,41 @@ bool EventSystem::ClickPath(std::string_view path) {
     if (claimed_) Release(world, nullptr);  // a real press in progress gives way
     Press(owner, ScrollOf(*go), world);
     Release(world, owner);
+    return true;
+}
+
+bool EventSystem::PressDefaultButton() {
+    const CanvasTree& tree = FreshTree();
+    const auto& nodes = tree.nodes();
+    for (std::size_t i = nodes.size(); i-- > 0;) {
+        Component* owner = nullptr;
+        TargetOf(*nodes[i].go, &owner);
+        auto* button = dynamic_cast<Button*>(owner);
+        if (!button || !button->isDefault) continue;
+        // The box is open: the press is its own, even while the button cannot be pressed yet
+        // (still popping in, not interactable, covered); then nothing happens.
+        RectTransform* rt = button->gameObject().GetComponent<RectTransform>();
+        if (!rt || !button->AcceptsPointer()) return true;
+        const glm::vec2 world = rt->worldRect().center();
+        const int hit = tree.Raycast(world);
+        Component* onTop = nullptr;
+        if (hit >= 0) TargetOf(*nodes[static_cast<std::size_t>(hit)].go, &onTop);
+        if (onTop != button) return true;
+        if (claimed_) Release(world, nullptr);  // a real press in progress gives way
+        Press(button, nullptr, world);
+        Release(world, button);
+        return true;
+    }
+    return false;
+}
+
+bool EventSystem::GameAreaShielded() {
+    const CanvasTree& tree = FreshTree();
+    const glm::vec2 size = Canvas::ScreenSize();
+    const glm::vec2 points[] = {
+        {1, 1}, {size.x - 1, 1}, {1, size.y - 1}, {size.x - 1, size.y - 1}, size * 0.5f};
+    for (glm::vec2 p : points)
+        if (tree.Raycast(Canvas::ScreenToWorld(p)) < 0) return false;
     return true;
 }
 
