@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -12,6 +13,9 @@
 #include "app/Options.h"
 #include "app/Paths.h"
 #include "app/Script.h"
+#include "app/Session.h"
+#include "app/SessionRecorder.h"
+#include "app/SessionStart.h"
 #include "content/GameContent.h"
 #include "platform/audio/AudioClipLibrary.h"
 #include "platform/audio/AudioSystem.h"
@@ -50,6 +54,16 @@ int App::Main(int argc, char** argv) {
     if (o.version) {
         std::printf("liftoff %s\n", LIFTOFF_VERSION);
         return 0;
+    }
+
+    // A replay runs the recorded session's options, headless, into a profile of its own.
+    std::optional<Session> replaySession;
+    std::string replayTempDir;
+    if (!o.replayFile.empty()) {
+        std::string err;
+        replaySession = Session::Load(o.replayFile, err);
+        if (!replaySession) return Usage(err);
+        if (auto e = SessionStart::ApplyOptions(*replaySession, o, replayTempDir)) return Usage(*e);
     }
 
     const Paths paths = Paths::Resolve(o.profileDir);
@@ -96,9 +110,13 @@ int App::Main(int argc, char** argv) {
         if (!t) return Usage("bad value for --device-time: " + o.deviceTime + " (YYYY-MM-DDTHH:MM:SS)");
         startTime = *t;
     }
-    const double uptime = o.uptime ? *o.uptime
-                          : replay ? engine::FakeClock::kDefaultUptime
-                                   : systemClock.UptimeSeconds();
+    double uptime = o.uptime ? *o.uptime
+                    : replay ? engine::FakeClock::kDefaultUptime
+                             : systemClock.UptimeSeconds();
+    if (replaySession) {
+        startTime = engine::DateTime(replaySession->startTicks);
+        uptime = replaySession->uptime;
+    }
     engine::FakeClock fakeClock(startTime, uptime);
     engine::Clock::Install(&fakeClock);
 
@@ -112,16 +130,43 @@ int App::Main(int argc, char** argv) {
     engine::PlayerPrefs::Install(store.get());
     engine::Application::isHeadless = o.headless;
 
+    // Sessions: a replay puts the recorded start state back; a recording (and every window,
+    // for F9) takes it before the game touches the store.
+    std::unique_ptr<SessionRecorder> recorder;
+    if (replaySession) {
+        std::string err;
+        if (!SessionStart::Restore(*replaySession, *store, paths.config, err)) {
+            std::fprintf(stderr, "liftoff: %s\n", err.c_str());
+            return 1;
+        }
+    } else if (!o.recordFile.empty() || (!o.headless && o.screenshotFile.empty())) {
+        std::string err;
+        auto start = SessionStart::Capture(o, seed, startTime.Ticks(), uptime, *store, paths.config, err);
+        if (start) recorder = std::make_unique<SessionRecorder>(std::move(*start), o.recordFile);
+        if (!start || !recorder->error().empty()) {
+            std::fprintf(stderr, "liftoff: %s\n", start ? recorder->error().c_str() : err.c_str());
+            return 1;
+        }
+        engine::RemoteSettings::Instance().onAnswer = [r = recorder.get()](const auto& a) {
+            r->AddAnswer(a);
+        };
+    }
+
     // Device services: build flags, screen, links, haptics, remote tuning values.
     engine::DeviceInfo::isDevelopmentBuild(o.dev);
     engine::DeviceInfo::screenSize(o.width, o.height);
     if (o.headless)
         engine::Browser::SetOpener(engine::Browser::LoggingOpener());
-    else
+    else {
+        engine::Trace::Muted machine;
         engine::Haptics::Install(std::make_unique<engine::HapticsSdlBackend>());
-    engine::RemoteSettings::Instance().Start(o.remoteSettings, paths.config);
+    }
+    if (replaySession)
+        SessionStart::StartRemoteSettings(*replaySession, o.remoteSettings, paths.config);
+    else
+        engine::RemoteSettings::Instance().Start(o.remoteSettings, paths.config);
     // Headless runs wait for a fetch at start so the same inputs give the same run.
-    if (o.headless && o.remoteSettings.rfind("http", 0) == 0)
+    if (o.headless && !replaySession && o.remoteSettings.rfind("http", 0) == 0)
         engine::RemoteSettings::Instance().WaitForRefresh(6);
     engine::AudioClipLibrary::Preload();
 
@@ -129,9 +174,12 @@ int App::Main(int argc, char** argv) {
     {
         engine::Scene scene;
         scene.AddSystem<engine::RemoteSettingsPump>();
-        engine::AudioSystem::Install(scene, o.headless);
+        {
+            engine::Trace::Muted machine;  // the sound device is the machine's news, not the game's
+            engine::AudioSystem::Install(scene, o.headless);
+        }
         content::GameConfig config;
-        config.headless = o.headless;
+        config.headless = replaySession ? !replaySession->window : o.headless;  // as it was recorded
         config.dev = o.dev;
         config.autoplay = o.autoplay;
         config.runs = o.runs;
@@ -150,6 +198,7 @@ int App::Main(int argc, char** argv) {
             ds.fullscreen = o.fullscreen;
             ds.fpsCap = o.fpsCap;
             ds.screenshotDir = paths.state + "/screenshots";
+            ds.sessionDir = paths.state + "/sessions";
             ds.hidden = !o.screenshotFile.empty();
             desktop = std::make_unique<DesktopDriver>(scene, fakeClock, ds);
             std::string err;
@@ -180,6 +229,8 @@ int App::Main(int argc, char** argv) {
             s.screenHeight = static_cast<float>(o.height);
             HeadlessDriver driver(scene, fakeClock, s);
             if (script) driver.SetScript(std::move(*script));
+            if (replaySession) driver.SetReplay(&*replaySession);
+            driver.SetRecorder(recorder.get());
             driver.Run();
         } else if (desktop && !o.screenshotFile.empty()) {
             std::string err;
@@ -189,16 +240,24 @@ int App::Main(int argc, char** argv) {
                 rc = 1;
             }
         } else if (desktop) {
+            if (script) desktop->SetScript(std::move(*script));
+            desktop->SetRecorder(recorder.get());
             desktop->Run();
         }
         scene.ApplicationQuit();
     }
+    if (recorder) recorder->Finish();
+    engine::RemoteSettings::Instance().onAnswer = nullptr;
     engine::PlayerPrefs::Install(nullptr);
     store.reset();
     engine::Clock::Install(nullptr);
     engine::Input::Reset();
     engine::Trace::Close();
     engine::Log::ClearSinks();
+    if (!replayTempDir.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(replayTempDir, ec);
+    }
     return rc;
 }
 

@@ -1,10 +1,13 @@
 #include "app/DesktopDriver.h"
 
+#include "app/SessionRecorder.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -12,6 +15,7 @@
 #include "platform/core/FakeClock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Trace.h"
 #include "platform/input/EventPump.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -72,6 +76,9 @@ DesktopDriver::~DesktopDriver() {
 }
 
 bool DesktopDriver::Open(std::string& error, bool& noDisplay) {
+    // The window and its devices are the machine's: their lines stay out of the game's trace,
+    // so that a replay of the session writes the same trace.
+    engine::Trace::Muted machine;
     engine::GlWindow::Options o;
     o.width = settings_.width;
     o.height = settings_.height;
@@ -110,9 +117,11 @@ bool DesktopDriver::Open(std::string& error, bool& noDisplay) {
 bool DesktopDriver::PollEvents(std::vector<engine::InputEvent>& events) {
     const glm::vec2 win(window_->windowSize()), fb(window_->drawableSize());
     const glm::vec2 scale(win.x > 0 ? fb.x / win.x : 1.0f, win.y > 0 ? fb.y / win.y : 1.0f);
+    engine::Trace::Muted machine;  // game controllers coming and going
     const engine::EventPump::Requests r = pump_->Poll(events, scale, fb);
     if (r.toggleFullscreen) window_->SetFullscreen(!window_->fullscreen());
     if (r.screenshot) screenshotRequested_ = true;
+    if (r.saveSession) saveSessionRequested_ = true;
     return !r.quit;
 }
 
@@ -124,6 +133,7 @@ void DesktopDriver::DrawFrame(int w, int h) {
 }
 
 void DesktopDriver::SaveNumberedScreenshot(int w, int h) {
+    engine::Trace::Muted machine;
     engine::Bitmap img;
     std::string err;
     const std::string path = engine::Screenshot::NextNumberedPath(settings_.screenshotDir);
@@ -133,6 +143,34 @@ void DesktopDriver::SaveNumberedScreenshot(int w, int h) {
         return;
     }
     engine::Log::Info("screenshot saved: " + path);
+}
+
+void DesktopDriver::SetScript(Script script) {
+    HeadlessDriver::Settings s;
+    s.screenWidth = static_cast<float>(settings_.width);
+    s.screenHeight = static_cast<float>(settings_.height);
+    script_ = std::make_unique<HeadlessDriver>(scene_, clock_, s);
+    script_->SetScript(std::move(script));
+}
+
+void DesktopDriver::SaveSession() {
+    if (!recorder_) return;
+    std::error_code ec;
+    std::filesystem::create_directories(settings_.sessionDir, ec);
+    std::string path;
+    for (int n = 1;; ++n) {
+        char name[40];
+        std::snprintf(name, sizeof name, "session-%04d.jsonl", n);
+        path = (std::filesystem::path(settings_.sessionDir) / name).string();
+        if (!std::filesystem::exists(path, ec)) break;
+    }
+    std::string err;
+    // The window's own lines stay out of the game's trace, so a replay writes the same one.
+    engine::Trace::Muted muted;
+    if (recorder_->SaveCopy(path, err))
+        engine::Log::Info("session saved: " + path + " (replay it with liftoff --replay " + path + ")");
+    else
+        engine::Log::Warning("session not saved: " + err);
 }
 
 void DesktopDriver::Run() {
@@ -145,14 +183,22 @@ void DesktopDriver::Run() {
     const auto started = last;
     long long frames = 0;
     std::vector<engine::InputEvent> events;
+    double elapsed = 0;  // unscaled seconds given to the scene so far
+    if (script_) script_->SetRecorder(recorder_);
     while (!g_stop && !engine::Application::quitRequested()) {
         const auto frameStart = Clock::now();
         events.clear();
         const bool open = PollEvents(events);
-        if (input_.Apply(events) || !open || g_stop) break;
         const double dt =
             std::clamp(std::chrono::duration<double>(frameStart - last).count(), 0.0, kMaxFrame);
         last = frameStart;
+        if (recorder_) {
+            recorder_->BeginFrame(dt);
+            recorder_->AddInput(events);
+        }
+        if (script_) script_->ApplyScript(elapsed);
+        if (input_.Apply(events) || !open || g_stop || (script_ && script_->quitRequested())) break;
+        elapsed += dt;
 
         const glm::ivec2 fb = window_->drawableSize();
         engine::Input::screenSize(glm::vec2(fb));
@@ -165,6 +211,10 @@ void DesktopDriver::Run() {
         if (screenshotRequested_) {
             screenshotRequested_ = false;
             SaveNumberedScreenshot(fb.x, fb.y);
+        }
+        if (saveSessionRequested_) {
+            saveSessionRequested_ = false;
+            SaveSession();
         }
         window_->Swap();
         ++frames;
@@ -179,6 +229,7 @@ void DesktopDriver::Run() {
     std::signal(SIGTERM, oldTerm);
     std::signal(SIGINT, oldInt);
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    engine::Trace::Muted machine;
     char line[96];
     std::snprintf(line, sizeof line, "window: %lld frames in %.1f s (%.1f per second)", frames, seconds,
                   seconds > 0 ? static_cast<double>(frames) / seconds : 0.0);

@@ -17,6 +17,8 @@ class EventPump;
 
 namespace liftoff {
 
+class SessionRecorder;
+
 // Runs the game in a window: the window system's events in (through the input module's event
 // pump), one scene frame per display frame in real time, the 3D pass, the UI on top, swap. Also renders the
 // `--screenshot` picture after simulated frames.
@@ -28,6 +30,7 @@ public:
         bool fullscreen = false;
         int fpsCap = 60;
         std::string screenshotDir;  // F12 pictures
+        std::string sessionDir;     // F9 sessions
         bool hidden = false;        // for --screenshot: no window on screen, any video driver
     };
     static constexpr const char* kNoDisplayMessage =
@@ -42,6 +45,11 @@ public:
     // `noDisplay` tells whether there was no display at all.
     bool Open(std::string& error, bool& noDisplay);
 
+    // Timed script actions in the window, at their seconds of real time since start.
+    void SetScript(Script script);
+    // The session since start, frame by frame; F9 writes it to a file in sessionDir.
+    void SetRecorder(SessionRecorder* recorder) { recorder_ = recorder; }
+
     // The interactive loop: until the window is closed, the game quits, or SIGTERM/SIGINT.
     void Run();
 
@@ -54,6 +62,7 @@ private:
     bool PollEvents(std::vector<engine::InputEvent>& events);
     void DrawFrame(int fbWidth, int fbHeight);
     void SaveNumberedScreenshot(int fbWidth, int fbHeight);
+    void SaveSession();
 
     engine::Scene& scene_;
     engine::FakeClock& clock_;
@@ -61,7 +70,10 @@ private:
     std::unique_ptr<engine::GlWindow> window_;
     std::unique_ptr<engine::EventPump> pump_;
     FrameInput input_;
+    std::unique_ptr<HeadlessDriver> script_;  // applies the script's actions
+    SessionRecorder* recorder_ = nullptr;
     bool screenshotRequested_ = false;
+    bool saveSessionRequested_ = false;
 };
 
 }  // namespace liftoff

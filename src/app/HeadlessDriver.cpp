@@ -2,6 +2,9 @@
 
 #include <csignal>
 
+#include "app/FrameInput.h"
+#include "app/Session.h"
+#include "app/SessionRecorder.h"
 #include "platform/core/Application.h"
 #include "platform/core/FakeClock.h"
 #include "platform/core/Log.h"
@@ -10,6 +13,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputButtons.h"
 #include "platform/input/ScriptHooks.h"
+#include "platform/services/RemoteSettings.h"
 
 namespace liftoff {
 namespace {
@@ -69,6 +73,7 @@ void DeliverScriptButton(const ScriptEvent& e) {
 }  // namespace
 
 void HeadlessDriver::Apply(const ScriptEvent& e) {
+    if (recorder_) recorder_->AddScript(e);
     if (engine::Trace::enabled()) {
         engine::Trace::Fields f;
         f["action"] = Script::ActionName(e.action);
@@ -125,27 +130,52 @@ void HeadlessDriver::Apply(const ScriptEvent& e) {
     }
 }
 
-long long HeadlessDriver::Run() {
-    const double dt = 1.0 / settings_.fps;
-    engine::Input::screenSize({settings_.screenWidth, settings_.screenHeight});
+void HeadlessDriver::ReleaseTap() {
+    if (!releasePending_) return;
+    engine::Input::PushPointer(false, {settings_.screenWidth * 0.5f, settings_.screenHeight * 0.5f});
+    releasePending_ = false;
+}
+
+void HeadlessDriver::ApplyScript(double now) {
+    ReleaseTap();
     const auto& events = script_.events();
-    std::size_t next = 0;
+    while (nextEvent_ < events.size() && events[nextEvent_].time <= now + 1e-9) Apply(events[nextEvent_++]);
+}
+
+long long HeadlessDriver::Run() {
+    const double fixedDt = 1.0 / settings_.fps;
+    engine::Input::screenSize({settings_.screenWidth, settings_.screenHeight});
     long long frame = 0;
+    double elapsed = 0;  // a replay's own time steps, summed
+    FrameInput input(scene_);
     StopSignals signals;
     while (!quit_ && !g_stopSignal) {
-        const double now = static_cast<double>(frame) * dt;
-        if (now >= settings_.maxSeconds - 1e-9) break;
-        if (releasePending_) {
-            engine::Input::PushPointer(false, {settings_.screenWidth * 0.5f, settings_.screenHeight * 0.5f});
-            releasePending_ = false;
+        double dt = fixedDt;
+        const SessionFrame* replayed = nullptr;
+        if (replay_) {
+            if (static_cast<std::size_t>(frame) >= replay_->frames.size()) break;
+            replayed = &replay_->frames[static_cast<std::size_t>(frame)];
+            dt = replayed->dt;
+        } else if (static_cast<double>(frame) * dt >= settings_.maxSeconds - 1e-9) {
+            break;
         }
-        while (next < events.size() && events[next].time <= now + 1e-9) Apply(events[next++]);
+        if (recorder_) recorder_->BeginFrame(dt);
+        if (replayed) {
+            ReleaseTap();
+            for (const ScriptEvent& e : replayed->script) Apply(e);
+            if (recorder_) recorder_->AddInput(replayed->input);
+            if (input.Apply(replayed->input)) quit_ = true;
+            for (const auto& a : replayed->answers) engine::RemoteSettings::Instance().QueueAnswer(a);
+        } else {
+            ApplyScript(static_cast<double>(frame) * dt);
+        }
         if (quit_) break;
         engine::Input::Dispatch();
         scene_.Frame(static_cast<float>(dt));
         clock_.Advance(dt);
         ++frame;
-        if (afterFrame) afterFrame(static_cast<double>(frame) * dt);
+        elapsed += dt;
+        if (afterFrame) afterFrame(replay_ ? elapsed : static_cast<double>(frame) * dt);
         if (engine::Application::quitRequested()) break;
     }
     if (g_stopSignal) engine::Log::Info(g_stopSignal == SIGTERM ? "quit on SIGTERM" : "quit on SIGINT");

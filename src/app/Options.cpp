@@ -55,6 +55,13 @@ Game:
   --consent yes|no|ask       answer to the consent question
   --ads SPEC                 rewarded-video stand-in: test, or fill=0.9,load=1.5,fail=0.1
 
+Sessions:
+  --record FILE              write the session (start state, every frame's time step and
+                             input, outside answers) to FILE, to replay it; in the window F9
+                             also saves the session so far in the state directory
+  --replay FILE              play a recorded session again, headless, frame for frame (into
+                             --profile-dir, or a temporary one); --trace writes its trace
+
 Script actions: down, up, tap, click <path>, pause, resume, quit, clock <seconds>, reboot,
 ad-close, ad-watch, key space|enter|escape down|up, pad a|b|start down|up.
 )";
@@ -142,6 +149,10 @@ std::optional<std::string> Options::Parse(int argc, char** argv, Options& o) {
             err = value(o.remoteSettings);
         else if (a == "--ads")
             err = value(o.ads);
+        else if (a == "--record")
+            err = value(o.recordFile);
+        else if (a == "--replay")
+            err = value(o.replayFile);
         else if (a == "--consent") {
             if (!(err = value(o.consent)) && o.consent != "yes" && o.consent != "no" && o.consent != "ask")
                 err = "bad value for --consent: " + o.consent + " (yes, no or ask)";

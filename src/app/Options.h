@@ -35,6 +35,9 @@ struct Options {
     std::string remoteSettings;
     std::string consent;  // yes | no | ask
     std::string ads;
+    // Sessions.
+    std::string recordFile;  // --record: the session from its start, to replay it
+    std::string replayFile;  // --replay: play a recorded session headless
 
     // Returns an error message for a wrong flag or value, or nothing.
     static std::optional<std::string> Parse(int argc, char** argv, Options& out);

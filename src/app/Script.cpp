@@ -39,6 +39,12 @@ bool Script::IsPadButtonName(std::string_view name) {
            std::end(kPadButtonNames);
 }
 
+std::optional<ScriptEvent::Action> Script::ActionByName(std::string_view name) {
+    for (auto& n : kNames)
+        if (name == n.text) return n.action;
+    return std::nullopt;
+}
+
 const char* Script::ActionName(ScriptEvent::Action a) {
     for (auto& n : kNames)
         if (n.action == a) return n.text;

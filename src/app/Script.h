@@ -41,6 +41,7 @@ public:
 
     const std::vector<ScriptEvent>& events() const { return events_; }
     static const char* ActionName(ScriptEvent::Action a);
+    static std::optional<ScriptEvent::Action> ActionByName(std::string_view name);
     // The key names of `key NAME down|up` (space, enter, escape) and the pad button names of
     // `pad BUTTON down|up` (a, b, start).
     static bool IsKeyName(std::string_view name);

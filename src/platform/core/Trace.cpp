@@ -26,7 +26,7 @@ void Trace::Close() {
 }
 
 void Trace::Write(std::string_view ev, const Fields& fields) {
-    if (!out_) return;
+    if (!enabled()) return;
     Fields line = Fields::object();
     line["ev"] = ev;
     line["t"] = Time::time;

@@ -14,13 +14,24 @@ public:
 
     static bool Open(const std::string& path);  // "-" = stdout
     static void Close();
-    static bool enabled() { return out_ != nullptr; }
+    static bool enabled() { return out_ != nullptr && muted_ == 0; }
     static void Write(std::string_view ev, const Fields& fields = Fields::object());
     static void Flush();
+
+    // While one lives, nothing is traced: for the lines about the machine rather than the game
+    // (the window, its devices, files it saved), so that a replay elsewhere writes the same trace.
+    class Muted {
+    public:
+        Muted() { ++muted_; }
+        ~Muted() { --muted_; }
+        Muted(const Muted&) = delete;
+        Muted& operator=(const Muted&) = delete;
+    };
 
 private:
     static inline std::FILE* out_ = nullptr;
     static inline bool ownsFile_ = false;
+    static inline int muted_ = 0;
 };
 
 }  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/Session.h"
+
+namespace liftoff {
+
+// Keeps a session as it is played: the start state, then one frame after another. With a file
+// (--record) each finished frame is written at once, so a session that ends in a crash is still
+// there to replay; the window also keeps it all in memory for F9.
+class SessionRecorder {
+public:
+    // `start` holds the start state (no frames). An empty path records in memory only.
+    SessionRecorder(Session start, const std::string& path);
+    ~SessionRecorder();
+    SessionRecorder(const SessionRecorder&) = delete;
+    SessionRecorder& operator=(const SessionRecorder&) = delete;
+
+    // Why the file could not be written; empty when fine.
+    const std::string& error() const { return error_; }
+
+    // A new frame of `dt` seconds begins (the one before it is complete and written).
+    void BeginFrame(double dt);
+    void AddInput(const std::vector<engine::InputEvent>& events);
+    void AddScript(const ScriptEvent& e);
+    // A remote-settings answer reached the game: in the current frame, or before the first.
+    void AddAnswer(const engine::RemoteSettings::Answer& a);
+    // Writes the last frame and closes the file.
+    void Finish();
+
+    const Session& session() const { return session_; }
+    // The whole session so far into another file (F9).
+    bool SaveCopy(const std::string& path, std::string& error) const { return session_.Save(path, error); }
+
+private:
+    void WritePending();
+
+    Session session_;
+    std::ofstream out_;
+    bool headerWritten_ = false;
+    std::size_t written_ = 0;  // frames already in the file
+    std::string error_;
+};
+
+}  // namespace liftoff
