@@ -1,6 +1,7 @@
 #include "app/DesktopDriver.h"
 
 #include "app/SessionRecorder.h"
+#include "content/AppIcon.h"
 
 #include <algorithm>
 #include <chrono>
@@ -94,6 +95,7 @@ bool DesktopDriver::Open(std::string& error, bool& noDisplay) {
         return false;
     }
     window_->SetVsync(true);
+    window_->SetIcon(content::DrawAppIcon(128));
     pump_ = std::make_unique<engine::EventPump>();
     // The UI lays out for the screen size from its first Awake on.
     engine::Input::screenSize(settings_.hidden ? glm::vec2(settings_.width, settings_.height)
