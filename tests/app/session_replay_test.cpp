@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Run.h"
+#include "support/OneRequestServer.h"
 
 using namespace apptest;
 
@@ -85,6 +86,25 @@ TEST(SessionReplay, ASessionStartsFromTheProfileAndSettingsAsTheyWere) {
     ExpectSameTrace(trace, Replay(dir, dir / "session.jsonl", "a"));
 }
 
+// The remote settings came from a server: the replay gets the recorded answer, with the server
+// long gone.
+TEST(SessionReplay, RemoteSettingsAnswersReplayWithoutTheServer) {
+    TempDir dir;
+    std::string url;
+    {
+        testsupport::OneRequestServer server(
+            testsupport::HttpAnswer(200, "{\"upgrade_price_jump\": 90, \"hats_interval\": 50}"));
+        url = server.url();
+        const Result r = RunIn(dir, {"--headless", "--seed", "8", "--max-seconds", "3", "--remote-settings",
+                                     url, "--record", (dir / "session.jsonl").string(), "--trace",
+                                     (dir / "t.jsonl").string(), "--profile-dir", (dir / "p").string()});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+    }
+    const std::string trace = ReadFile(dir / "t.jsonl");
+    EXPECT_NE(trace.find("2 values from " + url), std::string::npos);  // sanity: the server answered
+    ExpectSameTrace(trace, Replay(dir, dir / "session.jsonl", "a"));
+}
+
 // A real window under Xvfb, driven by key presses sent through the X server (so through SDL and
 // the event pump), recorded and traced; F9 saves the session so far in the state directory.
 TEST(SessionReplay, AWindowSessionDrivenByKeysReplaysHeadlessToTheSameTrace) {
@@ -95,10 +115,14 @@ TEST(SessionReplay, AWindowSessionDrivenByKeysReplaysHeadlessToTheSameTrace) {
     const std::string profile = (dir / "p").string();
     std::string env;
     for (const auto& [k, v] : IsolatedEnv(dir.path())) env += k + "='" + v + "' ";
+    // The remote settings come from a server while the window runs: their answer reaches the
+    // game in some frame, which the recording keeps.
+    testsupport::OneRequestServer server(testsupport::HttpAnswer(200, "{\"upgrade_price_rocket\": 75}"));
     const std::string driver =
         "#!/bin/bash\n" + env + "'" + std::string(LIFTOFF_BINARY) +
-        "' --seed 4 --consent yes --fps-cap 144 --record '" + session.string() + "' --trace '" +
-        trace.string() + "' --profile-dir '" + profile + "' 2>'" + (dir / "err.txt").string() +
+        "' --seed 4 --consent yes --fps-cap 144 " + "--remote-settings '" + server.url() + "' --record '" +
+        session.string() + "' --trace '" + trace.string() + "' --profile-dir '" + profile + "' 2>'" +
+        (dir / "err.txt").string() +
         "' &\n"
         "pid=$!\n"
         "for i in $(seq 100); do w=$(xdotool search --name liftoff 2>/dev/null | head -1);"
@@ -122,6 +146,7 @@ TEST(SessionReplay, AWindowSessionDrivenByKeysReplaysHeadlessToTheSameTrace) {
     const std::string recorded = ReadFile(trace);
     EXPECT_NE(recorded.find("\"name\":\"MainMenu\",\"visible\":false"), std::string::npos)
         << "Space started the run";
+    EXPECT_NE(recorded.find("1 values from " + server.url()), std::string::npos);
     ExpectSameTrace(recorded, Replay(dir, session, "window"));
 
     // The F9 copy is the session up to that frame: its replay is the start of the same trace.
