@@ -13,7 +13,8 @@ class Window;
 // press a finger on the screen that the UI routes like any other touch:
 //   - on the main menu, with the rider waiting, it buys every upgrade whose price the coins
 //     cover (the cheapest first, up to m_maxUpgradesPerVisit), then touches the screen where no widget is,
-//     which starts the run; the avatar then plays the run itself (jump in the perfect zone, hold the finger);
+//     which starts the run (every second run with the Space key instead, as a desktop player
+//     would); the avatar then plays the run itself (jump in the perfect zone, hold the finger);
 //   - on the game-over window it takes the coins with the plain button once that button has
 //     popped in;
 //   - any window that comes next (offline earnings, rate-us, offers, messages, pause) it closes
@@ -47,6 +48,7 @@ private:
     bool OnMainMenu();
     bool BuyUpgrade();
     void Tap(glm::vec2 screen);
+    void PressSpace();
     bool TapButton(engine::Button* button);
 
     int screen_ = kNoScreen;
@@ -55,5 +57,7 @@ private:
     int upgradesThisVisit_ = 0;
     double lastPress_ = -1e9;
     bool releasePending_ = false;
+    bool releaseSpace_ = false;  // the pending release is the Space key's
+    int runsStarted_ = 0;
     glm::vec2 releaseAt_{0};
 };
