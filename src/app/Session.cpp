@@ -1,6 +1,8 @@
 #include "app/Session.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <limits>
 
@@ -10,12 +12,59 @@ using nlohmann::json;
 using Answer = engine::RemoteSettings::Answer;
 constexpr const char* kMagic = "liftoff-session";
 
+// Text from outside (a server's answer, a stored preference, a settings file) may be any bytes,
+// and JSON holds only UTF-8: other text is kept as {"base64": ...} so it comes back exactly.
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+bool IsUtf8(const std::string& s) {
+    try {
+        (void)json(s).dump();
+        return true;
+    } catch (const json::type_error&) {
+        return false;
+    }
+}
+json Base64Json(const std::string& s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); i += 3) {
+        const std::size_t n = std::min<std::size_t>(3, s.size() - i);
+        std::uint32_t v = 0;
+        for (std::size_t k = 0; k < 3; ++k)
+            v = (v << 8) | (k < n ? static_cast<unsigned char>(s[i + k]) : 0u);
+        for (std::size_t k = 0; k < 4; ++k) out += k <= n ? kBase64[(v >> (18 - 6 * k)) & 63] : '=';
+    }
+    return json{{"base64", out}};
+}
+std::string FromBase64Json(const json& j) {
+    const std::string in = j.at("base64").get<std::string>();
+    std::string out;
+    std::uint32_t v = 0;
+    int bits = 0;
+    for (char c : in) {
+        if (c == '=') break;
+        const char* p = c ? std::strchr(kBase64, c) : nullptr;
+        if (!p) throw std::invalid_argument("bad base64 text");
+        v = (v << 6) | static_cast<std::uint32_t>(p - kBase64);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out += static_cast<char>((v >> bits) & 0xFF);
+        }
+    }
+    return out;
+}
+
+json TextJson(const std::string& s) {
+    return IsUtf8(s) ? json(s) : Base64Json(s);
+}
+std::string TextFrom(const json& j) {
+    return j.is_string() ? j.get<std::string>() : FromBase64Json(j);
+}
+
 json AnswerJson(const Answer& a) {
-    return json{{"code", a.code}, {"body", a.body}, {"error", a.error}};
+    return json{{"code", a.code}, {"body", TextJson(a.body)}, {"error", TextJson(a.error)}};
 }
 Answer AnswerFrom(const json& j) {
-    return Answer{j.at("code").get<long>(), j.at("body").get<std::string>(),
-                  j.at("error").get<std::string>()};
+    return Answer{j.at("code").get<long>(), TextFrom(j.at("body")), TextFrom(j.at("error"))};
 }
 
 // A float preference may hold NaN, which JSON cannot: it is stored as null.
@@ -23,18 +72,18 @@ json PrefJson(const engine::PreferenceEntry& e) {
     using T = engine::PreferenceEntry::Type;
     switch (e.type) {
         case T::Int:
-            return json::array({e.key, "int", e.intValue});
+            return json::array({TextJson(e.key), "int", e.intValue});
         case T::Float:
             return json::array(
-                {e.key, "float", std::isnan(e.floatValue) ? json(nullptr) : json(e.floatValue)});
+                {TextJson(e.key), "float", std::isnan(e.floatValue) ? json(nullptr) : json(e.floatValue)});
         case T::String:
-            return json::array({e.key, "string", e.text});
+            return json::array({TextJson(e.key), "string", TextJson(e.text)});
     }
     return json();
 }
 engine::PreferenceEntry PrefFrom(const json& j) {
     engine::PreferenceEntry e;
-    e.key = j.at(0).get<std::string>();
+    e.key = TextFrom(j.at(0));
     const std::string type = j.at(1).get<std::string>();
     if (type == "int") {
         e.type = engine::PreferenceEntry::Type::Int;
@@ -44,7 +93,7 @@ engine::PreferenceEntry PrefFrom(const json& j) {
         e.floatValue = j.at(2).is_null() ? std::numeric_limits<double>::quiet_NaN() : j.at(2).get<double>();
     } else if (type == "string") {
         e.type = engine::PreferenceEntry::Type::String;
-        e.text = j.at(2).get<std::string>();
+        e.text = TextFrom(j.at(2));
     } else {
         throw std::invalid_argument("unknown preference type " + type);
     }
@@ -53,7 +102,7 @@ engine::PreferenceEntry PrefFrom(const json& j) {
 
 json ScriptJson(const ScriptEvent& e) {
     json j{{"action", Script::ActionName(e.action)}, {"line", e.line}};
-    if (!e.argument.empty()) j["arg"] = e.argument;
+    if (!e.argument.empty()) j["arg"] = TextJson(e.argument);
     if (e.number != 0) j["number"] = e.number;
     if (e.pressed) j["pressed"] = true;
     return j;
@@ -65,24 +114,33 @@ ScriptEvent ScriptFrom(const json& j) {
     if (!action) throw std::invalid_argument("unknown script action " + name);
     e.action = *action;
     e.line = j.value("line", 0);
-    e.argument = j.value("arg", std::string());
+    if (j.contains("arg")) e.argument = TextFrom(j.at("arg"));
     e.number = j.value("number", 0.0);
     e.pressed = j.value("pressed", false);
     return e;
 }
 }  // namespace
 
+json Session::TextJson(const std::string& bytes) {
+    return liftoff::TextJson(bytes);
+}
+std::string Session::TextFrom(const json& j) {
+    return liftoff::TextFrom(j);
+}
+
 json Session::Header() const {
     json prefList = json::array();
     for (const auto& e : prefs) prefList.push_back(PrefJson(e));
     json answers = json::array();
     for (const auto& a : startAnswers) answers.push_back(AnswerJson(a));
+    json fileList = json::object();
+    for (const auto& [name, text] : files) fileList[name] = TextJson(text);
     json h{{kMagic, kVersion},         {"seed", seed},     {"window", window},  {"options", options},
-           {"startTicks", startTicks}, {"uptime", uptime}, {"prefs", prefList}, {"files", files},
+           {"startTicks", startTicks}, {"uptime", uptime}, {"prefs", prefList}, {"files", fileList},
            {"startAnswers", answers}};
     if (remoteFile) {
-        h["remoteFileName"] = remoteFileName;
-        h["remoteFile"] = *remoteFile;
+        h["remoteFileName"] = TextJson(remoteFileName);
+        h["remoteFile"] = TextJson(*remoteFile);
     }
     return h;
 }
@@ -148,13 +206,13 @@ std::optional<Session> Session::Load(const std::string& path, std::string& error
         s.startTicks = h.at("startTicks").get<std::int64_t>();
         s.uptime = h.at("uptime").get<double>();
         for (const auto& p : h.at("prefs")) s.prefs.push_back(PrefFrom(p));
-        s.files = h.at("files").get<std::map<std::string, std::string>>();
+        for (const auto& [name, text] : h.at("files").items()) s.files[name] = TextFrom(text);
         for (const auto& [name, text] : s.files)
             if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
                 throw std::invalid_argument("bad settings file name '" + name + "'");
         if (h.contains("remoteFile")) {
-            s.remoteFileName = h.at("remoteFileName").get<std::string>();
-            s.remoteFile = h.at("remoteFile").get<std::string>();
+            s.remoteFileName = TextFrom(h.at("remoteFileName"));
+            s.remoteFile = TextFrom(h.at("remoteFile"));
         }
         for (const auto& a : h.at("startAnswers")) s.startAnswers.push_back(AnswerFrom(a));
         while (std::getline(in, line)) {

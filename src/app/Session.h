@@ -43,6 +43,10 @@ struct Session {
     std::vector<engine::RemoteSettings::Answer> startAnswers;  // delivered before the first frame
     std::vector<SessionFrame> frames;
 
+    // Any bytes as JSON and back: UTF-8 text as a string, other bytes as {"base64": ...}.
+    static nlohmann::json TextJson(const std::string& bytes);
+    static std::string TextFrom(const nlohmann::json& j);
+
     nlohmann::json Header() const;
     static nlohmann::json FrameJson(const SessionFrame& f);
 

@@ -68,11 +68,12 @@ std::optional<std::string> SessionStart::ApplyOptions(const Session& s, Options&
         o.autoplay = j.value("autoplay", false);
         o.runs = j.value("runs", 0);
         o.consent = j.value("consent", std::string());
-        o.ads = j.value("ads", std::string());
+        o.ads = j.contains("ads") ? Session::TextFrom(j.at("ads")) : std::string();
         o.width = j.value("width", 540);
         o.height = j.value("height", 960);
         o.fps = j.value("fps", 60);
-        o.remoteSettings = j.value("remoteSettings", std::string());
+        o.remoteSettings =
+            j.contains("remoteSettings") ? Session::TextFrom(j.at("remoteSettings")) : std::string();
     } catch (const std::exception& e) {
         return "session " + o.replayFile + ": bad options: " + e.what();
     }
