@@ -190,7 +190,13 @@ void DesktopDriver::Run() {
     while (!g_stop && !engine::Application::quitRequested()) {
         const auto frameStart = Clock::now();
         events.clear();
-        const bool open = PollEvents(events);
+        // A stop signal during the poll ends the loop like the close button: as a quit in this
+        // frame's input, so that a replay stops at the same frame.
+        if (!PollEvents(events) || g_stop) {
+            engine::InputEvent quit;
+            quit.type = engine::InputEvent::Type::Quit;
+            if (events.empty() || !(events.back() == quit)) events.push_back(quit);
+        }
         const double dt =
             std::clamp(std::chrono::duration<double>(frameStart - last).count(), 0.0, kMaxFrame);
         last = frameStart;
@@ -199,7 +205,7 @@ void DesktopDriver::Run() {
             recorder_->AddInput(events);
         }
         if (script_) script_->ApplyScript(elapsed);
-        if (input_.Apply(events) || !open || g_stop || (script_ && script_->quitRequested())) break;
+        if (input_.Apply(events) || (script_ && script_->quitRequested())) break;
         elapsed += dt;
 
         const glm::ivec2 fb = window_->drawableSize();

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Run.h"
+#include "app/Options.h"
 #include "support/OneRequestServer.h"
 
 using namespace apptest;
@@ -204,4 +205,24 @@ TEST(SessionReplay, BrokenSessionFilesAndUsedProfilesAreRefused) {
         RunIn(dir, {"--replay", (dir / "good.jsonl").string(), "--profile-dir", (dir / "p").string()});
     EXPECT_EQ(used.exitCode, 2);
     EXPECT_NE(used.err.find("already holds a profile"), std::string::npos) << used.err;
+}
+
+TEST(SessionReplay, RecordAndReplayAreOptionsWithAFile) {
+    auto parse = [](std::vector<std::string> args, liftoff::Options& o) {
+        std::vector<char*> argv{const_cast<char*>("liftoff")};
+        for (auto& a : args) argv.push_back(a.data());
+        return liftoff::Options::Parse(static_cast<int>(argv.size()), argv.data(), o);
+    };
+    liftoff::Options o;
+    EXPECT_FALSE(parse({"--record", "/tmp/a.jsonl", "--replay", "/tmp/b.jsonl"}, o).has_value());
+    EXPECT_EQ(o.recordFile, "/tmp/a.jsonl");
+    EXPECT_EQ(o.replayFile, "/tmp/b.jsonl");
+    for (std::vector<std::string> bad :
+         {std::vector<std::string>{"--record"}, {"--replay", ""}, {"--replay", "--headless"}}) {
+        liftoff::Options b;
+        EXPECT_TRUE(parse(bad, b).has_value()) << bad[0];
+    }
+    const std::string help = liftoff::Options::HelpText();
+    EXPECT_NE(help.find("--record FILE"), std::string::npos);
+    EXPECT_NE(help.find("--replay FILE"), std::string::npos);
 }

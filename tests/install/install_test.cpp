@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "content/AppIcon.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -113,4 +115,29 @@ TEST(Install, TheDebianPackageDependsOnTheLinkedLibrariesAndTheFont) {
                              "./usr/share/icons/hicolor/256x256/apps/io.liftoff.liftoff.png",
                              "./usr/share/metainfo/io.liftoff.liftoff.metainfo.xml"})
         EXPECT_NE(files.text.find(file), std::string::npos) << file;
+}
+
+// The icon drawn for the window and the theme: a rounded square, clear at the corners, opaque
+// and colourful inside, the same picture at every size.
+TEST(Install, TheIconIsTheSamePictureAtEverySize) {
+    const engine::Bitmap big = liftoff::content::DrawAppIcon(256), small = liftoff::content::DrawAppIcon(64);
+    ASSERT_EQ(big.width, 256);
+    ASSERT_EQ(small.height, 64);
+    for (const engine::Bitmap* b : {&big, &small}) {
+        const int n = b->width;
+        EXPECT_EQ(b->At(0, 0).a, 0.0f) << "corners are transparent";
+        EXPECT_EQ(b->At(n - 1, n - 1).a, 0.0f);
+        EXPECT_EQ(b->At(n / 2, n / 2).a, 1.0f) << "the inside is opaque";
+        // Sky above, ground below: the top and the bottom of the square differ clearly.
+        const glm::vec4 top = b->Mean(n / 4, n / 10, n / 2, n / 10),
+                        ground = b->Mean(n / 4, n * 85 / 100, n / 2, n / 20);
+        EXPECT_GT(glm::distance(glm::vec3(top), glm::vec3(ground)), 0.3f);
+    }
+    // The small one is the big one scaled down: block means agree.
+    float worst = 0;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            worst = std::max(worst,
+                             glm::distance(big.Mean(x * 32, y * 32, 32, 32), small.Mean(x * 8, y * 8, 8, 8)));
+    EXPECT_LT(worst, 0.12f);  // edge pixels differ by their anti-aliasing
 }
