@@ -210,6 +210,7 @@ void DesktopDriver::Run() {
 
         const glm::ivec2 fb = window_->drawableSize();
         engine::Input::screenSize(glm::vec2(fb));
+        if (recorder_) recorder_->SetScreen(glm::vec2(fb));
         engine::Input::Dispatch();
         scene_.Frame(static_cast<float>(dt));
         clock_.Advance(dt);

@@ -170,6 +170,7 @@ long long HeadlessDriver::Run() {
             ApplyScript(static_cast<double>(frame) * dt);
         }
         if (quit_) break;
+        if (replayed && replayed->screen != glm::vec2(0)) engine::Input::screenSize(replayed->screen);
         engine::Input::Dispatch();
         scene_.Frame(static_cast<float>(dt));
         clock_.Advance(dt);

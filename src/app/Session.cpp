@@ -147,6 +147,7 @@ json Session::Header() const {
 
 json Session::FrameJson(const SessionFrame& f) {
     json j{{"dt", f.dt}};
+    if (f.screen != glm::vec2(0)) j["screen"] = json::array({f.screen.x, f.screen.y});
     if (!f.input.empty()) {
         json in = json::array();
         for (const auto& e : f.input)
@@ -222,6 +223,11 @@ std::optional<Session> Session::Load(const std::string& path, std::string& error
             SessionFrame f;
             f.dt = j.at("dt").get<double>();
             if (!std::isfinite(f.dt) || f.dt < 0) throw std::invalid_argument("bad time step");
+            if (j.contains("screen")) {
+                f.screen = {j.at("screen").at(0).get<float>(), j.at("screen").at(1).get<float>()};
+                if (!(f.screen.x >= 1 && f.screen.y >= 1 && f.screen.x <= 65536 && f.screen.y <= 65536))
+                    throw std::invalid_argument("bad screen size");
+            }
             if (j.contains("in"))
                 for (const auto& e : j.at("in")) {
                     engine::InputEvent ie;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -18,6 +19,7 @@ namespace liftoff {
 // remote-settings answers that reached the game at the end of it.
 struct SessionFrame {
     double dt = 0;
+    glm::vec2 screen{0};  // the window's drawable size in pixels when it changed; 0 = as before
     std::vector<engine::InputEvent> input;
     std::vector<ScriptEvent> script;
     std::vector<engine::RemoteSettings::Answer> answers;

@@ -46,6 +46,12 @@ void SessionRecorder::AddScript(const ScriptEvent& e) {
     if (!session_.frames.empty()) session_.frames.back().script.push_back(e);
 }
 
+void SessionRecorder::SetScreen(glm::vec2 size) {
+    if (session_.frames.empty() || size == lastScreen_) return;
+    session_.frames.back().screen = size;
+    lastScreen_ = size;
+}
+
 void SessionRecorder::AddAnswer(const engine::RemoteSettings::Answer& a) {
     if (session_.frames.empty())
         session_.startAnswers.push_back(a);

@@ -25,6 +25,8 @@ public:
     void BeginFrame(double dt);
     void AddInput(const std::vector<engine::InputEvent>& events);
     void AddScript(const ScriptEvent& e);
+    // The screen size this frame is laid out for; kept when it differs from the frame before.
+    void SetScreen(glm::vec2 size);
     // A remote-settings answer reached the game: in the current frame, or before the first.
     void AddAnswer(const engine::RemoteSettings::Answer& a);
     // Writes the last frame and closes the file.
@@ -40,6 +42,7 @@ private:
     Session session_;
     std::ofstream out_;
     bool headerWritten_ = false;
+    glm::vec2 lastScreen_{0};
     std::size_t written_ = 0;  // frames already in the file
     std::string error_;
 };

@@ -130,7 +130,14 @@ TEST(SessionReplay, AWindowSessionDrivenByKeysReplaysHeadlessToTheSameTrace) {
         " [ -n \"$w\" ] && break; sleep 0.1; done\n"
         "[ -n \"$w\" ] || { kill $pid; exit 3; }\n"
         "sleep 1.5\n"
-        "xdotool mousemove --window $w 270 700\n"
+        // A smaller window, and a click on the settings button where that layout puts it.
+        "xdotool windowsize $w 480 800\n"
+        "sleep 0.4\n"
+        "xdotool mousemove --window $w 424 44 click 1\n"
+        "sleep 0.6\n"
+        "xdotool key Escape\n"
+        "sleep 0.4\n"
+        "xdotool mousemove --window $w 240 300\n"
         "xdotool key space\n"
         "sleep 0.4\n"
         "xdotool keydown Return; sleep 1.2; xdotool keyup Return\n"
@@ -148,6 +155,10 @@ TEST(SessionReplay, AWindowSessionDrivenByKeysReplaysHeadlessToTheSameTrace) {
     EXPECT_NE(recorded.find("\"name\":\"MainMenu\",\"visible\":false"), std::string::npos)
         << "Space started the run";
     EXPECT_NE(recorded.find("1 values from " + server.url()), std::string::npos);
+    EXPECT_NE(ReadFile(session).find("\"screen\":[480.0,800.0]"), std::string::npos)
+        << "the window was resized";
+    EXPECT_NE(recorded.find("\"name\":\"Settings\",\"visible\":true"), std::string::npos)
+        << "the click opened the settings";
     ExpectSameTrace(recorded, Replay(dir, session, "window"));
 
     // The F9 copy is the session up to that frame: its replay is the start of the same trace.
