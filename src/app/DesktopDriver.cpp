@@ -1,8 +1,5 @@
 #include "app/DesktopDriver.h"
 
-#include "app/SessionRecorder.h"
-#include "content/AppIcon.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -12,6 +9,8 @@
 #include <string>
 #include <thread>
 
+#include "app/SessionRecorder.h"
+#include "content/AppIcon.h"
 #include "platform/core/Application.h"
 #include "platform/core/FakeClock.h"
 #include "platform/core/Log.h"

@@ -6,18 +6,20 @@
 namespace liftoff {
 
 bool FrameInput::Apply(const std::vector<engine::InputEvent>& events) {
-    bool quit = false;
+    const bool focusBefore = engine::Application::isFocused;
+    bool quit = false, focusEvents = false;
     for (const engine::InputEvent& e : events) {
         if (e.Deliver()) continue;
-        if (e.type == engine::InputEvent::Type::Focus)
+        if (e.type == engine::InputEvent::Type::Focus) {
             engine::Application::isFocused = e.value > 0.5f;
-        else if (e.type == engine::InputEvent::Type::Quit)
+            focusEvents = true;
+        } else if (e.type == engine::InputEvent::Type::Quit) {
             quit = true;
+        }
     }
-    if (engine::Application::isFocused != reportedFocus_) {
-        reportedFocus_ = engine::Application::isFocused;
-        scene_.QueueApplicationPause(!reportedFocus_);
-    }
+    // Only the window's own focus events count here; a script's pause reports itself.
+    if (focusEvents && engine::Application::isFocused != focusBefore)
+        scene_.QueueApplicationPause(!engine::Application::isFocused);
     return quit;
 }
 

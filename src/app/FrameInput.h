@@ -21,7 +21,6 @@ public:
 
 private:
     engine::Scene& scene_;
-    bool reportedFocus_ = true;  // focus as last told to the scene
 };
 
 }  // namespace liftoff
