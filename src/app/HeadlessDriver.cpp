@@ -179,7 +179,14 @@ long long HeadlessDriver::Run() {
         if (afterFrame) afterFrame(replay_ ? elapsed : static_cast<double>(frame) * dt);
         if (engine::Application::quitRequested()) break;
     }
-    if (g_stopSignal) engine::Log::Info(g_stopSignal == SIGTERM ? "quit on SIGTERM" : "quit on SIGINT");
+    if (g_stopSignal) {
+        const char* line = g_stopSignal == SIGTERM ? "quit on SIGTERM" : "quit on SIGINT";
+        engine::Log::Info(line);
+        if (recorder_) recorder_->End(line);
+    } else if (replay_ && !replay_->endLine.empty() &&
+               static_cast<std::size_t>(frame) == replay_->frames.size()) {
+        engine::Log::Info(replay_->endLine);  // the recorded session was stopped here
+    }
     return frame;
 }
 

@@ -176,6 +176,7 @@ bool Session::Save(const std::string& path, std::string& error) const {
     }
     out << Header().dump() << '\n';
     for (const auto& f : frames) out << FrameJson(f).dump() << '\n';
+    if (!endLine.empty()) out << json{{"end", endLine}}.dump() << '\n';
     out.flush();
     if (!out) {
         error = "cannot write session " + path;
@@ -220,6 +221,12 @@ std::optional<Session> Session::Load(const std::string& path, std::string& error
             ++lineNo;
             if (line.empty()) continue;
             const json j = json::parse(line);
+            if (j.contains("end")) {
+                s.endLine = j.at("end").get<std::string>();
+                if (s.endLine != "quit on SIGTERM" && s.endLine != "quit on SIGINT")
+                    throw std::invalid_argument("unknown end '" + s.endLine + "'");
+                continue;
+            }
             SessionFrame f;
             f.dt = j.at("dt").get<double>();
             if (!std::isfinite(f.dt) || f.dt < 0) throw std::invalid_argument("bad time step");

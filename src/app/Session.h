@@ -44,6 +44,9 @@ struct Session {
     std::optional<std::string> remoteFile;
     std::vector<engine::RemoteSettings::Answer> startAnswers;  // delivered before the first frame
     std::vector<SessionFrame> frames;
+    // How the session ended when that was a log line of its own (a stop signal), for the replay
+    // to write the same; a last line {"end": ...} in the file.
+    std::string endLine;
 
     // Any bytes as JSON and back: UTF-8 text as a string, other bytes as {"base64": ...}.
     static nlohmann::json TextJson(const std::string& bytes);

@@ -64,6 +64,7 @@ void SessionRecorder::Finish() {
     WritePending();
     if (written_ < session_.frames.size()) out_ << Session::FrameJson(session_.frames.back()).dump() << '\n';
     written_ = session_.frames.size();
+    if (!session_.endLine.empty()) out_ << nlohmann::json{{"end", session_.endLine}}.dump() << '\n';
     out_.close();
 }
 

@@ -29,6 +29,8 @@ public:
     void SetScreen(glm::vec2 size);
     // A remote-settings answer reached the game: in the current frame, or before the first.
     void AddAnswer(const engine::RemoteSettings::Answer& a);
+    // The session ended with this log line of its own (a stop signal).
+    void End(const std::string& line) { session_.endLine = line; }
     // Writes the last frame and closes the file.
     void Finish();
 

@@ -63,6 +63,31 @@ TEST(SessionReplay, HeadlessSessionsReplayExactlyAtAnyFrameRate) {
     }
 }
 
+// A recording stopped by SIGTERM: the replay stops at the same frame and says so the same way.
+TEST(SessionReplay, AStopSignalEndsTheReplayWhereItEndedTheSession) {
+    TempDir dir;
+    Spawn s;
+    s.args = {"--headless",
+              "--seed",
+              "6",
+              "--record",
+              (dir / "session.jsonl").string(),
+              "--trace",
+              (dir / "t.jsonl").string(),
+              "--profile-dir",
+              (dir / "p").string()};
+    s.env = IsolatedEnv(dir.path());
+    s.workDir = dir.path();
+    s.blockTerm = s.sendTerm = true;  // pending until the driver's handler is in place
+    const Result r = apptest::Run(s);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string trace = ReadFile(dir / "t.jsonl");
+    ASSERT_NE(trace.find("quit on SIGTERM"), std::string::npos);
+    const auto lines = Lines(trace);
+    const auto replayed = Lines(Replay(dir, dir / "session.jsonl", "a"));
+    EXPECT_EQ(replayed, lines);
+}
+
 // The second start of a profile a day later: the replay must start from the recorded store
 // (offline earnings, the identity, the remote-settings cache) and the recorded settings files.
 TEST(SessionReplay, ASessionStartsFromTheProfileAndSettingsAsTheyWere) {
