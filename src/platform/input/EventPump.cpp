@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/core/Log.h"
@@ -170,13 +171,20 @@ EventPump::Requests EventPump::Poll(std::vector<InputEvent>& out, glm::vec2 scal
                 OpenPad(e.cdevice.which);
                 break;
             case SDL_CONTROLLERDEVICEREMOVED:
+                // A pad pulled out with a button held lets go of it.
+                for (InputButton b : held_[e.cdevice.which]) out.push_back(ButtonEvent(b, false));
+                held_.erase(e.cdevice.which);
                 ClosePad(e.cdevice.which);
                 break;
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP: {
                 InputButton b;
-                if (PadButton(e.cbutton.button, b))
-                    out.push_back(ButtonEvent(b, e.type == SDL_CONTROLLERBUTTONDOWN));
+                if (!PadButton(e.cbutton.button, b)) break;
+                const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+                auto& held = held_[e.cbutton.which];
+                held.erase(std::remove(held.begin(), held.end(), b), held.end());
+                if (down) held.push_back(b);
+                out.push_back(ButtonEvent(b, down));
                 break;
             }
             default:

@@ -44,9 +44,10 @@ private:
     void ClosePad(std::int32_t instanceId);
 
     bool controllers_ = false;
-    std::map<std::int32_t, _SDL_GameController*> pads_;  // by joystick instance id
-    long long fingerId_ = -1;                            // the finger acting as the pointer
-    bool enterHeld_ = false;                             // Enter went down as a finger button
+    std::map<std::int32_t, _SDL_GameController*> pads_;      // by joystick instance id
+    std::map<std::int32_t, std::vector<InputButton>> held_;  // pad buttons down, by instance id
+    long long fingerId_ = -1;                                // the finger acting as the pointer
+    bool enterHeld_ = false;                                 // Enter went down as a finger button
 };
 
 }  // namespace engine

@@ -22,10 +22,17 @@ SDL_Event KeyEvent(SDL_Keycode key, bool down, Uint16 mod = KMOD_NONE, bool repe
     e.key.repeat = repeat ? 1 : 0;
     return e;
 }
-SDL_Event PadEvent(Uint8 button, bool down) {
+SDL_Event PadEvent(Uint8 button, bool down, SDL_JoystickID pad = 0) {
     SDL_Event e{};
     e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
     e.cbutton.button = button;
+    e.cbutton.which = pad;
+    return e;
+}
+SDL_Event PadRemoved(SDL_JoystickID pad) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERDEVICEREMOVED;
+    e.cdevice.which = pad;
     return e;
 }
 SDL_Event MouseEvent(bool down, int x, int y, Uint32 which = 0) {
@@ -108,6 +115,11 @@ TEST(EventPump, TranslatesKeysPadButtonsPointersAndFingers) {
           PadEvent(SDL_CONTROLLER_BUTTON_B, true), PadEvent(SDL_CONTROLLER_BUTTON_START, true),
           PadEvent(SDL_CONTROLLER_BUTTON_X, true)},
          {"+a", "-a", "+b", "+start"}},
+        {"a pad pulled out lets go of what it held, not of the other pad's",
+         {PadEvent(SDL_CONTROLLER_BUTTON_A, true, 7), PadEvent(SDL_CONTROLLER_BUTTON_START, true, 7),
+          PadEvent(SDL_CONTROLLER_BUTTON_START, false, 7), PadEvent(SDL_CONTROLLER_BUTTON_B, true, 8),
+          PadRemoved(7)},
+         {"+a", "+start", "-start", "+b", "-a"}},
         {"the mouse in drawable pixels; SDL's copies of touches are dropped",
          {MouseEvent(true, 10, 20), MouseEvent(false, 10, 20), MouseEvent(true, 5, 5, SDL_TOUCH_MOUSEID)},
          {"down 20,40", "up 20,40"}},
