@@ -142,7 +142,8 @@ int App::Main(int argc, char** argv) {
     } else if (!o.recordFile.empty() || (!o.headless && o.screenshotFile.empty())) {
         std::string err;
         auto start = SessionStart::Capture(o, seed, startTime.Ticks(), uptime, *store, paths.config, err);
-        if (start) recorder = std::make_unique<SessionRecorder>(std::move(*start), o.recordFile);
+        // The window keeps the whole session for F9; a headless recording only streams it.
+        if (start) recorder = std::make_unique<SessionRecorder>(std::move(*start), o.recordFile, !o.headless);
         if (!start || !recorder->error().empty()) {
             std::fprintf(stderr, "liftoff: %s\n", start ? recorder->error().c_str() : err.c_str());
             return 1;

@@ -2,7 +2,8 @@
 
 namespace liftoff {
 
-SessionRecorder::SessionRecorder(Session start, const std::string& path) : session_(std::move(start)) {
+SessionRecorder::SessionRecorder(Session start, const std::string& path, bool keepAll)
+    : session_(std::move(start)), keepAll_(keepAll || path.empty()) {
     session_.frames.clear();
     if (path.empty()) return;
     out_.open(path, std::ios::binary | std::ios::trunc);
@@ -28,6 +29,11 @@ void SessionRecorder::WritePending() {
     for (; written_ < complete; ++written_)
         out_ << Session::FrameJson(session_.frames[written_]).dump() << '\n';
     out_.flush();
+    if (!keepAll_ && written_ > 0) {
+        session_.frames.erase(session_.frames.begin(),
+                              session_.frames.begin() + static_cast<std::ptrdiff_t>(written_));
+        written_ = 0;
+    }
 }
 
 void SessionRecorder::BeginFrame(double dt) {

@@ -12,8 +12,9 @@ namespace liftoff {
 // there to replay; the window also keeps it all in memory for F9.
 class SessionRecorder {
 public:
-    // `start` holds the start state (no frames). An empty path records in memory only.
-    SessionRecorder(Session start, const std::string& path);
+    // `start` holds the start state (no frames). An empty path records in memory only; with a
+    // path, `keepAll` false lets go of the frames once they are in the file.
+    SessionRecorder(Session start, const std::string& path, bool keepAll = true);
     ~SessionRecorder();
     SessionRecorder(const SessionRecorder&) = delete;
     SessionRecorder& operator=(const SessionRecorder&) = delete;
@@ -35,7 +36,7 @@ public:
     void Finish();
 
     const Session& session() const { return session_; }
-    // The whole session so far into another file (F9).
+    // The whole session so far into another file (F9); needs keepAll.
     bool SaveCopy(const std::string& path, std::string& error) const { return session_.Save(path, error); }
 
 private:
@@ -43,6 +44,7 @@ private:
 
     Session session_;
     std::ofstream out_;
+    bool keepAll_ = true;
     bool headerWritten_ = false;
     glm::vec2 lastScreen_{0};
     std::size_t written_ = 0;  // frames already in the file
