@@ -227,7 +227,6 @@ void BM_DiamondBurst(benchmark::State& state) {
         state.counters["gems"] = gems / static_cast<double>(state.iterations());
         state.SetLabel(draw ? "scene step + OpenGL draw" : "scene step");
     }
-    if (draw) engine::CanvasRenderer::ReleaseGL();
 }
 BENCHMARK(BM_DiamondBurst)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -72,7 +72,6 @@ struct Gl {
     }
     ~Gl() {
         target.reset();
-        engine::CanvasRenderer::ReleaseGL();
         engine::Renderer::UseNull();
     }
 };

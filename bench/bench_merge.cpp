@@ -162,7 +162,6 @@ void BM_WorkshopOpenDraw(benchmark::State& state) {
         state.counters["renderers"] = engine::Renderer::stats().visibleRenderers;
     }
     target.reset();
-    engine::CanvasRenderer::ReleaseGL();
     engine::Renderer::UseNull();
 }
 BENCHMARK(BM_WorkshopOpenDraw)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();

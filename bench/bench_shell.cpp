@@ -91,7 +91,6 @@ void BM_MenuDraw(benchmark::State& state) {
         state.counters["draw_calls"] = engine::CanvasRenderer::lastStats().drawCalls;
         state.counters["ui_triangles"] = engine::CanvasRenderer::lastStats().triangles;
     }
-    engine::CanvasRenderer::ReleaseGL();
 }
 BENCHMARK(BM_MenuDraw)->Unit(benchmark::kMillisecond);
 

@@ -19,6 +19,9 @@
 #include "app/RunResultsWriter.h"
 #include "app/SaveFailureNotice.h"
 #include "app/Script.h"
+#include "app/Session.h"
+#include "app/SessionRecorder.h"
+#include "app/SessionStart.h"
 #include "app/Simulator.h"
 #include "app/StopSignals.h"
 #include "content/GameContent.h"
@@ -77,8 +80,10 @@ bool SameFile(const std::string& a, const std::string& b) {
 // written over the store or one of its side files would wipe the player's progress.
 std::optional<std::string> CheckOutputs(const Options& o, const Paths& paths) {
     const std::string store = paths.data + "/" + kStoreFile;
-    const std::pair<const char*, const std::string*> outputs[] = {
-        {"--trace", &o.traceFile}, {"--results", &o.resultsFile}, {"--screenshot", &o.screenshotFile}};
+    const std::pair<const char*, const std::string*> outputs[] = {{"--trace", &o.traceFile},
+                                                                  {"--results", &o.resultsFile},
+                                                                  {"--record", &o.recordFile},
+                                                                  {"--screenshot", &o.screenshotFile}};
     for (const auto& [flag, file] : outputs) {
         if (file->empty() || *file == "-") continue;
         for (const char* suffix : {"", "-wal", "-shm", "-journal", ".lock"})
@@ -126,47 +131,56 @@ private:
 
 // Seed and device clock. A headless run with a seed is a replay, so its clock starts at a fixed
 // moment as well: the same seed and script then give the same trace on any day.
-std::unique_ptr<engine::SettableClock> StartClock(const Options& o) {
-    const std::uint64_t seed =
-        o.seed ? *o.seed
-               : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+std::unique_ptr<engine::SettableClock> StartClock(const Options& o, const Session* replay,
+                                                  std::uint64_t& seed) {
+    seed = o.seed ? *o.seed
+                  : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     std::fprintf(stderr, "liftoff: seed %llu\n", static_cast<unsigned long long>(seed));
     engine::Random::InitState(seed);
 
     engine::SystemClock systemClock;
-    const bool replay = o.headless && o.seed.has_value();
-    const engine::DateTime start = o.deviceStart ? *o.deviceStart
-                                   : replay      ? engine::SettableClock::DefaultStart()
-                                                 : systemClock.LocalNow();
-    const double uptime = o.uptime ? *o.uptime
-                          : replay ? engine::SettableClock::kDefaultUptime
-                                   : systemClock.UptimeSeconds();
+    const bool seeded = o.headless && o.seed.has_value();
+    engine::DateTime start = o.deviceStart ? *o.deviceStart
+                             : seeded      ? engine::SettableClock::DefaultStart()
+                                           : systemClock.LocalNow();
+    double uptime = o.uptime ? *o.uptime
+                    : seeded ? engine::SettableClock::kDefaultUptime
+                             : systemClock.UptimeSeconds();
+    if (replay) {  // a replay starts where the recorded session started
+        start = engine::DateTime(replay->startTicks);
+        uptime = replay->uptime;
+    }
     auto clock = std::make_unique<engine::SettableClock>(start, uptime);
     engine::Clock::Install(clock.get());
     return clock;
 }
 
 // Device services: build flags, screen, links, haptics, remote tuning values.
-void StartServices(const Options& o, const Paths& paths) {
+void StartServices(const Options& o, const Paths& paths, const Session* replay) {
     engine::Application::isHeadless = o.headless;
     engine::DeviceInfo::isDevelopmentBuild(o.dev);
     if (!o.lang.empty()) engine::DeviceInfo::systemLanguage(Localization::LanguageOfCode(o.lang));
     engine::DeviceInfo::screenSize(o.width, o.height);
     if (o.headless)
         engine::Browser::SetOpener(engine::Browser::LoggingOpener());
-    else
+    else {
+        engine::Trace::Muted machine;  // the haptic device is the machine's news, not the game's
         engine::Haptics::Install(std::make_unique<engine::HapticsSdlBackend>());
-    engine::RemoteSettings::Instance().Start(o.remoteSettings, paths.config);
+    }
+    if (replay)
+        SessionStart::StartRemoteSettings(*replay, o.remoteSettings, paths.config);
+    else
+        engine::RemoteSettings::Instance().Start(o.remoteSettings, paths.config);
     // Headless runs wait for a fetch at start so the same inputs give the same run.
-    if (o.headless && o.remoteSettings.rfind("http", 0) == 0)
+    if (o.headless && !replay && o.remoteSettings.rfind("http", 0) == 0)
         engine::RemoteSettings::Instance().WaitForRefresh(6);
     // Headless runs synthesise each sound on its first play; a window has them made meanwhile.
     if (!o.headless) engine::AudioClipLibrary::PreloadInBackground();
 }
 
-content::GameConfig GameConfigOf(const Options& o, const Paths& paths) {
+content::GameConfig GameConfigOf(const Options& o, const Paths& paths, const Session* replay) {
     content::GameConfig config;
-    config.headless = o.headless;
+    config.headless = replay ? !replay->window : o.headless;  // a replay plays as it was recorded
     config.dev = o.dev;
     config.autoplay = o.autoplay;
     config.runs = o.runs;
@@ -188,6 +202,7 @@ std::unique_ptr<DesktopDriver> OpenWindow(const Options& o, const Paths& paths, 
     ds.fullscreen = o.fullscreen;
     ds.fpsCap = o.fpsCap;
     ds.screenshotDir = paths.state + "/screenshots";
+    ds.sessionDir = paths.state + "/sessions";
     ds.hidden = !o.screenshotFile.empty();
     auto desktop = std::make_unique<DesktopDriver>(scene, clock, ds);
     std::string err;
@@ -200,12 +215,12 @@ std::unique_ptr<DesktopDriver> OpenWindow(const Options& o, const Paths& paths, 
     return nullptr;
 }
 
-void BuildScene(const Options& o, const Paths& paths, engine::Scene& scene) {
+void BuildScene(const Options& o, const Paths& paths, const Session* replay, engine::Scene& scene) {
     if (o.demo) {
         BuildDemoScene(scene);
         return;
     }
-    const content::GameConfig config = GameConfigOf(o, paths);
+    const content::GameConfig config = GameConfigOf(o, paths, replay);
     content::BuildGameScene(scene, config);
     app::AddGameDrivers(scene, config.autoplay, config.runs);
     scene.Build(
@@ -235,18 +250,27 @@ int Simulate(const Options& o) {
 }
 
 // Builds the scene and runs it headless or in the window; returns the exit status.
-int RunScene(const Options& o, const Paths& paths, std::optional<Script> script,
-             engine::SettableClock& clock) {
+// A session being replayed, or being recorded (or both, for a replay that is recorded again).
+struct SessionParts {
+    const Session* replay = nullptr;
+    SessionRecorder* recorder = nullptr;
+};
+
+int RunScene(const Options& o, const Paths& paths, std::optional<Script> script, engine::SettableClock& clock,
+             SessionParts session) {
     int rc = 0;
     engine::Scene scene;
     scene.AddSystem<engine::RemoteSettingsPump>();
-    engine::AudioSystem::Install(scene, o.headless);
+    {
+        engine::Trace::Muted machine;  // the sound device is the machine's news, not the game's
+        engine::AudioSystem::Install(scene, o.headless);
+    }
     std::unique_ptr<DesktopDriver> desktop;
     if (!o.headless) {
         desktop = OpenWindow(o, paths, scene, clock);
         if (!desktop) return 1;
     }
-    BuildScene(o, paths, scene);
+    BuildScene(o, paths, session.replay, scene);
 
     if (o.headless) {
         HeadlessDriver::Settings s;
@@ -257,6 +281,8 @@ int RunScene(const Options& o, const Paths& paths, std::optional<Script> script,
         if (o.listWidgets) s.maxSeconds = o.screenshotAfter;
         HeadlessDriver driver(scene, clock, s);
         if (script) driver.SetScript(std::move(*script));
+        if (session.replay) driver.SetReplay(session.replay);
+        driver.SetRecorder(session.recorder);
         FrameStats stats;
         const double startup = FrameStats::SecondsSinceProcessStart();
         if (o.stats) {
@@ -274,6 +300,8 @@ int RunScene(const Options& o, const Paths& paths, std::optional<Script> script,
         if (!desktop->RenderScreenshot(o.screenshotAfter, std::move(shotScript), o.screenshotFile, err))
             rc = Failure("screenshot failed: " + err);
     } else if (!StopSignals::received()) {  // a signal during start-up is a quit before the first frame
+        if (script) desktop->SetScript(std::move(*script));
+        desktop->SetRecorder(session.recorder);
         desktop->Run();
     }
     scene.ApplicationQuit();
@@ -306,6 +334,15 @@ int App::Main(int argc, char** argv) {
     }
     if (o.stats && !o.headless) std::fputs("liftoff: --stats measures headless runs only\n", stderr);
     if (o.simulate > 0) return Simulate(o);
+    // A replay runs the recorded session's options, headless, into a profile of its own.
+    std::optional<Session> replay;
+    std::string replayTempDir;
+    if (!o.replayFile.empty()) {
+        std::string err;
+        replay = Session::Load(o.replayFile, err);
+        if (!replay) return Usage(err);
+        if (auto e = SessionStart::ApplyOptions(*replay, o, replayTempDir)) return Usage(*e);
+    }
     const Paths paths = Paths::Resolve(o.profileDir);
     if (auto err = CheckOutputs(o, paths)) return Usage(*err);
 
@@ -336,9 +373,35 @@ int App::Main(int argc, char** argv) {
     }
 
     // 5. Clock, services, the game.
-    auto clock = StartClock(o);
-    StartServices(o, paths);
-    int rc = RunScene(o, paths, std::move(script), *clock);
+    std::uint64_t seed = 0;
+    auto clock = StartClock(o, replay ? &*replay : nullptr, seed);
+    // Sessions: a replay puts the recorded start state back; a recording (and every window, for
+    // F9) takes it before the game touches the store.
+    std::unique_ptr<SessionRecorder> recorder;
+    if (replay) {
+        std::string err;
+        if (!SessionStart::Restore(*replay, *store, paths.config, err)) {
+            engine::PlayerPrefs::Install(nullptr);
+            return Failure(err);
+        }
+    } else if (!o.recordFile.empty() || (!o.headless && o.screenshotFile.empty())) {
+        std::string err;
+        auto start = SessionStart::Capture(o, seed, clock->LocalNow().Ticks(), clock->UptimeSeconds(), *store,
+                                           paths.config, err);
+        // The window keeps the whole session for F9; a headless recording only streams it.
+        if (start) recorder = std::make_unique<SessionRecorder>(std::move(*start), o.recordFile, !o.headless);
+        if (!start || !recorder->error().empty()) {
+            engine::PlayerPrefs::Install(nullptr);
+            return Failure(start ? recorder->error() : err);
+        }
+        engine::RemoteSettings::Instance().onAnswer = [r = recorder.get()](const auto& a) {
+            r->AddAnswer(a);
+        };
+    }
+    StartServices(o, paths, replay ? &*replay : nullptr);
+    int rc = RunScene(o, paths, std::move(script), *clock, {replay ? &*replay : nullptr, recorder.get()});
+    if (recorder) recorder->Finish();
+    engine::RemoteSettings::Instance().onAnswer = nullptr;
 
     // 6. Teardown; what could not be saved or written makes the exit status.
     const std::string saveError = store->saveError();
@@ -350,6 +413,10 @@ int App::Main(int argc, char** argv) {
         rc = Failure("cannot write trace " + o.traceFile + ": " + engine::Trace::error());
     if (!saveError.empty()) rc = Failure("progress could not be saved: " + saveError);
     engine::Log::ClearSinks();
+    if (!replayTempDir.empty()) {  // the replay's own profile, gone with it
+        std::error_code ec;
+        std::filesystem::remove_all(replayTempDir, ec);
+    }
     return rc;
 }
 

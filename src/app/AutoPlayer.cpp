@@ -10,6 +10,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputButtons.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -148,6 +149,12 @@ void AutoPlayer::Tap(glm::vec2 screen) {
     lastPress_ = Now();
 }
 
+void AutoPlayer::PressSpace() {
+    engine::InputButtons::Push(engine::InputButton::Space, true);
+    releasePending_ = releaseSpace_ = true;
+    lastPress_ = Now();
+}
+
 bool AutoPlayer::TapButton(engine::Button* button) {
     if (!IsReachable(button)) return false;
     const engine::UiRect r = engine::RectTransform::Of(button->gameObject())->screenRect();
@@ -218,15 +225,21 @@ bool AutoPlayer::OnMainMenu() {
         return false;
     const glm::vec2 p = FreePoint();
     if (p.x < 0) return false;
-    Tap(p);
+    if (runsStarted_++ % 2 == 1)
+        PressSpace();
+    else
+        Tap(p);
     return true;
 }
 
 void AutoPlayer::Update() {
     const double now = Now();
     if (releasePending_) {
-        engine::Input::PushPointer(false, releaseAt_);
-        releasePending_ = false;
+        if (releaseSpace_)
+            engine::InputButtons::Push(engine::InputButton::Space, false);
+        else
+            engine::Input::PushPointer(false, releaseAt_);
+        releasePending_ = releaseSpace_ = false;
         return;
     }
     if (workshop_.Busy()) return;

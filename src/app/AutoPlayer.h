@@ -16,7 +16,8 @@ class Window;
 // press a finger on the screen that the UI routes like any other touch:
 //   - on the main menu, with the rider waiting, it buys every upgrade whose price the coins
 //     cover (the cheapest first, up to m_maxUpgradesPerVisit), then touches the screen where no widget is,
-//     which starts the run; the avatar then plays the run itself (jump in the perfect zone, hold the finger);
+//     which starts the run (every second run with the Space key instead, as a desktop player
+//     would); the avatar then plays the run itself (jump in the perfect zone, hold the finger);
 //   - when the menu shows the achievements notice, it opens the achievements and claims
 //     every ladder it can, one tap per level (AchievementClaimer);
 //   - on the main menu, after the upgrades, it visits the merge workshop when there is something
@@ -54,6 +55,7 @@ private:
     bool OnMainMenu();
     bool BuyUpgrade();
     void Tap(glm::vec2 screen);
+    void PressSpace();
     bool TapButton(engine::Button* button);
 
     int screen_ = kNoScreen;
@@ -64,6 +66,8 @@ private:
     AchievementClaimer achievements_;
     double lastPress_ = -1e9;
     bool releasePending_ = false;
+    bool releaseSpace_ = false;  // the pending release is the Space key's
+    int runsStarted_ = 0;
     glm::vec2 releaseAt_{0};
     AutoHatSwitch hats_{engine::Rng(engine::Random::rng()).NextU32() ^ 0x4a7u};  // seeded by the game's seed
     liftoff::MergeBot workshop_;  // visits of the merge workshop

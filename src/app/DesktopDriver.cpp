@@ -1,18 +1,22 @@
 #include "app/DesktopDriver.h"
 
-#include <GL/glew.h>
-#include <SDL2/SDL.h>
-
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <thread>
 
+#include "app/SessionRecorder.h"
+#include "content/AppIcon.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SettableClock.h"
+#include "platform/core/Trace.h"
+#include "platform/input/EventPump.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlWindow.h"
@@ -44,154 +48,34 @@ void DrawUi(engine::Scene& scene, int w, int h) {
 #endif
 }
 // A haptic impulse on a desktop without a rumble device shows as a short flash of the window's
-// border: a frame a few pixels wide around the edge, as opaque as the pulse is strong. One
-// full-screen triangle per side, cut to the side's strip by the scissor and blended over the
-// frame; every piece of GL state it changes is put back.
-struct BorderPulse {
-    GLuint program = 0, vao = 0;
-    GLint color = -1;
-    bool failed = false;
-};
-BorderPulse g_pulse;
-
+// border: a frame a few pixels wide around the edge, as opaque as the pulse is strong.
 constexpr glm::vec3 kPulseColor{1.0f, 0.62f, 0.18f};
-
-GLuint CompileStage(GLenum kind, const char* source) {
-    const GLuint sh = glCreateShader(kind);
-    glShaderSource(sh, 1, &source, nullptr);
-    glCompileShader(sh);
-    GLint ok = 0;
-    glGetShaderiv(sh, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[512] = {};
-        glGetShaderInfoLog(sh, sizeof log, nullptr, log);
-        engine::Log::Warning(std::string("border pulse shader: ") + log);
-        glDeleteShader(sh);
-        return 0;
-    }
-    return sh;
-}
-
-bool MakeBorderPulse() {
-    if (g_pulse.program) return true;
-    if (g_pulse.failed) return false;
-    g_pulse.failed = true;  // until it is made
-    const GLuint vs = CompileStage(GL_VERTEX_SHADER,
-                                   "#version 330 core\n"
-                                   "void main() {\n"
-                                   "    vec2 p = vec2(float(gl_VertexID & 1) * 4.0 - 1.0,\n"
-                                   "                  float(gl_VertexID & 2) * 2.0 - 1.0);\n"
-                                   "    gl_Position = vec4(p, 0.0, 1.0);\n"
-                                   "}\n");
-    const GLuint fs = CompileStage(GL_FRAGMENT_SHADER,
-                                   "#version 330 core\n"
-                                   "uniform vec4 uColor;\n"
-                                   "out vec4 fragColor;\n"
-                                   "void main() { fragColor = uColor; }\n");
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
-        return false;
-    }
-    const GLuint prog = glCreateProgram();
-    glAttachShader(prog, vs);
-    glAttachShader(prog, fs);
-    glLinkProgram(prog);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(prog, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        engine::Log::Warning("border pulse shader did not link");
-        glDeleteProgram(prog);
-        return false;
-    }
-    g_pulse.program = prog;
-    g_pulse.color = glGetUniformLocation(prog, "uColor");
-    glGenVertexArrays(1, &g_pulse.vao);
-    g_pulse.failed = false;
-    return true;
-}
-
-void ReleaseBorderPulse() {
-    if (g_pulse.program) glDeleteProgram(g_pulse.program);
-    if (g_pulse.vao) glDeleteVertexArrays(1, &g_pulse.vao);
-    g_pulse = BorderPulse{};
-}
 
 void DrawHapticBorder(int w, int h) {
     const float strength = engine::Haptics::pulseIntensity();
-    if (strength <= 0 || w <= 0 || h <= 0 || !MakeBorderPulse()) return;
+    if (strength <= 0 || w <= 0 || h <= 0) return;
     const int width = std::max(4, static_cast<int>(std::lround(std::min(w, h) * 0.012)));
-
-    GLint program = 0, vao = 0, viewport[4], scissor[4], srcRgb = 0, dstRgb = 0, srcA = 0, dstA = 0,
-          eqRgb = 0, eqA = 0;
-    GLboolean depthMask = GL_TRUE;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    glGetIntegerv(GL_SCISSOR_BOX, scissor);
-    glGetIntegerv(GL_BLEND_SRC_RGB, &srcRgb);
-    glGetIntegerv(GL_BLEND_DST_RGB, &dstRgb);
-    glGetIntegerv(GL_BLEND_SRC_ALPHA, &srcA);
-    glGetIntegerv(GL_BLEND_DST_ALPHA, &dstA);
-    glGetIntegerv(GL_BLEND_EQUATION_RGB, &eqRgb);
-    glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &eqA);
-    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
-    const GLboolean blend = glIsEnabled(GL_BLEND), scissorOn = glIsEnabled(GL_SCISSOR_TEST),
-                    depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE);
-
-    glViewport(0, 0, w, h);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
-    glBlendEquation(GL_FUNC_ADD);
-    // The frame's alpha stays as it was (screenshots keep an opaque picture).
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-    glEnable(GL_SCISSOR_TEST);
-    glUseProgram(g_pulse.program);
-    glBindVertexArray(g_pulse.vao);
-    glUniform4f(g_pulse.color, kPulseColor.r, kPulseColor.g, kPulseColor.b, std::min(1.0f, strength));
-    const GLint strips[4][4] = {{0, 0, w, width},
-                                {0, h - width, w, width},
-                                {0, width, width, h - 2 * width},
-                                {w - width, width, width, h - 2 * width}};
-    for (const auto& r : strips) {
-        if (r[2] <= 0 || r[3] <= 0) continue;
-        glScissor(r[0], r[1], r[2], r[3]);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-    }
-
-    glBindVertexArray(static_cast<GLuint>(vao));
-    glUseProgram(static_cast<GLuint>(program));
-    glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
-    if (!scissorOn) glDisable(GL_SCISSOR_TEST);
-    glBlendEquationSeparate(static_cast<GLenum>(eqRgb), static_cast<GLenum>(eqA));
-    glBlendFuncSeparate(static_cast<GLenum>(srcRgb), static_cast<GLenum>(dstRgb), static_cast<GLenum>(srcA),
-                        static_cast<GLenum>(dstA));
-    if (!blend) glDisable(GL_BLEND);
-    glDepthMask(depthMask);
-    if (depth) glEnable(GL_DEPTH_TEST);
-    if (cull) glEnable(GL_CULL_FACE);
-    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    const std::vector<glm::ivec4> strips = {{0, 0, w, width},
+                                            {0, h - width, w, width},
+                                            {0, width, width, h - 2 * width},
+                                            {w - width, width, width, h - 2 * width}};
+    engine::Renderer::FillRects(strips, glm::vec4(kPulseColor, std::min(1.0f, strength)), w, h);
 }
 }  // namespace
 
 DesktopDriver::DesktopDriver(engine::Scene& scene, engine::SettableClock& clock, Settings settings)
-    : scene_(scene), clock_(clock), settings_(std::move(settings)) {}
+    : scene_(scene), clock_(clock), settings_(std::move(settings)), input_(scene) {}
 
 DesktopDriver::~DesktopDriver() {
     if (window_) {
-        ReleaseBorderPulse();
-#ifdef LIFTOFF_HAS_UI
-        engine::CanvasRenderer::ReleaseGL();
-#endif
-        engine::Renderer::UseNull();
+        engine::Renderer::UseNull();  // frees the GL objects while the context is still current
     }
 }
 
 bool DesktopDriver::Open(std::string& error, bool& noDisplay) {
+    // The window and its devices are the machine's: their lines stay out of the game's trace,
+    // so that a replay of the session writes the same trace.
+    engine::Trace::Muted machine;
     engine::GlWindow::Options o;
     o.width = settings_.width;
     o.height = settings_.height;
@@ -207,6 +91,8 @@ bool DesktopDriver::Open(std::string& error, bool& noDisplay) {
         return false;
     }
     window_->SetVsync(true);
+    window_->SetIcon(content::DrawAppIcon(128));
+    pump_ = std::make_unique<engine::EventPump>();
     // The UI lays out for the screen size from its first Awake on.
     engine::Input::screenSize(settings_.hidden ? glm::vec2(settings_.width, settings_.height)
                                                : glm::vec2(window_->drawableSize()));
@@ -218,88 +104,15 @@ bool DesktopDriver::Open(std::string& error, bool& noDisplay) {
     return true;
 }
 
-glm::vec2 DesktopDriver::ToDrawable(float x, float y) const {
-    const glm::ivec2 win = window_->windowSize(), fb = window_->drawableSize();
-    const float sx = win.x > 0 ? static_cast<float>(fb.x) / static_cast<float>(win.x) : 1.0f;
-    const float sy = win.y > 0 ? static_cast<float>(fb.y) / static_cast<float>(win.y) : 1.0f;
-    return {x * sx, y * sy};
-}
-
-void DesktopDriver::PollEvents() {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-            case SDL_QUIT:
-                quit_ = true;
-                break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                    e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                    engine::Application::isFocused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-                } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-                    quit_ = true;
-                }
-                break;
-            case SDL_KEYDOWN: {
-                const SDL_Keycode k = e.key.keysym.sym;
-                const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
-                if (e.key.repeat) break;
-                if (k == SDLK_F11 || (alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER))) {
-                    window_->SetFullscreen(!window_->fullscreen());
-                } else if (k == SDLK_F12) {
-                    screenshotRequested_ = true;
-                } else if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) {
-                    engine::Input::PushKey(engine::Key::Back);
-                }
-                break;
-            }
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                engine::Input::PushPointer(
-                    e.type == SDL_MOUSEBUTTONDOWN,
-                    ToDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                engine::Input::MovePointer(
-                    ToDrawable(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-                break;
-            case SDL_MOUSEWHEEL:
-                if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
-                engine::Input::Scroll(
-                    static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y));
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERUP:
-            case SDL_FINGERMOTION: {
-                const glm::ivec2 fb = window_->drawableSize();
-                const glm::vec2 p(e.tfinger.x * static_cast<float>(fb.x),
-                                  e.tfinger.y * static_cast<float>(fb.y));
-                const auto id = static_cast<long long>(e.tfinger.fingerId);
-                if (e.type == SDL_FINGERDOWN) {
-                    if (fingerId_ != -1) break;  // only the first finger is the pointer
-                    fingerId_ = id;
-                    engine::Input::PushPointer(true, p);
-                } else if (id == fingerId_) {
-                    if (e.type == SDL_FINGERUP) {
-                        fingerId_ = -1;
-                        engine::Input::PushPointer(false, p);
-                    } else {
-                        engine::Input::MovePointer(p);
-                    }
-                }
-                break;
-            }
-            default:
-                break;
-        }
-    }
-    // One pause or resume per real change; a focus lost and regained within a frame is none.
-    if (engine::Application::isFocused != reportedFocus_) {
-        reportedFocus_ = engine::Application::isFocused;
-        scene_.QueueApplicationPause(!reportedFocus_);
-    }
+bool DesktopDriver::PollEvents(std::vector<engine::InputEvent>& events) {
+    const glm::vec2 win(window_->windowSize()), fb(window_->drawableSize());
+    const glm::vec2 scale(win.x > 0 ? fb.x / win.x : 1.0f, win.y > 0 ? fb.y / win.y : 1.0f);
+    engine::Trace::Muted machine;  // game controllers coming and going
+    const engine::EventPump::Requests r = pump_->Poll(events, scale, fb);
+    if (r.toggleFullscreen) window_->SetFullscreen(!window_->fullscreen());
+    if (r.screenshot) screenshotRequested_ = true;
+    if (r.saveSession) saveSessionRequested_ = true;
+    return !r.quit;
 }
 
 void DesktopDriver::DrawFrame(int w, int h) {
@@ -310,6 +123,7 @@ void DesktopDriver::DrawFrame(int w, int h) {
 }
 
 void DesktopDriver::SaveNumberedScreenshot(int w, int h) {
+    engine::Trace::Muted machine;
     engine::Bitmap img;
     std::string err;
     const std::string path = engine::Screenshot::NextNumberedPath(settings_.screenshotDir);
@@ -321,24 +135,70 @@ void DesktopDriver::SaveNumberedScreenshot(int w, int h) {
     engine::Log::Info("screenshot saved: " + path);
 }
 
+void DesktopDriver::SetScript(Script script) {
+    HeadlessDriver::Settings s;
+    s.screenWidth = static_cast<float>(settings_.width);
+    s.screenHeight = static_cast<float>(settings_.height);
+    script_ = std::make_unique<HeadlessDriver>(scene_, clock_, s);
+    script_->SetScript(std::move(script));
+}
+
+void DesktopDriver::SaveSession() {
+    if (!recorder_) return;
+    std::error_code ec;
+    std::filesystem::create_directories(settings_.sessionDir, ec);
+    std::string path;
+    for (int n = 1;; ++n) {
+        char name[40];
+        std::snprintf(name, sizeof name, "session-%04d.jsonl", n);
+        path = (std::filesystem::path(settings_.sessionDir) / name).string();
+        if (!std::filesystem::exists(path, ec)) break;
+    }
+    std::string err;
+    // The window's own lines stay out of the game's trace, so a replay writes the same one.
+    engine::Trace::Muted muted;
+    if (recorder_->SaveCopy(path, err))
+        engine::Log::Info("session saved: " + path + " (replay it with liftoff --replay " + path + ")");
+    else
+        engine::Log::Warning("session not saved: " + err);
+}
+
 void DesktopDriver::Run() {
+    using Clock = std::chrono::steady_clock;
     g_stop = 0;
     auto oldTerm = std::signal(SIGTERM, OnDesktopStopSignal);
     auto oldInt = std::signal(SIGINT, OnDesktopStopSignal);
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
+    auto last = Clock::now();
     const double minFrame = settings_.fpsCap > 0 ? 1.0 / settings_.fpsCap : 0.0;
-    const Uint64 started = last;
+    const auto started = last;
     long long frames = 0;
-    while (!quit_ && !g_stop && !engine::Application::quitRequested()) {
-        const Uint64 frameStart = SDL_GetPerformanceCounter();
-        PollEvents();
-        if (quit_ || g_stop) break;
-        const double dt = std::clamp(static_cast<double>(frameStart - last) / freq, 0.0, kMaxFrame);
+    std::vector<engine::InputEvent> events;
+    double elapsed = 0;  // unscaled seconds given to the scene so far
+    if (script_) script_->SetRecorder(recorder_);
+    while (!g_stop && !engine::Application::quitRequested()) {
+        const auto frameStart = Clock::now();
+        events.clear();
+        // A stop signal during the poll ends the loop like the close button: as a quit in this
+        // frame's input, so that a replay stops at the same frame.
+        if (!PollEvents(events) || g_stop) {
+            engine::InputEvent quit;
+            quit.type = engine::InputEvent::Type::Quit;
+            if (events.empty() || !(events.back() == quit)) events.push_back(quit);
+        }
+        const double dt =
+            std::clamp(std::chrono::duration<double>(frameStart - last).count(), 0.0, kMaxFrame);
         last = frameStart;
+        if (recorder_) {
+            recorder_->BeginFrame(dt);
+            recorder_->AddInput(events);
+        }
+        if (script_) script_->ApplyScript(elapsed);
+        if (input_.Apply(events) || (script_ && script_->quitRequested())) break;
+        elapsed += dt;
 
         const glm::ivec2 fb = window_->drawableSize();
         engine::Input::screenSize(glm::vec2(fb));
+        if (recorder_) recorder_->SetScreen(glm::vec2(fb));
         engine::Input::Dispatch();
         scene_.Frame(static_cast<float>(dt));
         clock_.Advance(dt);
@@ -349,20 +209,24 @@ void DesktopDriver::Run() {
             screenshotRequested_ = false;
             SaveNumberedScreenshot(fb.x, fb.y);
         }
+        if (saveSessionRequested_) {
+            saveSessionRequested_ = false;
+            SaveSession();
+        }
         window_->Swap();
         ++frames;
 
         // Frame cap on top of vsync (or instead of it, where the driver ignores vsync).
         for (;;) {
-            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq;
-            const double left = minFrame - spent;
+            const double left = minFrame - std::chrono::duration<double>(Clock::now() - frameStart).count();
             if (left <= 0) break;
-            if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000));
+            if (left > 0.002) std::this_thread::sleep_for(std::chrono::duration<double>(left - 0.001));
         }
     }
     std::signal(SIGTERM, oldTerm);
     std::signal(SIGINT, oldInt);
-    const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - started) / freq;
+    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    engine::Trace::Muted machine;
     char line[96];
     std::snprintf(line, sizeof line, "window: %lld frames in %.1f s (%.1f per second)", frames, seconds,
                   seconds > 0 ? static_cast<double>(frames) / seconds : 0.0);

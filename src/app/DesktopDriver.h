@@ -2,20 +2,26 @@
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/HeadlessDriver.h"
+
+#include "app/FrameInput.h"
 
 namespace engine {
 class Scene;
 class SettableClock;
 class GlWindow;
+class EventPump;
 }  // namespace engine
 
 namespace liftoff {
 
-// Runs the game in a window: SDL2 events in, one scene frame per display frame in real time,
-// the 3D pass, the UI on top, swap. Also renders the `--screenshot` picture after simulated
-// frames.
+class SessionRecorder;
+
+// Runs the game in a window: the window system's events in (through the input module's event
+// pump), one scene frame per display frame in real time, the 3D pass, the UI on top, swap. Also renders the
+// `--screenshot` picture after simulated frames.
 class DesktopDriver {
 public:
     struct Settings {
@@ -24,6 +30,7 @@ public:
         bool fullscreen = false;
         int fpsCap = 60;
         std::string screenshotDir;  // F12 pictures
+        std::string sessionDir;     // F9 sessions
         bool hidden = false;        // for --screenshot: no window on screen, any video driver
     };
     static constexpr const char* kNoDisplayMessage =
@@ -38,6 +45,11 @@ public:
     // `noDisplay` tells whether there was no display at all.
     bool Open(std::string& error, bool& noDisplay);
 
+    // Timed script actions in the window, at their seconds of real time since start.
+    void SetScript(Script script);
+    // The session since start, frame by frame; F9 writes it to a file in sessionDir.
+    void SetRecorder(SessionRecorder* recorder) { recorder_ = recorder; }
+
     // The interactive loop: until the window is closed, the game quits, or SIGTERM/SIGINT.
     void Run();
 
@@ -46,19 +58,22 @@ public:
     bool RenderScreenshot(double seconds, Script script, const std::string& path, std::string& error);
 
 private:
-    void PollEvents();
+    // This frame's input events; false when the window is to close.
+    bool PollEvents(std::vector<engine::InputEvent>& events);
     void DrawFrame(int fbWidth, int fbHeight);
     void SaveNumberedScreenshot(int fbWidth, int fbHeight);
-    glm::vec2 ToDrawable(float x, float y) const;
+    void SaveSession();
 
     engine::Scene& scene_;
     engine::SettableClock& clock_;
     Settings settings_;
     std::unique_ptr<engine::GlWindow> window_;
-    bool quit_ = false;
+    std::unique_ptr<engine::EventPump> pump_;
+    FrameInput input_;
+    std::unique_ptr<HeadlessDriver> script_;  // applies the script's actions
+    SessionRecorder* recorder_ = nullptr;
     bool screenshotRequested_ = false;
-    long long fingerId_ = -1;    // the finger acting as the pointer
-    bool reportedFocus_ = true;  // focus as last told to the scene
+    bool saveSessionRequested_ = false;
 };
 
 }  // namespace liftoff

@@ -13,6 +13,9 @@ class SettableClock;
 
 namespace liftoff {
 
+struct Session;
+class SessionRecorder;
+
 // Runs the game loop on simulated frames as fast as the machine allows: script events go in
 // before each frame, the fake device clock moves with simulated time.
 class HeadlessDriver {
@@ -26,6 +29,17 @@ public:
         : scene_(scene), clock_(clock), settings_(settings) {}
 
     void SetScript(Script script) { script_ = std::move(script); }
+    // Plays a recorded session instead of the script: its frames' time steps, input, script
+    // actions and outside answers, until its last frame (the time limit does not apply).
+    void SetReplay(const Session* session) { replay_ = session; }
+    // Keeps every frame (time step, script actions applied) in the recording.
+    void SetRecorder(SessionRecorder* recorder) { recorder_ = recorder; }
+
+    // One frame's script input at `now` (s of unscaled time since start): the release of a
+    // tap of the frame before, then every script event that is due. The window uses it too.
+    void ApplyScript(double now);
+    // A script action asked to quit.
+    bool quitRequested() const { return quit_; }
     // Called after every frame (the desktop screenshot path renders here).
     std::function<void(double simulatedSeconds)> afterFrame;
 
@@ -39,11 +53,15 @@ private:
     // A script point (logical 540 x 960 pixels) or a path on the screen, in window pixels.
     bool Resolve(const std::string& where, glm::vec2& screen) const;
     glm::vec2 ToScreen(glm::vec2 logical) const;
+    void ReleaseTap();
 
     engine::Scene& scene_;
     engine::SettableClock& clock_;
     Settings settings_;
     Script script_;
+    std::size_t nextEvent_ = 0;
+    const Session* replay_ = nullptr;
+    SessionRecorder* recorder_ = nullptr;
     bool quit_ = false;
     bool releasePending_ = false;
     PointerGesture drag_;

@@ -78,9 +78,17 @@ Balance simulator:
   --results FILE             append one CSV line per finished run (run, distance, score,
                              record, coins, diamonds, upgrade levels, game time)
 
+Sessions:
+  --record FILE              write the session (start state, every frame's time step and
+                             input, outside answers) to FILE, to replay it; in the window F9
+                             also saves the session so far in the state directory
+  --replay FILE              play a recorded session again, headless, frame for frame (into
+                             --profile-dir, or a temporary one); --trace writes its trace
+
 Script actions: down, up, tap, click <path>, pause, resume, quit, clock <seconds>, reboot,
 ad-close, ad-watch, back (what Esc does); down X Y, move X Y, up X Y (pixels of the 540x960
-screen, origin top-left); drag FROM TO (each a widget or object path, or X,Y).
+screen, origin top-left); drag FROM TO (each a widget or object path, or X,Y); key
+space|enter|escape down|up, pad a|b|start down|up.
 
 Keys in the window: Esc = back (closes the topmost window or panel; on the main menu it asks
 whether to quit; during a run it pauses), F11 or Alt+Enter = fullscreen, F12 = screenshot
@@ -193,6 +201,10 @@ std::optional<std::string> Options::Parse(int argc, char** argv, Options& o) {
             err = value(o.outDir);
         else if (a == "--results")
             err = value(o.resultsFile);
+        else if (a == "--record")
+            err = value(o.recordFile);
+        else if (a == "--replay")
+            err = value(o.replayFile);
         else if (a == "--consent") {
             if (!(err = value(o.consent)) && o.consent != "yes" && o.consent != "no" && o.consent != "ask")
                 err = "bad value for --consent: " + o.consent + " (yes, no or ask)";

@@ -45,6 +45,9 @@ struct Options {
     int simulate = 0;          // profiles to play; 0 = no simulation
     std::string outDir = ".";  // where its files go
     std::string resultsFile;   // one CSV line per finished run
+    // Sessions.
+    std::string recordFile;  // --record: the session from its start, to replay it
+    std::string replayFile;  // --replay: play a recorded session headless
 
     // Returns an error message for a wrong flag or value, or nothing. Every value is checked
     // here, so nothing is created or written before a wrong command line is refused.

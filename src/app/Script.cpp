@@ -29,7 +29,11 @@ constexpr Name kNames[] = {
     {"move", ScriptEvent::Action::Move, false},
     {"drag", ScriptEvent::Action::Drag, true},
     {"back", ScriptEvent::Action::Back, false},  // what Esc does in the window
+    {"key", ScriptEvent::Action::Key, true},
+    {"pad", ScriptEvent::Action::Pad, true},
 };
+constexpr std::string_view kKeyNames[] = {"space", "enter", "escape"};
+constexpr std::string_view kPadButtonNames[] = {"a", "b", "start"};
 bool ToDouble(const std::string& s, double& v) {
     char* end = nullptr;
     v = std::strtod(s.c_str(), &end);
@@ -67,6 +71,22 @@ std::string Script::Shown(const std::string& word) {
     }
     return out;
 }
+
+bool Script::IsKeyName(std::string_view name) {
+    return std::find(std::begin(kKeyNames), std::end(kKeyNames), name) != std::end(kKeyNames);
+}
+
+bool Script::IsPadButtonName(std::string_view name) {
+    return std::find(std::begin(kPadButtonNames), std::end(kPadButtonNames), name) !=
+           std::end(kPadButtonNames);
+}
+
+std::optional<ScriptEvent::Action> Script::ActionByName(std::string_view name) {
+    for (auto& n : kNames)
+        if (name == n.text) return n.action;
+    return std::nullopt;
+}
+
 const char* Script::ActionName(ScriptEvent::Action a) {
     for (auto& n : kNames)
         if (n.action == a) return n.text;
@@ -128,6 +148,16 @@ std::optional<Script> Script::Parse(std::string_view text, std::string& error) {
             if (e.action == ScriptEvent::Action::Clock && !ToDouble(argument, e.number))
                 return fail("bad clock shift '" + Shown(argument) + "'");
             e.argument = argument;
+        }
+        if (e.action == ScriptEvent::Action::Key || e.action == ScriptEvent::Action::Pad) {
+            const bool key = e.action == ScriptEvent::Action::Key;
+            if (!(key ? IsKeyName(argument) : IsPadButtonName(argument)))
+                return fail(std::string("unknown ") + (key ? "key '" : "pad button '") + Shown(argument) +
+                            "'");
+            std::string state;
+            if (!(ls >> state) || (state != "down" && state != "up"))
+                return fail("'" + Shown(action) + " " + Shown(argument) + "' needs down or up");
+            e.pressed = state == "down";
         }
         if (ls >> extra) return fail("unexpected '" + Shown(extra) + "'");
         script.events_.push_back(std::move(e));

@@ -30,15 +30,18 @@ struct ScriptEvent {
         AdWatch,
         Move,
         Drag,
-        Back
+        Back,
+        Key,
+        Pad
     };
     double time = 0;
     Action action = Action::Down;
-    std::string argument;   // click path; the drag's start
+    std::string argument;   // click path; the drag's start; key or pad button name
     std::string target;     // the drag's end
     double number = 0;      // clock shift
     bool hasPoint = false;  // down, move, up at `point`
     glm::vec2 point{0};     // logical screen pixels
+    bool pressed = false;   // key and pad: down (true) or up
     int line = 0;
 };
 
@@ -60,6 +63,11 @@ public:
     static bool ParsePoint(std::string_view text, glm::vec2& point);
     // The logical screen the pointer actions' points are given in.
     static constexpr glm::vec2 kLogicalScreen{540, 960};
+    static std::optional<ScriptEvent::Action> ActionByName(std::string_view name);
+    // The key names of `key NAME down|up` (space, enter, escape) and the pad button names of
+    // `pad BUTTON down|up` (a, b, start).
+    static bool IsKeyName(std::string_view name);
+    static bool IsPadButtonName(std::string_view name);
 
 private:
     std::vector<ScriptEvent> events_;

@@ -37,6 +37,7 @@ void ConsentDialog::Awake() {
     engine::Button* accept = ServiceWidgets::LabelledButton(
         p, "Accept", {0.5f, 0}, {0, 230}, {700, 130}, {0.16f, 0.62f, 0.3f, 1}, Localization::Tr("Accept"));
     accept->onClick += [] { engine::ConsentManager::Instance().Answer(true); };
+    accept->isDefault = true;
     engine::Button* decline = ServiceWidgets::LabelledButton(
         p, "Decline", {0.5f, 0}, {0, 80}, {700, 110}, {0.45f, 0.47f, 0.52f, 1}, Localization::Tr("Decline"));
     decline->onClick += [] { engine::ConsentManager::Instance().Answer(false); };

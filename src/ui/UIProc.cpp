@@ -68,6 +68,7 @@ void UIProc::Awake() {
         if (auto* touch = scene().FindObjectOfType<TouchSurface>(true)) m_triggerEmpty = &touch->gameObject();
     keyListener_ = engine::Input::onKey.AddListener([this](engine::Key k) {
         if (k == engine::Key::Back) OnBack();
+        if (k == engine::Key::Pause) OnPauseKey();
     });
 }
 
@@ -251,6 +252,17 @@ void UIProc::OnApplicationPause(bool pause) {
         onClickPauseOpen();
         engine::Time::timeScale = 0;
     }
+}
+
+bool UIProc::OnPauseKey() {
+    if (m_pauseMenu && m_pauseMenu->activeSelf()) {
+        onClickPauseContinue();
+        return true;
+    }
+    if (!IsRunInProgress() || engine::Time::timeScale <= 0) return false;
+    onClickPauseOpen();
+    engine::Time::timeScale = 0;
+    return true;
 }
 
 bool UIProc::OnBack() {

@@ -91,6 +91,8 @@ public:
     bool OnBack();
     // No window or panel is open over the main menu, and no run is going on.
     bool NothingOverTheMenu() const;
+    // Start on a gamepad: pauses a run in progress, or continues a paused one. True when it did.
+    bool OnPauseKey();
 
 protected:
     void Awake() override;

@@ -51,7 +51,6 @@ protected:
         if (!engine::Renderer::UseOpenGL(&err)) skip_ = "renderer: " + err;
     }
     static void TearDownTestSuite() {
-        engine::CanvasRenderer::ReleaseGL();
         engine::Renderer::UseNull();
         delete window_;
         window_ = nullptr;

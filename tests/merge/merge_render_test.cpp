@@ -41,7 +41,6 @@ protected:
         engine::Renderer::resolveDepth(true);
     }
     static void TearDownTestSuite() {
-        engine::CanvasRenderer::ReleaseGL();
         engine::Renderer::UseNull();
         delete window_;
         window_ = nullptr;

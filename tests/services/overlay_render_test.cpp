@@ -28,7 +28,6 @@ protected:
         skip_ = gl_->error();
     }
     static void TearDownTestSuite() {
-        engine::CanvasRenderer::ReleaseGL();
         delete gl_;
         gl_ = nullptr;
     }

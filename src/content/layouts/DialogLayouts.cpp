@@ -75,7 +75,8 @@ wndMessage* BuildMessage(Scene& s, Transform* canvas) {
     w->m_text = Label(s, &card->transform(), "Text", "", 60, vec2(0.5f), vec2(0, 40), vec2(800, 260),
                       colors::kInk, false);
     MakeButton(s, &card->transform(), "OK", vec2(0.5f, 0), vec2(0, 50), vec2(420, 150), colors::kGreen, "OK",
-               72, [w] { w->onClickOK(); });
+               72, [w] { w->onClickOK(); })
+        ->isDefault = true;
     return w;
 }
 
@@ -232,6 +233,7 @@ WndOfflineMoney* BuildOfflineMoney(Scene& s, Transform* canvas) {
 
     w->m_btnMoney = MakeButton(s, ct, "Money", vec2(0.5f, 0), vec2(0, 60), vec2(460, 150), colors::kBlue,
                                "TAKE", 68, [w] { w->onClickGetMoneys(); });
+    w->m_btnMoney->isDefault = true;
     return w;
 }
 

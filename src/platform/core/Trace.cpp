@@ -70,7 +70,7 @@ bool Trace::Close() {
 }
 
 void Trace::Write(std::string_view ev, const Fields& fields) {
-    if (!out_) return;
+    if (!enabled()) return;
     bool overrides = false;  // a field named like a header field replaces its value in place
     if (fields.is_object())
         for (auto it = fields.begin(); it != fields.end(); ++it)

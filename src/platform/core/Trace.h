@@ -18,15 +18,26 @@ public:
     // closed pipe), with the reason in error().
     static bool Close();
     static const std::string& error() { return error_; }
-    static bool enabled() { return out_ != nullptr; }
+    static bool enabled() { return out_ != nullptr && muted_ == 0; }
     static void Write(std::string_view ev, const Fields& fields = Fields::object());
     static void Flush();
+
+    // While one lives, nothing is traced: for the lines about the machine rather than the game
+    // (the window, its devices, files it saved), so that a replay elsewhere writes the same trace.
+    class Muted {
+    public:
+        Muted() { ++muted_; }
+        ~Muted() { --muted_; }
+        Muted(const Muted&) = delete;
+        Muted& operator=(const Muted&) = delete;
+    };
 
 private:
     friend class TraceLine;
     static inline std::FILE* out_ = nullptr;
     static inline bool ownsFile_ = false;
     static inline std::string error_;
+    static inline int muted_ = 0;
 };
 
 // One trace line built field by field in a reused buffer, for the lines written at every step:

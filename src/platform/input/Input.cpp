@@ -1,5 +1,7 @@
 #include "platform/input/Input.h"
 
+#include "platform/input/InputButtons.h"
+
 namespace engine {
 
 void Input::PushPointer(bool down, glm::vec2 screenPos) {
@@ -37,6 +39,7 @@ void Input::Dispatch() {
     queue_.clear();
     for (std::size_t i = 0; i < keys_.size(); ++i) onKey.Invoke(keys_[i]);
     keys_.clear();
+    InputButtons::Dispatch();
 }
 
 void Input::Reset() {
@@ -50,6 +53,7 @@ void Input::Reset() {
     router_ = nullptr;
     onUnclaimedPointer.RemoveAllListeners();
     onKey.RemoveAllListeners();
+    InputButtons::Reset();
 }
 
 }  // namespace engine

@@ -9,8 +9,9 @@ namespace engine {
 
 // Pointer (mouse or finger) and key input for one frame. The drivers push raw events before
 // the frame; Dispatch() hands each pointer event to the router (the UI event system), which
-// passes unclaimed ones to the game's touch surfaces.
-enum class Key : std::int32_t { Back = 0, Fullscreen = 1, Screenshot = 2 };
+// passes unclaimed ones to the game's touch surfaces. Keys and pad buttons standing in for the
+// finger follow in InputButtons.
+enum class Key : std::int32_t { Back = 0, Fullscreen = 1, Screenshot = 2, Pause = 3 };
 
 struct PointerEvent {
     bool down;         // finger down (true) or up (false)

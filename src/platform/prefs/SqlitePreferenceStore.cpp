@@ -392,6 +392,45 @@ SqlitePreferenceStore::~SqlitePreferenceStore() {
     }
 }
 
+bool SqlitePreferenceStore::ReadAll(std::vector<PreferenceEntry>& out, std::string& error) {
+    out.clear();
+    sqlite3_stmt* st = nullptr;
+    int rc =
+        sqlite3_prepare_v2(impl_->db, "SELECT key, type, value FROM prefs ORDER BY key", -1, &st, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        PreferenceEntry e;
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        e.key.assign(key ? key : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
+        switch (static_cast<ValueType>(sqlite3_column_int(st, 1))) {
+            case ValueType::Int:
+                e.type = PreferenceEntry::Type::Int;
+                e.intValue = sqlite3_column_int64(st, 2);
+                break;
+            case ValueType::Float:
+                e.type = PreferenceEntry::Type::Float;
+                e.floatValue = sqlite3_column_type(st, 2) == SQLITE_NULL
+                                   ? std::numeric_limits<double>::quiet_NaN()
+                                   : sqlite3_column_double(st, 2);
+                break;
+            case ValueType::String: {
+                e.type = PreferenceEntry::Type::String;
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+                e.text.assign(text ? text : "",
+                              text ? static_cast<std::size_t>(sqlite3_column_bytes(st, 2)) : 0);
+                break;
+            }
+        }
+        out.push_back(std::move(e));
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) {
+        error = "profile store " + path_ + ": cannot read it whole: " + SqliteMessage(impl_->db, rc);
+        return false;
+    }
+    return true;
+}
+
 int SqlitePreferenceStore::GetInt(std::string_view key, int def) {
     int result = def;
     if (impl_->Find(key, ValueType::Int, SQLITE_INTEGER)) {

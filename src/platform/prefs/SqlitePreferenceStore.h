@@ -1,7 +1,9 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/prefs/PreferenceEntry.h"
 #include "platform/prefs/PreferenceStore.h"
 
 struct sqlite3;
@@ -34,6 +36,10 @@ public:
     void BeginAtomic() override;
     void CommitAtomic() override;
     std::string saveError() const override;
+
+    // Every entry, read in one statement and so one consistent state (a session recording's
+    // snapshot). False with `error` when the store cannot be read.
+    bool ReadAll(std::vector<PreferenceEntry>& out, std::string& error);
 
     const std::string& path() const { return path_; }
     // Where a broken file was moved at open, empty if none.

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/render/GlOverlayPass.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/RenderBackend.h"
 
@@ -27,6 +28,13 @@ public:
     bool isOpenGL() const override { return true; }
     // Also copy the scene buffer's depth into the target (for UI drawn through a camera).
     void resolveDepth(bool on) override { resolveDepth_ = on; }
+    int DrawOverlay(const OverlayBatch& batch, int fbWidth, int fbHeight) override {
+        return overlay_.Draw(batch, fbWidth, fbHeight);
+    }
+    void FillRects(const std::vector<glm::ivec4>& rects, glm::vec4 color, int fbWidth,
+                   int fbHeight) override {
+        overlay_.FillRects(rects, color, fbWidth, fbHeight);
+    }
 
 private:
     GlRenderBackend() = default;
@@ -53,6 +61,7 @@ private:
     void DrawTexts(const CameraView& v, const FrameLighting& l, RenderStats& stats);
 
     GlProgram lit_, litShadowed_, unlit_, gradient_, shadow_, background_, text_;
+    GlOverlayPass overlay_;
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;
     GLuint instanceVbo_ = 0;
     std::size_t instanceCapacity_ = 0;

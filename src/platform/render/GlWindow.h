@@ -1,9 +1,12 @@
 #pragma once
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
 
-struct SDL_Window;
+#include "platform/render/Bitmap.h"
+
+struct SDL_Window;  // the window module wraps SDL; its users never see an SDL header
 
 namespace engine {
 
@@ -30,7 +33,6 @@ public:
     GlWindow(const GlWindow&) = delete;
     GlWindow& operator=(const GlWindow&) = delete;
 
-    SDL_Window* window() const { return window_; }
     glm::ivec2 drawableSize() const;
     glm::ivec2 windowSize() const;
     void Swap();
@@ -38,6 +40,8 @@ public:
     bool SetVsync(bool on);
     void SetFullscreen(bool on);
     bool fullscreen() const;
+    // The picture the desktop shows for the window (title bar, task switcher).
+    void SetIcon(const Bitmap& icon);
 
 private:
     GlWindow() = default;

@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <vector>
 
+#include "platform/render/OverlayBatch.h"
 #include "platform/render/RenderQueue.h"
 #include "platform/render/RenderStats.h"
 
@@ -19,6 +21,10 @@ public:
     virtual bool isOpenGL() const = 0;
     // Whether the depth of the 3D pass must reach the target too (for UI drawn through a camera).
     virtual void resolveDepth(bool) {}
+    // 2D over the bound framebuffer: the UI's triangles (returns the GPU draws made) and flat
+    // blended rectangles (x, y from the bottom-left, width, height in pixels). Nothing headless.
+    virtual int DrawOverlay(const OverlayBatch&, int /*fbWidth*/, int /*fbHeight*/) { return 0; }
+    virtual void FillRects(const std::vector<glm::ivec4>&, glm::vec4 /*color*/, int, int) {}
 };
 
 }  // namespace engine

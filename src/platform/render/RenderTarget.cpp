@@ -1,5 +1,7 @@
 #include "platform/render/RenderTarget.h"
 
+#include <GL/glew.h>
+
 namespace engine {
 
 std::unique_ptr<RenderTarget> RenderTarget::Create(int w, int h, std::string& error) {

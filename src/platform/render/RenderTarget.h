@@ -1,6 +1,4 @@
 #pragma once
-#include <GL/glew.h>
-
 #include <memory>
 #include <string>
 
@@ -22,7 +20,7 @@ public:
 
 private:
     RenderTarget() = default;
-    GLuint fbo_ = 0, color_ = 0, depth_ = 0;
+    unsigned int fbo_ = 0, color_ = 0, depth_ = 0;  // GL names
     int w_ = 0, h_ = 0;
 };
 

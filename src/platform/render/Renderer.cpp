@@ -73,6 +73,14 @@ void Renderer::Render(Scene& scene, int w, int h) {
     }
 }
 
+int Renderer::DrawOverlay(const OverlayBatch& batch, int w, int h) {
+    return S().backend->DrawOverlay(batch, w, h);
+}
+
+void Renderer::FillRects(const std::vector<glm::ivec4>& rects, glm::vec4 color, int w, int h) {
+    S().backend->FillRects(rects, color, w, h);
+}
+
 bool Renderer::ReadPixels(int x, int y, int w, int h, std::vector<std::uint8_t>& rgba) {
     return S().backend->ReadPixels(x, y, w, h, rgba);
 }

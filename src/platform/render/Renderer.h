@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/OverlayBatch.h"
 #include "platform/render/RenderQueue.h"
 #include "platform/render/RenderStats.h"
 
@@ -32,6 +33,12 @@ public:
     // Keep the depth of the 3D pass in the target framebuffer (it always is without
     // anti-aliasing; with it, this costs a copy per frame). For UI drawn through a camera.
     static void resolveDepth(bool on);
+
+    // 2D over the bound framebuffer, after Render: the UI's triangles (returns the GPU draws
+    // made, 0 on the null backend), and flat rectangles blended over the frame (x, y from the
+    // bottom-left, width, height in pixels; the colour's alpha is the opacity).
+    static int DrawOverlay(const OverlayBatch& batch, int fbWidth, int fbHeight);
+    static void FillRects(const std::vector<glm::ivec4>& rects, glm::vec4 color, int fbWidth, int fbHeight);
 
     static const RenderStats& stats();
     // The plan of the last frame (cameras, visible items, shadow casters).

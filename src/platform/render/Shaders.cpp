@@ -211,4 +211,55 @@ void main() {
 }
 )";
 
+const char* const Shaders::kOverlayVertex = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aEdge;
+uniform vec2 uScreen;
+uniform vec2 uAtlasSize;
+uniform float uDepth;
+out vec2 vUv;
+out vec4 vColor;
+out vec2 vEdge;
+void main() {
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, uDepth, 1.0);
+    vUv = aUv / uAtlasSize;
+    vColor = aColor;
+    vEdge = aEdge;
+}
+)";
+
+// The atlas holds distance fields: 0.5 is the edge. vEdge.x moves the cut (outlines), vEdge.y
+// widens the ramp (soft shadows); otherwise the ramp is about one screen pixel wide.
+const char* const Shaders::kOverlayFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vEdge;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+void main() {
+    float d = texture(uAtlas, vUv).r;
+    float w = max(fwidth(d) * 0.7, 1e-4);
+    w = max(w, vEdge.y);
+    float a = smoothstep(vEdge.x - w, vEdge.x + w, d);
+    fragColor = vec4(vColor.rgb, vColor.a * a);
+    if (fragColor.a <= 0.002) discard;
+}
+)";
+
+const char* const Shaders::kFillVertex = R"(
+void main() {
+    // One triangle covering the viewport.
+    vec2 p = vec2(float(gl_VertexID & 1) * 4.0 - 1.0, float(gl_VertexID & 2) * 2.0 - 1.0);
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const Shaders::kFillFragment = R"(
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() { fragColor = uColor; }
+)";
+
 }  // namespace engine

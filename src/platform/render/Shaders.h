@@ -13,6 +13,11 @@ struct Shaders {
     static const char* const kBackgroundFragment;
     static const char* const kTextVertex;
     static const char* const kTextFragment;
+    // The UI over the frame (distance-field atlas), and flat blended rectangles.
+    static const char* const kOverlayVertex;
+    static const char* const kOverlayFragment;
+    static const char* const kFillVertex;
+    static const char* const kFillFragment;
 };
 
 }  // namespace engine

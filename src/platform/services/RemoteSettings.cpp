@@ -213,7 +213,17 @@ void RemoteSettings::LoadFile(const std::string& path, bool quietIfMissing) {
         pending_.push_back({false, false, 0});
         return;
     }
+    LoadText(path, text);
+}
+
+void RemoteSettings::StartFromText(const std::string& path, const std::string& text) {
+    StopFetch();
+    LoadText(path, text);
+}
+
+void RemoteSettings::LoadText(const std::string& path, const std::string& text) {
     nlohmann::json values;
+    std::string error;
     if (!ParseSettings(text, values, error)) {
         Log::Warning(std::string(kLogPrefix) + path + " is " + error + "; the built-in defaults apply");
         pending_.push_back({false, false, 0});
@@ -310,13 +320,23 @@ void RemoteSettings::Deliver(const FetchResult& r) {
     pending_.push_back({true, changed, code});
 }
 
+void RemoteSettings::StartWithoutFetch(const std::string& url) {
+    StopFetch();
+    url_ = url;
+    LoadCache();
+}
+
 bool RemoteSettings::Pump() {
     if (worker_.joinable() && result_.valid() &&
         result_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
         FetchResult r = result_.get();
         worker_.join();
+        if (onAnswer) onAnswer(Answer{r.code, r.body, r.error});
         Deliver(r);
     }
+    std::vector<Answer> queued;
+    queued.swap(queued_);
+    for (Answer& a : queued) Deliver(FetchResult{a.code, std::move(a.body), std::move(a.error)});
     if (pending_.empty()) return false;
     std::vector<Pending> due;
     due.swap(pending_);

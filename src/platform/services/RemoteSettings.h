@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <functional>
 #include <future>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -63,6 +64,21 @@ public:
     // parsed, 0 when no answer came (file missing or unreadable, network error, timeout).
     Event<bool, bool, int> Completed;
 
+    // A fetch's answer as it reached the main thread. A session recording keeps it with its
+    // frame (onAnswer); a replay hands it back (QueueAnswer) instead of asking the server again.
+    struct Answer {
+        long code = 0;
+        std::string body;
+        std::string error;
+    };
+    std::function<void(const Answer&)> onAnswer;
+    // Like Start with an address, but without fetching: the answers come from QueueAnswer.
+    void StartWithoutFetch(const std::string& url);
+    // Like Start with a file, whose text was read elsewhere (a replay); `path` names it.
+    void StartFromText(const std::string& path, const std::string& text);
+    // Delivered at the next Pump, as if a fetch had just finished.
+    void QueueAnswer(Answer answer) { queued_.push_back(std::move(answer)); }
+
 private:
     struct FetchResult {
         long code = 0;
@@ -76,6 +92,7 @@ private:
     };
 
     void LoadFile(const std::string& path, bool quietIfMissing);
+    void LoadText(const std::string& path, const std::string& text);
     void StartFetch(const std::string& url);
     void LoadCache();
     void Deliver(const FetchResult& r);
@@ -88,6 +105,7 @@ private:
     nlohmann::json values_ = nlohmann::json::object();
     std::set<std::string, std::less<>> reported_;
     std::vector<Pending> pending_;
+    std::vector<Answer> queued_;
     std::string url_;
     double timeoutSeconds_ = 5.0;
 

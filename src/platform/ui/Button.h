@@ -10,6 +10,9 @@ class Button : public Selectable {
 public:
     Event<> onClick;
     float pressScale = 0.92f;
+    // The default button of a message box: Enter, Space and the pad's A press it while it is the
+    // topmost one the pointer could reach.
+    bool isDefault = false;
 
     void Update() override;
     void OnDisable() override;

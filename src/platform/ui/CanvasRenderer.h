@@ -6,16 +6,14 @@ namespace engine {
 class Canvas;
 class Scene;
 
-// Draws the UI with OpenGL 3.3 over whatever the bound framebuffer holds (the desktop loop calls
-// it after the 3D pass). One vertex buffer and one texture (the UI atlas) for everything; one
-// draw per canvas, more only where a scroll view clips. The UI lays out for
+// Draws the UI through the renderer's overlay pass over whatever the bound framebuffer holds
+// (the desktop loop calls it after the 3D pass). One vertex buffer and one texture (the UI atlas)
+// for everything; one draw per canvas, more only where a scroll view clips. The UI lays out for
 // Input::screenSize() and is stretched to the framebuffer, so HiDPI framebuffers stay sharp.
-// GL objects are made on the first call with a current context; ReleaseGL() frees them.
+// On the null renderer the frame is laid out and batched but nothing is drawn.
 class CanvasRenderer {
 public:
     static void RenderAll(Scene& scene, int fbWidth, int fbHeight);
-    // Call with the context still current before destroying it.
-    static void ReleaseGL();
 
     // A camera-mode canvas is drawn at the depth of its plane (Canvas::PlaneDepth) with the depth
     // test on, so nearer 3D objects cover it; this hook, when set, supplies that depth instead

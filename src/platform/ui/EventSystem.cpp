@@ -4,8 +4,10 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/input/InputButtons.h"
 #include "platform/input/ScriptHooks.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/PointerTarget.h"
@@ -47,6 +49,7 @@ bool LocatePath(std::string_view path, glm::vec2& screen) {
 void EventSystem::OnEnable() {
     current_ = this;
     Input::SetRouter(&EventSystem::Route);
+    InputButtons::SetSubmitRouter(&EventSystem::Submit);
     ScriptHooks::click = [](std::string_view path) { return current_ ? current_->ClickPath(path) : false; };
     ScriptHooks::locate = &LocatePath;
 }
@@ -55,6 +58,7 @@ void EventSystem::OnDisable() {
     if (current_ != this) return;
     current_ = nullptr;
     Input::SetRouter(nullptr);
+    InputButtons::SetSubmitRouter(nullptr);
     ScriptHooks::click = nullptr;
     ScriptHooks::locate = nullptr;
     claimed_ = dragging_ = false;
@@ -64,9 +68,15 @@ EventSystem::~EventSystem() {
     if (current_ == this) {
         current_ = nullptr;
         Input::SetRouter(nullptr);
+        InputButtons::SetSubmitRouter(nullptr);
         ScriptHooks::click = nullptr;
         ScriptHooks::locate = nullptr;
     }
+}
+
+bool EventSystem::Submit() {
+    EventSystem* es = current_;
+    return es && es->isActiveAndEnabled() && (es->PressDefaultButton() || es->GameAreaShielded());
 }
 
 bool EventSystem::Route(const PointerEvent& e) {
@@ -207,6 +217,41 @@ std::vector<std::string> EventSystem::ClickableWidgets() {
         if (reached == owner) out.push_back(PathOf(owner->gameObject()));
     }
     return out;
+}
+
+bool EventSystem::PressDefaultButton() {
+    const CanvasTree& tree = FreshTree();
+    const auto& nodes = tree.nodes();
+    for (std::size_t i = nodes.size(); i-- > 0;) {
+        Component* owner = nullptr;
+        TargetOf(*nodes[i].go, &owner);
+        auto* button = dynamic_cast<Button*>(owner);
+        if (!button || !button->isDefault) continue;
+        // The box is open: the press is its own, even while the button cannot be pressed yet
+        // (still popping in, not interactable, covered); then nothing happens.
+        RectTransform* rt = button->gameObject().GetComponent<RectTransform>();
+        if (!rt || !button->AcceptsPointer()) return true;
+        const glm::vec2 world = rt->worldRect().center();
+        const int hit = tree.Raycast(world);
+        Component* onTop = nullptr;
+        if (hit >= 0) TargetOf(*nodes[static_cast<std::size_t>(hit)].go, &onTop);
+        if (onTop != button) return true;
+        if (claimed_) Release(world, nullptr);  // a real press in progress gives way
+        Press(button, nullptr, world);
+        Release(world, button);
+        return true;
+    }
+    return false;
+}
+
+bool EventSystem::GameAreaShielded() {
+    const CanvasTree& tree = FreshTree();
+    const glm::vec2 size = Canvas::ScreenSize();
+    const glm::vec2 points[] = {
+        {1, 1}, {size.x - 1, 1}, {1, size.y - 1}, {size.x - 1, size.y - 1}, size * 0.5f};
+    for (glm::vec2 p : points)
+        if (tree.Raycast(Canvas::ScreenToWorld(p)) < 0) return false;
+    return true;
 }
 
 void EventSystem::Update() {

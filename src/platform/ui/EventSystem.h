@@ -26,7 +26,9 @@ class ScrollRect;
 //     scroll view (the pressed widget is released without a click); the wheel scrolls the scroll
 //     view under the pointer.
 // ScriptHooks::click (the headless `click <path>`) presses and releases the widget at that path
-// through the same steps.
+// through the same steps, and so does InputButtons' submit (Enter, Space, the pad's A) for the
+// topmost default button on screen; a full-screen panel without one swallows the submit, as it
+// would shield a press.
 class EventSystem : public Component {
 public:
     static EventSystem* current() { return current_; }
@@ -49,6 +51,12 @@ public:
     // Entry points of the router and the script hook.
     bool HandlePointer(const PointerEvent& e);
     bool ClickPath(std::string_view path);
+    // Clicks the topmost default button (Button::isDefault) when the pointer could press it;
+    // true whenever one is on screen (its box is open), false when there is none.
+    bool PressDefaultButton();
+    // Whether a full-screen panel (a dialog's dimmer, the loading screen) covers the game, so
+    // that a press on the game area would not reach it: the centre and the four corners all hit.
+    bool GameAreaShielded();
 
     // The path ("Canvas/Window/Card/Button", from a root object) of every button and toggle a
     // tap could press right now: active, accepting the pointer, on screen, and the topmost
@@ -61,6 +69,7 @@ public:
 
 private:
     static bool Route(const PointerEvent& e);
+    static bool Submit();
     void Press(Component* owner, ScrollRect* scroll, glm::vec2 world);
     void Release(glm::vec2 world, Component* releasedOn);
     const CanvasTree& FreshTree();

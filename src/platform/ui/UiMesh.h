@@ -3,19 +3,13 @@
 #include <glm/glm.hpp>
 #include <vector>
 
+#include "platform/render/OverlayBatch.h"
+
 namespace engine {
 
-// One vertex of the UI: position (canvas-local or screen units), atlas texel coordinates,
-// colour (RGBA8), the distance-field value the fragment shader cuts at (0.5 is the shape's own
-// edge, lower values grow it) and the width of the soft ramp around that cut (0 = sharp, one
-// pixel of anti-aliasing).
-struct UiVertex {
-    glm::vec2 pos;
-    glm::vec2 uv;
-    std::uint32_t color;
-    float edge;
-    float soft;
-};
+// One vertex of the UI: the renderer's overlay vertex (position in canvas-local or screen units,
+// atlas texel coordinates, RGBA8 colour, distance-field cut and soft ramp width).
+using UiVertex = OverlayVertex;
 
 // Triangles of one graphic or one batch. Indices are relative to this mesh's vertices.
 class UiMesh {

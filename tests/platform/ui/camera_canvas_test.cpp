@@ -114,7 +114,6 @@ protected:
         Renderer::resolveDepth(true);
     }
     static void TearDownTestSuite() {
-        CanvasRenderer::ReleaseGL();
         Renderer::UseNull();
         delete window_;
         window_ = nullptr;

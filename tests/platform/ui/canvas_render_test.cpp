@@ -1,5 +1,4 @@
 #include <GL/glew.h>
-#include <SDL.h>
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
@@ -8,6 +7,8 @@
 #include <vector>
 
 #include "UiTestKit.h"
+#include "platform/render/GlWindow.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/CanvasRenderer.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/Sprites.h"
@@ -22,32 +23,25 @@ constexpr int kW = 540, kH = 960;
 // A hidden window's GL 3.3 context drawing into an offscreen framebuffer of the screen's size.
 class CanvasRender : public ::testing::Test {
 protected:
-    // One window and context for the whole suite: SDL and GLEW are set up once per process.
+    // One window and context for the whole suite; the renderer loads the GL functions.
     static void SetUpTestSuite() {
         if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
             skipReason_ = "no display (run under Xvfb)";
             return;
         }
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            skipReason_ = std::string("no video: ") + SDL_GetError();
-            return;
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        window_ = SDL_CreateWindow("ui test", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        GlWindow::Options o;
+        o.width = o.height = 64;
+        o.visible = false;
+        o.requireDisplay = false;
+        std::string err;
+        GlWindow::Failure failure;
+        window_ = GlWindow::Open(o, err, failure).release();
         if (!window_) {
-            skipReason_ = std::string("no GL window: ") + SDL_GetError();
+            skipReason_ = "no GL 3.3 context: " + err;
             return;
         }
-        context_ = SDL_GL_CreateContext(window_);
-        if (!context_) {
-            skipReason_ = std::string("no GL 3.3 context: ") + SDL_GetError();
-            return;
-        }
-        glewExperimental = GL_TRUE;
-        if (glewInit() != GLEW_OK) {
-            skipReason_ = "GLEW cannot load the GL functions";
+        if (!Renderer::UseOpenGL(&err)) {
+            skipReason_ = "renderer: " + err;
             return;
         }
         glGetError();
@@ -64,16 +58,13 @@ protected:
             skipReason_ = "no offscreen framebuffer";
     }
     static void TearDownTestSuite() {
-        if (context_) {
-            CanvasRenderer::ReleaseGL();
+        if (window_) {
             glDeleteFramebuffers(1, &fbo_);
             glDeleteRenderbuffers(2, rbo_);
-            SDL_GL_DeleteContext(context_);
-            context_ = nullptr;
+            Renderer::UseNull();
         }
-        if (window_) SDL_DestroyWindow(window_);
+        delete window_;
         window_ = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     void SetUp() override {
         if (!skipReason_.empty()) GTEST_SKIP() << skipReason_;
@@ -121,8 +112,7 @@ protected:
         return glm::ivec2(uitest::ScreenPoint({kW, kH}, 0.5f, fromCentre));
     }
 
-    static inline SDL_Window* window_ = nullptr;
-    static inline SDL_GLContext context_ = nullptr;
+    static inline GlWindow* window_ = nullptr;
     static inline GLuint fbo_ = 0, rbo_[2] = {0, 0};
     static inline std::string skipReason_;
     std::unique_ptr<Scene> scene_;
