@@ -1,48 +1,18 @@
-// Recorded sessions played again: headless at any frame rate, from a profile that was already
-// played, and a real window driven by key presses under Xvfb, all give the trace the recorded
-// session wrote; broken session files are refused with a message.
+// Recorded sessions played again: headless at any frame rate and from a profile that was already
+// played, all give the trace the recorded
+// session wrote; broken session files are refused with a message. The window session is in
+// tests/window/, which runs alone.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "Run.h"
+#include "SessionReplay.h"
 #include "app/Options.h"
 #include "support/OneRequestServer.h"
 
 using namespace apptest;
-
-namespace {
-Result RunIn(const TempDir& dir, std::vector<std::string> args) {
-    Spawn s;
-    s.args = std::move(args);
-    s.env = IsolatedEnv(dir.path());
-    s.workDir = dir.path();
-    return Run(s);
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
-}
-
-// Replays `session` into a fresh profile and returns the replay's trace.
-std::string Replay(const TempDir& dir, const fs::path& session, const std::string& tag) {
-    const fs::path trace = dir / ("replay-" + tag + ".jsonl");
-    const Result r = RunIn(dir, {"--replay", session.string(), "--trace", trace.string()});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    return ReadFile(trace);
-}
-
-void ExpectSameTrace(const std::string& recorded, const std::string& replayed) {
-    const auto a = Lines(recorded), b = Lines(replayed);
-    ASSERT_GT(a.size(), 50u);
-    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) ASSERT_EQ(a[i], b[i]) << "line " << i + 1;
-    EXPECT_EQ(a.size(), b.size());
-}
-}  // namespace
 
 TEST(SessionReplay, HeadlessSessionsReplayExactlyAtAnyFrameRate) {
     const char* script =
@@ -129,75 +99,6 @@ TEST(SessionReplay, RemoteSettingsAnswersReplayWithoutTheServer) {
     const std::string trace = ReadFile(dir / "t.jsonl");
     EXPECT_NE(trace.find("2 values from " + url), std::string::npos);  // sanity: the server answered
     ExpectSameTrace(trace, Replay(dir, dir / "session.jsonl", "a"));
-}
-
-// A real window under Xvfb, driven by key presses sent through the X server (so through SDL and
-// the event pump), recorded and traced; F9 saves the session so far in the state directory.
-TEST(SessionReplay, AWindowSessionDrivenByKeysReplaysHeadlessToTheSameTrace) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under Xvfb)";
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs xdotool";
-    TempDir dir;
-    const fs::path session = dir / "session.jsonl", trace = dir / "t.jsonl";
-    const std::string profile = (dir / "p").string();
-    std::string env;
-    for (const auto& [k, v] : IsolatedEnv(dir.path())) env += k + "='" + v + "' ";
-    // The remote settings come from a server while the window runs: their answer reaches the
-    // game in some frame, which the recording keeps.
-    testsupport::OneRequestServer server(testsupport::HttpAnswer(200, "{\"upgrade_price_rocket\": 75}"));
-    const std::string driver =
-        "#!/bin/bash\n" + env + "'" + std::string(LIFTOFF_BINARY) +
-        "' --seed 4 --consent yes --fps-cap 144 " + "--remote-settings '" + server.url() + "' --record '" +
-        session.string() + "' --trace '" + trace.string() + "' --profile-dir '" + profile + "' 2>'" +
-        (dir / "err.txt").string() +
-        "' &\n"
-        "pid=$!\n"
-        "for i in $(seq 100); do w=$(xdotool search --name liftoff 2>/dev/null | head -1);"
-        " [ -n \"$w\" ] && break; sleep 0.1; done\n"
-        "[ -n \"$w\" ] || { kill $pid; exit 3; }\n"
-        "sleep 1.5\n"
-        // A smaller window, and a click on the settings button where that layout puts it.
-        "xdotool windowsize $w 480 800\n"
-        "sleep 0.4\n"
-        "xdotool mousemove --window $w 424 44 click 1\n"
-        "sleep 0.6\n"
-        "xdotool key Escape\n"
-        "sleep 0.4\n"
-        "xdotool mousemove --window $w 240 300\n"
-        "xdotool key space\n"
-        "sleep 0.4\n"
-        "xdotool keydown Return; sleep 1.2; xdotool keyup Return\n"
-        "sleep 0.3\n"
-        "xdotool key F9\n"
-        "sleep 0.5\n"
-        "xdotool key Escape\n"
-        "sleep 0.5\n"
-        "kill -TERM $pid; wait $pid\n";
-    WriteFile(dir / "drive.sh", driver);
-    ASSERT_EQ(std::system(("bash '" + (dir / "drive.sh").string() + "'").c_str()), 0)
-        << ReadFile(dir / "err.txt");
-
-    const std::string recorded = ReadFile(trace);
-    EXPECT_NE(recorded.find("\"name\":\"MainMenu\",\"visible\":false"), std::string::npos)
-        << "Space started the run";
-    EXPECT_NE(recorded.find("1 values from " + server.url()), std::string::npos);
-    EXPECT_NE(ReadFile(session).find("\"screen\":[480.0,800.0]"), std::string::npos)
-        << "the window was resized";
-    EXPECT_NE(recorded.find("\"name\":\"Settings\",\"visible\":true"), std::string::npos)
-        << "the click opened the settings";
-    ExpectSameTrace(recorded, Replay(dir, session, "window"));
-
-    // The F9 copy is the session up to that frame: its replay is the start of the same trace.
-    const fs::path saved = fs::path(profile) / "sessions" / "session-0001.jsonl";
-    ASSERT_TRUE(fs::exists(saved)) << ReadFile(fs::path(profile) / "liftoff.log");
-    EXPECT_NE(ReadFile(fs::path(profile) / "liftoff.log").find("session saved: " + saved.string()),
-              std::string::npos);
-    const auto whole = Lines(recorded), prefix = Lines(Replay(dir, saved, "f9"));
-    ASSERT_GT(prefix.size(), 20u);
-    ASSERT_LT(prefix.size(), whole.size());
-    // Up to its end, where the replay quits and the window went on.
-    std::size_t same = 0;
-    while (same < prefix.size() && prefix[same] == whole[same]) ++same;
-    EXPECT_GT(same, prefix.size() - 12) << "differs from line " << same + 1;
 }
 
 TEST(SessionReplay, BrokenSessionFilesAndUsedProfilesAreRefused) {
