@@ -25,6 +25,8 @@
 #include "app/Simulator.h"
 #include "app/StopSignals.h"
 #include "content/GameContent.h"
+#include "merge/InventoryController.h"
+#include "merge/InventorySlot.h"
 #include "platform/audio/AudioClipLibrary.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Application.h"
@@ -36,6 +38,7 @@
 #include "platform/core/SystemClock.h"
 #include "platform/core/Trace.h"
 #include "platform/input/Input.h"
+#include "platform/input/ScriptHooks.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
 #include "platform/services/Browser.h"
@@ -250,6 +253,25 @@ int Simulate(const Options& o) {
 }
 
 // Builds the scene and runs it headless or in the window; returns the exit status.
+// `--list-widgets`: the path of every widget a tap could press now, then, while the workshop is
+// open, each board cell with the point of the logical 540x960 screen a drag starts or ends at.
+void ListWidgets(const Options& o) {
+    if (auto* events = engine::EventSystem::current())
+        for (const std::string& path : events->ClickableWidgets()) std::printf("%s\n", path.c_str());
+    const auto* board = Davizuz::Merge::InventoryController::Instance;
+    if (!board || !board->IsShown()) return;
+    const glm::vec2 toLogical =
+        Script::kLogicalScreen / glm::vec2(static_cast<float>(o.width), static_cast<float>(o.height));
+    for (const auto* slot : board->slots()) {
+        if (!slot) continue;
+        const std::string path = engine::EventSystem::PathOf(slot->gameObject());
+        glm::vec2 screen;
+        if (!engine::ScriptHooks::Locate(path, screen)) continue;
+        const glm::vec2 p = screen * toLogical;
+        std::printf("%s %.0f,%.0f\n", path.c_str(), static_cast<double>(p.x), static_cast<double>(p.y));
+    }
+}
+
 // A session being replayed, or being recorded (or both, for a replay that is recorded again).
 struct SessionParts {
     const Session* replay = nullptr;
@@ -291,9 +313,7 @@ int RunScene(const Options& o, const Paths& paths, std::optional<Script> script,
         }
         driver.Run();
         if (o.stats) std::fputs(stats.Report(startup).c_str(), stderr);
-        if (o.listWidgets)
-            if (auto* events = engine::EventSystem::current())
-                for (const std::string& path : events->ClickableWidgets()) std::printf("%s\n", path.c_str());
+        if (o.listWidgets) ListWidgets(o);
     } else if (!o.screenshotFile.empty()) {
         std::string err;
         Script shotScript = script ? std::move(*script) : Script();

@@ -50,7 +50,9 @@ Headless driver:
                              the menu, ride, flight and landing, and the start-up time
   --list-widgets             run headless for --after S seconds (with the other options, e.g.
                              --script), print the path of every widget a tap could press at
-                             that moment, one per line, and exit; `click <path>` takes them
+                             that moment, one per line, and exit; `click <path>` takes them;
+                             with the workshop open, each board cell follows with its X,Y
+                             point for `drag`
 
 Window:
   --width N, --height N      window size (default 540x960, portrait)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "Run.h"
 
@@ -47,6 +48,8 @@ TEST(ListWidgets, PrintsThePathsATapReachesAfterTheGivenSecondsWithTheScript) {
          "1.5 back\n",
          {"Canvas/Quit/Card/Yes", "Canvas/Quit/Card/No"},
          {"Canvas/MainMenu/Top/Settings"}},
+        // The board's cells come with the point a drag between them takes.
+        {"workshop open", "1.5 click Canvas/MainMenu/Bottom/Workshop\n", {"Canvas/MainMenu/Merge/Free"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -61,7 +64,18 @@ TEST(ListWidgets, PrintsThePathsATapReachesAfterTheGivenSecondsWithTheScript) {
         const Result r = RunIn(dir, args);
         ASSERT_EQ(r.exitCode, 0) << r.err;
         const std::vector<std::string> lines = Lines(r.out);
-        for (const std::string& l : lines) EXPECT_EQ(l.rfind("Canvas/", 0), 0u) << l;
+        int cells = 0;
+        for (const std::string& l : lines) {
+            if (l.rfind("CameraRig/Workshop/Board/Cell", 0) == 0) {
+                ++cells;
+                int x = -1, y = -1;
+                EXPECT_EQ(std::sscanf(l.c_str() + l.find(' '), " %d,%d", &x, &y), 2) << l;
+                EXPECT_TRUE(x >= 0 && x <= 540 && y >= 0 && y <= 960) << l;
+                continue;
+            }
+            EXPECT_EQ(l.rfind("Canvas/", 0), 0u) << l;
+        }
+        EXPECT_EQ(cells, std::string(c.name) == "workshop open" ? 12 : 0) << r.out;
         for (const std::string& p : c.listed) EXPECT_TRUE(Has(lines, p)) << p << "\n" << r.out;
         for (const std::string& p : c.absent) EXPECT_FALSE(Has(lines, p)) << p;
     }
