@@ -106,8 +106,8 @@ BuyJetPackButton* ItemButton(Scene& s, Transform* parent, const std::string& nam
             // The jetpack's mesh holder: the setter swaps its mesh.
             GameObject* item = s.CreateGameObject("Item", &itemRoot->transform());
             item->AddComponent<engine::MeshRenderer>(nullptr, std::make_shared<engine::Material>());
-            item->transform().localPosition(vec3(0, -20, 0));
-            item->transform().localScale(vec3(420));
+            item->transform().localPosition(vec3(0, -5, 0));
+            item->transform().localScale(vec3(280));
             item->transform().localRotation(engine::Transform::Euler(vec3(0, 200, 0)));
             b->m_item = item;
             b->m_button->onClick.AddListener([b] { b->OnClickBuyJetPack(); });
@@ -129,12 +129,12 @@ BuyJetPackButton* ItemButton(Scene& s, Transform* parent, const std::string& nam
 // A grid of item buttons, `columns` wide, from the top of `page`.
 template <std::size_t N>
 std::vector<JetPacks> Grid(Scene& s, Transform* page, const std::string& tab, const int (&prices)[N],
-                           int columns, vec2 cell, float pitch, Handler handler) {
+                           int columns, vec2 cell, vec2 pitch, Handler handler) {
     std::vector<JetPacks> rows;
     for (std::size_t i = 0; i < N; ++i) {
         const int col = static_cast<int>(i) % columns, row = static_cast<int>(i) / columns;
-        const vec2 at((static_cast<float>(col) - (columns - 1) * 0.5f) * pitch,
-                      -static_cast<float>(row) * pitch);
+        const vec2 at((static_cast<float>(col) - (columns - 1) * 0.5f) * pitch.x,
+                      -static_cast<float>(row) * pitch.y);
         const std::string item = "Item" + std::to_string(i);
         rows.push_back(
             {ItemButton(s, page, item, at, cell, handler, "Preview." + tab + "." + item), prices[i]});
@@ -176,7 +176,7 @@ WndShopMenu* BuildShop(Scene& s, Transform* canvas) {
     w->m_btnTab3 = tabButtons[2];
 
     const vec2 cell(228, 228);
-    constexpr float kPitch = 240;
+    const vec2 kPitch(240);
     for (int i = 0; i < 3; ++i) {
         GameObject* page = Rect(s, pt, tabNames[i], vec2(0.5f, 1), vec2(0, -170), vec2(1040, 1000));
         w->m_tabPages.emplace_back(page);
@@ -200,14 +200,17 @@ WndShopMenu* BuildShop(Scene& s, Transform* canvas) {
 }
 
 WndShopNewSkins* BuildShopNewSkins(Scene& s, Transform* canvas) {
-    GameObject* root = Overlay(s, canvas, "ShopNewSkins", vec4(0.1f, 0.06f, 0.25f, 0.25f));
+    GameObject* root = Overlay(s, canvas, "ShopNewSkins", colors::kWhite);
+    root->GetComponent<engine::Image>()->sprite(
+        GradientSprite("shop", vec4(0.42f, 0.25f, 0.78f, 1), vec4(0.16f, 0.08f, 0.36f, 1)));
     auto* w = root->AddComponent<WndShopNewSkins>();
     Transform* rt = &root->transform();
-    GameObject* card = Card(s, rt, "NEW SKINS", vec2(1000, 1080), vec2(0, -260), colors::kTeal);
+    GameObject* card = Card(s, rt, "NEW SKINS", vec2(1000, 1200), vec2(0, -40), colors::kTeal);
     CloseOn(s, &card->transform(), vec2(1, 1), vec2(24, 34), w);
-    GameObject* grid = Rect(s, &card->transform(), "Skins", vec2(0.5f, 1), vec2(0, -180), vec2(960, 880));
+    GameObject* grid = Rect(s, &card->transform(), "Skins", vec2(0.5f, 1), vec2(0, -190), vec2(960, 960));
     constexpr int kFree[] = {0, 0, 0, 0, 0, 0};
-    w->m_bntSkins = Grid(s, &grid->transform(), "NewSkins", kFree, 3, vec2(290, 400), 305, Handler::NewSkin);
+    w->m_bntSkins =
+        Grid(s, &grid->transform(), "NewSkins", kFree, 3, vec2(290, 440), vec2(310, 470), Handler::NewSkin);
     return w;
 }
 
@@ -229,10 +232,10 @@ WndAdditionalItemOffer* BuildItemOffer(Scene& s, Transform* canvas) {
     GameObject* glow = Rect(s, ct, "Glow", vec2(0.5f, 1), vec2(0, -170), vec2(760, 760));
     AddImage(*glow, "glow", vec4(1, 0.85f, 0.4f, 0.8f))->raycastTarget(false);
     GameObject* preview = Rect(s, ct, "Preview", vec2(0.5f, 1), vec2(0, -210), vec2(640, 640));
-    // The item offer's units: 300 fill the preview's height (the setter's offsets and scale are
+    // The item offer's units: 230 fill the preview's height (the setter's offsets and scale are
     // in these units).
     GameObject* holder = nullptr;
-    GameObject* itemRoot = PreviewHolder(s, "Preview.ItemOffer", *preview, 300, 1, holder);
+    GameObject* itemRoot = PreviewHolder(s, "Preview.ItemOffer", *preview, 230, 1, holder);
     // The processor's rotation offset turns this parent, the item turns inside it.
     GameObject* turned = s.CreateGameObject("Turned", &holder->transform());
     itemRoot->transform().SetParent(&turned->transform(), false);
