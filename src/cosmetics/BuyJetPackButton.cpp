@@ -62,6 +62,15 @@ void BuyJetPackButton::SetLayer(engine::GameObject& go, int layer) {
         SetLayer(go.transform().GetChild(i)->gameObject(), layer);
 }
 
+void BuyJetPackButton::NoShadows(engine::GameObject& go) {
+    // A model in the interface stands on nothing: no shadow to cast or to catch (and no shadow
+    // pass to pay for a dozen previews).
+    for (engine::MeshRenderer* r : go.GetComponentsInChildren<engine::MeshRenderer>(true)) {
+        r->castShadows(false);
+        r->receiveShadows(false);
+    }
+}
+
 void BuyJetPackButton::SetJetpackData(int jetpackNum, int price, std::shared_ptr<engine::Mesh> jetpackMesh,
                                       bool isOpened, bool isSelected) {
     m_itemNum = jetpackNum;
@@ -86,6 +95,7 @@ void BuyJetPackButton::Clone(const engine::Template* itemPrefab, const glm::vec3
     t.localScale(glm::vec3(scale));
     t.localRotation(engine::Transform::Euler(euler));
     if (uiLayer) SetLayer(*clone, kUiLayer);
+    NoShadows(*clone);
     m_item = clone;
 }
 
@@ -104,7 +114,9 @@ void BuyJetPackButton::SetBikeData(int jetpackNum, int price, const engine::Temp
     m_price = price;
     m_isButtonSelected = isSelected;
     m_isOpened = isOpened;
-    Clone(itemPrefab, glm::vec3(0, -60, 0), 110, glm::vec3(20, 220, 0), false);
+    // On the interface's layer like the characters, so a camera that draws only the previews
+    // shows it.
+    Clone(itemPrefab, glm::vec3(0, -60, 0), 110, glm::vec3(20, 220, 0), true);
 }
 
 void BuyJetPackButton::UpdateButton() {

@@ -60,6 +60,7 @@ public:
     // Draws the eye to the shop's free-diamonds button.
     void Effect();
     static void SetLayer(engine::GameObject& go, int layer);
+    static void NoShadows(engine::GameObject& go);
 
 protected:
     void OnEnable() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "cosmetics/BuyJetPackButton.h"
 #include "cosmetics/SkinsMenu.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -85,6 +86,7 @@ void WndAdditionalItemOffer::ProcessOffer() {
         t.localPosition(glm::vec3(0, -100, 0) + p->Offset());
         t.localScale(glm::vec3(85));
         t.localRotation(engine::Transform::Euler(glm::vec3(0, 180, 0)));
+        BuyJetPackButton::NoShadows(*clone);
         m_item = clone;
     }
     if (m_bntUnlock) m_bntUnlock->SetActive(prefab != nullptr);

@@ -9,6 +9,7 @@
 #include "fx/EffectProc.h"
 #include "fx/FxScale.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
@@ -68,6 +69,12 @@ int WndShopMenu::FreeDiamonds() {
 
 void WndShopMenu::onShowWnd() {
     if (CameraController::Instance) CameraController::Instance->SetCamOrtographic();
+    // The shop covers the whole screen: the camera draws only the previews meanwhile.
+    if (engine::Camera* cam =
+            CameraController::Instance ? CameraController::Instance->m_camera.get() : nullptr) {
+        if (!_worldMask) _worldMask = cam->cullingMask();
+        cam->cullingMask(1u << BuyJetPackButton::kUiLayer);
+    }
     if (MapController::Instance) MapController::Instance->DisableMap();
     RefreshWnd();
     engine::Button* tabs[] = {m_btnTab1.get(), m_btnTab2.get(), m_btnTab3.get()};
@@ -88,6 +95,10 @@ void WndShopMenu::onShowWnd() {
 
 void WndShopMenu::onHideWnd() {
     if (CameraController::Instance) CameraController::Instance->SetCamPerspective();
+    if (engine::Camera* cam =
+            CameraController::Instance ? CameraController::Instance->m_camera.get() : nullptr)
+        if (_worldMask) cam->cullingMask(*_worldMask);
+    _worldMask.reset();
     if (MapController::Instance) MapController::Instance->ResetMap();
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,4 +63,5 @@ public:
 
 private:
     int _tab = 0;
+    std::optional<std::uint32_t> _worldMask;  // the camera's culling mask before the shop covered the world
 };

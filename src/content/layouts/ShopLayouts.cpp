@@ -109,6 +109,8 @@ BuyJetPackButton* ItemButton(Scene& s, Transform* parent, const std::string& nam
             item->transform().localPosition(vec3(0, -5, 0));
             item->transform().localScale(vec3(280));
             item->transform().localRotation(engine::Transform::Euler(vec3(0, 200, 0)));
+            BuyJetPackButton::SetLayer(*item, BuyJetPackButton::kUiLayer);
+            BuyJetPackButton::NoShadows(*item);
             b->m_item = item;
             b->m_button->onClick.AddListener([b] { b->OnClickBuyJetPack(); });
             break;
