@@ -207,13 +207,13 @@ void CharacterAnimator(engine::Animator& anim, GameObject& character) {
 
 void BikeAnimator(engine::Animator& anim) {
     using Clip = engine::AnimationClip;
-    auto spin = [](const char* bone, float z) {
+    auto spin = [](const char* bone, vec3 at) {
         Clip::Track t;
         t.bone = bone;
         for (int i = 0; i <= 3; ++i) {
             Clip::Key k;
             k.time = i * 0.15f;
-            k.position = vec3(0, kWheelRadius, z);
+            k.position = at;
             k.rotation = glm::angleAxis(glm::radians(120.0f * i), vec3(1, 0, 0));
             t.keys.push_back(k);
         }
@@ -224,8 +224,9 @@ void BikeAnimator(engine::Animator& anim) {
     Clip ride;
     ride.name = "Ride";
     ride.length = 0.45f;
-    ride.tracks.push_back(spin("RearWheel", -kWheelBase));
-    ride.tracks.push_back(spin("FrontWheel", kWheelBase));
+    ride.tracks.push_back(spin("RearWheel", vec3(0, kWheelRadius, -kWheelBase)));
+    ride.tracks.push_back(spin("FrontWheel", vec3(0, kWheelRadius, kWheelBase)));
+    ride.tracks.push_back(spin("Pedals", rig::kPedalsAt));  // the cranks turn with the wheels
     anim.AddState("Idle", idle, true);
     anim.AddState("Ride", ride, true);
     anim.SetDefaultState("Idle");

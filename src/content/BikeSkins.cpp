@@ -65,7 +65,6 @@ const BikeRow kBikes[kBikeCount] = {
 std::array<MeshPtr, kBikeBoneCount> MakeBike(int n) {
     const BikeRow& r = kBikes[n];
     ModelBuilder body, steer, pedals;
-    const vec3 st = kSteeringAt;
     auto seat = [&](vec3 at, vec3 size, const vec4& col) {
         body.Add(*MeshBuilder::RoundedBox(size, 0.03f, 1), at, vec3(0), vec3(1), col);
     };

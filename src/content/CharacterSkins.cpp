@@ -347,7 +347,7 @@ MeshPtr HeadPiece(const CharacterRow& r) {
             face(r.skin, false);
             for (float y : {-0.07f, 0.0f, 0.07f})
                 p.Add(*MeshBuilder::Torus(0.13f - std::abs(y) * 0.3f, 0.018f, 10, 4), 0,
-                      centre + vec3(0, y, 0), vec3(8 * y * 10, 0, 0), vec3(1), r.accent);
+                      centre + vec3(0, y, 0), vec3(y * 80, 0, 0), vec3(1), r.accent);
             p.Add(*MeshBuilder::Box({0.14f, 0.025f, 0.02f}), 0, centre + vec3(0, 0.03f, 0.125f), vec3(0),
                   vec3(1), c::kDark);
             break;
@@ -394,7 +394,7 @@ MeshPtr HeadPiece(const CharacterRow& r) {
             break;
         case Head::Knight:
             p.Add(*MeshBuilder::Cylinder(0.155f, 0.32f, 10), 0, centre + vec3(0, 0.02f, 0), vec3(0), vec3(1),
-                  r.skin.a > 0 ? kSteel : kSteel);
+                  kSteel);
             p.Add(*MeshBuilder::Box({0.22f, 0.025f, 0.02f}), 0, centre + vec3(0, 0.03f, 0.155f), vec3(0),
                   vec3(1), c::kDark);
             p.Add(*MeshBuilder::Box({0.025f, 0.14f, 0.02f}), 0, centre + vec3(0, -0.04f, 0.155f), vec3(0),

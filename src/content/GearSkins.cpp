@@ -248,8 +248,7 @@ float TriangleDistance(vec2 p, vec2 a, vec2 b, vec2 c) {
 }
 
 struct Flat2D {
-    std::vector<std::array<vec2, 3>> triangles;
-    vec2 low{1e9f}, high{-1e9f};
+    std::vector<std::array<vec2, 3>> triangles;  // in sprite pixels
 };
 
 // The hat seen from the front and a little above, drawn as flat shapes: one layer per colour
@@ -293,7 +292,7 @@ std::unique_ptr<engine::Sprite> MakeHatIcon(int hat) {
         for (auto& existing : groups)
             if (glm::all(glm::lessThan(glm::abs(existing.color - color), vec4(0.02f)))) g = &existing;
         if (!g) {
-            groups.push_back({color});
+            groups.push_back(Group{color, 0, 0, {}});
             g = &groups.back();
         }
         const std::array<vec2, 3> tri{toSprite(a), toSprite(b), toSprite(cc)};

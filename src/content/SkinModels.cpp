@@ -35,14 +35,13 @@ vec3 BikeBonePosition(int bone) {
     }
 }
 
-void ShowPieces(engine::Scene& s, GameObject& root, int bone, const vec3& at, const glm::quat& rotation,
+void ShowPieces(engine::Scene& s, GameObject& root, const vec3& at, const glm::quat& rotation,
                 const MeshPtr& mesh, const std::string& name) {
     if (!mesh) return;
     GameObject* node = s.CreateGameObject(name, &root.transform());
     node->transform().localPosition(at);
     node->transform().localRotation(rotation);
     looks::Show(*node, mesh);
-    (void)bone;
 }
 
 }  // namespace
@@ -52,7 +51,7 @@ GameObject* BuildCharacterModel(engine::Scene& s, int skin) {
     const auto& pieces = CharacterPieces(skin);
     for (int b = 0; b < rig::kCharBoneCount; ++b) {
         const rig::BonePlace place = rig::PlaceOf(b);
-        ShowPieces(s, *root, b, place.position, place.rotation, pieces[static_cast<std::size_t>(b)],
+        ShowPieces(s, *root, place.position, place.rotation, pieces[static_cast<std::size_t>(b)],
                    "Bone" + std::to_string(b));
     }
     return root;
@@ -63,10 +62,10 @@ GameObject* BuildBikeModel(engine::Scene& s, int skin) {
     for (int b = 0; b < rig::kBikeBoneCount; ++b) {
         const vec3 at = BikeBonePosition(b);
         const glm::quat none(1, 0, 0, 0);
-        ShowPieces(s, *root, b, at, none, BikePieces(skin)[static_cast<std::size_t>(b)],
+        ShowPieces(s, *root, at, none, BikePieces(skin)[static_cast<std::size_t>(b)],
                    "Skin" + std::to_string(b));
         for (int part = 0; part < 3; ++part)
-            ShowPieces(s, *root, b, at, none, PartPieces(part, 0)[static_cast<std::size_t>(b)],
+            ShowPieces(s, *root, at, none, PartPieces(part, 0)[static_cast<std::size_t>(b)],
                        "Part" + std::to_string(part) + "." + std::to_string(b));
     }
     return root;

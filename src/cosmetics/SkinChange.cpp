@@ -105,7 +105,8 @@ void SkinChange::OnDestroy() {
 }
 
 void SkinChange::LateUpdate() {
-    if (engine::Trace::enabled() && s_traced != _look) TraceLook();
+    // Only the newest avatar speaks: the one of the last run may live to the end of this frame.
+    if (Instance == this && engine::Trace::enabled() && s_traced != _look) TraceLook();
 }
 
 void SkinChange::TraceLook() {
@@ -298,7 +299,7 @@ engine::Routine SkinChange::StartHatDetach(bool useRandom, float delay) {
     if (Stats::HatSkin() == 0) co_return;  // the first regular hat never flies off
     co_await engine::WaitForSeconds(delay);
     const float r = engine::Random::value();
-    if ((useRandom && r < 0.5f) || m_flyHatRigidbody) co_return;
+    if ((useRandom && r < 0.5f) || m_flyHatRigidbody || _hatFlown) co_return;
     engine::GameObject* hat = m_flyHat.get();
     if (!hat) co_return;
     LevelController* level = LevelController::Instance;
@@ -310,6 +311,7 @@ engine::Routine SkinChange::StartHatDetach(bool useRandom, float delay) {
     rb->mass(10);
     rb->drag(0.15f);
     m_flyHatRigidbody = rb;
+    _hatFlown = true;
     rb->velocity(Data::s_velocity + 5.0f * transform().forward() + 5.0f * transform().up());
     if (engine::Trace::enabled()) engine::Trace::Write("hat", engine::Trace::Fields{{"event", "fly"}});
     co_await engine::WaitForSeconds(0.06f);

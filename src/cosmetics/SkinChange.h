@@ -87,7 +87,7 @@ public:
         bool operator==(const Look&) const = default;
     };
     const Look& look() const { return _look; }
-    bool hatHasFlown() const { return static_cast<bool>(m_flyHatRigidbody); }
+    bool hatHasFlown() const { return _hatFlown; }
 
     std::vector<engine::Ref<EffectProc>> _wheelsFx;
     engine::Ref<EffectProc> _rudderFx;
@@ -104,6 +104,9 @@ private:
     void TraceLook();
 
     Look _look;
+    // Once a hat has flown this run no other does, even when the flown one is gone (its body's
+    // reference then reads empty).
+    bool _hatFlown = false;
     // The look last written to the trace, by any avatar: a new avatar dressed the same writes none.
     static inline std::optional<Look> s_traced;
 };

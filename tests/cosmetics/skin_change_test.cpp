@@ -6,9 +6,12 @@
 #include "content/Skins.h"
 #include "cosmetics/HatMenu.h"
 #include "cosmetics/SkinChange.h"
+#include "cosmetics/SkinSwitchTemp.h"
 #include "fx/EffectProc.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Template.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Sprite.h"
@@ -308,6 +311,62 @@ TEST_F(Dressing, AHatGoneWithItsLevelDuringTheFlightIsLeftAlone) {
     Frames(10);  // no crash, and the hair shows all the same
     EXPECT_TRUE(Skins().m_flyHair->enabled());
     EXPECT_FALSE(Skins().m_flyHat);
+    // A new hat granted in the air is worn, and stays on for the rest of the run.
+    HatMenu::Instance->UnlockNewHat();
+    Frame();
+    ASSERT_TRUE(Skins().m_flyHat);
+    Skins().HatDetach(false, 0);
+    Frames(10);
+    EXPECT_EQ(Skins().m_flyHat->transform().parent(), &Skins().m_flyHatRoot->transform());
+}
+
+TEST_F(Dressing, TheTestSwitcherWalksThroughEveryCharacterAndWraps) {
+    Start();
+    SkinSwitchTemp switcher;
+    const std::pair<int, int> steps[] = {{0, 1}, {17, 18}, {18, 0}, {-7, 0}, {40, 0}};
+    for (auto [stored, next] : steps) {
+        Stats::CharSkin(stored);
+        switcher.SwitchSkin();
+        EXPECT_EQ(Stats::CharSkin(), next) << "from " << stored;
+        EXPECT_EQ(Skins().look().charSkin, next);
+    }
+}
+
+// Every template of the catalogue builds a model the shop and the offers can show.
+TEST_F(Dressing, EveryCatalogueTemplateBuildsAVisibleModel) {
+    Start();
+    const AssetsContainer& a = *AssetsContainer::Instance;
+    EXPECT_EQ(a.m_jetpackPrefabs.size(), static_cast<std::size_t>(skins::kJetpackCount));
+    EXPECT_EQ(a.m_jetpackSkins.size(), a.m_jetpackPrefabs.size());
+    EXPECT_EQ(a.m_charSkins.size(), static_cast<std::size_t>(skins::kShopCharacterCount));
+    EXPECT_EQ(a.NewSkinsPrefabs().size(), static_cast<std::size_t>(skins::kNewCharacterCount));
+    EXPECT_EQ(a.m_bikeSkins.size(), static_cast<std::size_t>(skins::kBikeCount));
+    EXPECT_EQ(a.m_hatSkins.size(), static_cast<std::size_t>(skins::kHatCount));
+    EXPECT_EQ(a.m_hatSkinsVip.size(), static_cast<std::size_t>(skins::kVipHatCount));
+    std::vector<const engine::Template*> all(a.m_jetpackPrefabs.begin(), a.m_jetpackPrefabs.end());
+    all.insert(all.end(), a.m_charSkins.begin(), a.m_charSkins.end());
+    all.insert(all.end(), a.NewSkinsPrefabs().begin(), a.NewSkinsPrefabs().end());
+    all.insert(all.end(), a.m_bikeSkins.begin(), a.m_bikeSkins.end());
+    for (const auto& h : a.m_hatSkins) all.push_back(h.hatPrefab);
+    for (const auto& h : a.m_hatSkinsVip) all.push_back(h.hatPrefab);
+    for (const engine::Template* t : all) {
+        ASSERT_NE(t, nullptr);
+        engine::GameObject* model = scene->Instantiate(*t, nullptr);
+        int triangles = 0;
+        for (auto* r : model->GetComponentsInChildren<engine::MeshRenderer>())
+            if (r->mesh()) triangles += r->mesh()->triangleCount();
+        EXPECT_GT(triangles, 20) << t->name;
+        scene->Destroy(model);
+    }
+    for (std::size_t n = 0; n < a.m_jetpackPrefabs.size(); ++n) {
+        engine::GameObject* pack = scene->Instantiate(*a.m_jetpackPrefabs[n], nullptr);
+        auto* fx = pack->GetComponent<JetapackFxController>();
+        ASSERT_NE(fx, nullptr);
+        EXPECT_TRUE(fx->m_throttleFx && fx->m_ignitionFx);
+        EXPECT_FALSE(fx->m_throttleFx->activeSelf());  // the flames wait for the thrust
+        scene->Destroy(pack);
+    }
+    Frame();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The catalogue drawn on the real avatar through a hidden window's OpenGL context: two
-// jetpacks, two characters or two bikes never draw the same picture, and they differ in
-// outline, not only in colour.
+// jetpacks, characters, hats or bikes never draw the same picture, and they differ in outline,
+// not only in colour.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +8,7 @@
 
 #include "content/Kit.h"
 #include "content/Skins.h"
+#include "cosmetics/HatMenu.h"
 #include "cosmetics/SkinChange.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
@@ -128,6 +129,7 @@ struct Category {
 const Category kCategories[] = {
     {"jetpack", skins::kJetpackCount, [](int n) { SkinChange::Instance->SetJetPack(n); }, kit::kLayerGear, {-1.6f, 2.0f, -2.2f}, {0, 1.45f, -0.3f}},
     {"character", skins::kCharacterCount, [](int n) { SkinChange::Instance->SetCharSkin(n); }, kit::kLayerAvatar, {1.9f, 1.8f, 3.0f}, {0, 1.1f, 0}},
+    {"hat", skins::kHatCount + skins::kVipHatCount, [](int n) { Stats::HatSkinsOpened(skins::kHatCount); HatMenu::Instance->SetHat(n < skins::kHatCount ? n : skins::kHatCount - 1 - n); }, kit::kLayerAvatar, {0.9f, 2.2f, 1.3f}, {0, 1.8f, 0}},
     {"bike", skins::kBikeCount, [](int n) { SkinChange::Instance->SetBikeSkin(n); }, kit::kLayerBike, {1.6f, 1.6f, 2.4f}, {0, 0.75f, 0.2f}},
 };
 // clang-format on

@@ -1,7 +1,9 @@
 #include <string>
 
+#include "content/Skins.h"
 #include "content/layouts/Layouts.h"
 #include "content/layouts/UiKit.h"
+#include "cosmetics/SkinSwitchTemp.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
@@ -104,6 +106,12 @@ CanvasController* BuildDevOverlay(Scene& s, Transform* canvas) {
     button("JumpMinus", "J-", 320, 110, &CanvasController::JumpMinus);
     button("ForwardPlus", "F+", 160, 10, &CanvasController::ForwardPlus);
     button("ForwardMinus", "F-", 320, 10, &CanvasController::ForwardMinus);
+    // The character skins one after another.
+    auto* skins = MakeButton(s, rt, "SkinSwitch", vec2(0, 0), vec2(0, 10), vec2(150, 90), colors::kGrey,
+                             "SKIN", 34, nullptr);
+    auto* switcher = skins->gameObject().AddComponent<SkinSwitchTemp>();
+    switcher->m_skinsAmount = content::skins::kCharacterCount;
+    skins->onClick.AddListener([switcher] { switcher->SwitchSkin(); });
     return cc;
 }
 

@@ -181,7 +181,9 @@ Transform* Animator::FindBone(const std::string& name) {
 // Depth-first below the animator's object; an active match wins over an inactive one.
 GameObject* Animator::SearchBone(std::string_view name) const {
     GameObject* inactive = nullptr;
-    std::vector<Transform*> stack;
+    // Reused: a bone that stays hidden is looked for every frame, and that must not allocate.
+    static std::vector<Transform*> stack;
+    stack.clear();
     for (int i = transform().childCount() - 1; i >= 0; --i) stack.push_back(transform().GetChild(i));
     while (!stack.empty()) {
         Transform* t = stack.back();

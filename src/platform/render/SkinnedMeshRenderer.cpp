@@ -22,7 +22,7 @@ bool SkinnedMeshRenderer::PieceMatrix(std::size_t i, glm::mat4& out) const {
     const int b = pieces_[i].bone;
     if (b < 0 || b >= static_cast<int>(bones_.size())) return false;
     GameObject* bone = bones_[static_cast<std::size_t>(b)].get();
-    if (!bone) return false;
+    if (!bone || !bone->activeInHierarchy()) return false;  // a bone switched off hides its pieces
     out = bone->transform().localToWorldMatrix();
     return true;
 }

@@ -15,7 +15,7 @@ class GameObject;
 // A mesh made of rigid pieces, each drawn at the pose of one bone of a skeleton that lives
 // elsewhere in the scene (every vertex belongs to one bone). Switching the renderer's object
 // on or off shows or hides all its pieces, wherever their bones are; moving a bone moves its
-// pieces. Several renderers may share one skeleton.
+// pieces, switching a bone off hides them. Several renderers may share one skeleton.
 class SkinnedMeshRenderer : public Component {
 public:
     struct Piece {
@@ -38,7 +38,7 @@ public:
     bool receiveShadows() const { return receiveShadows_; }
     void receiveShadows(bool v) { receiveShadows_ = v; }
 
-    // The world matrix of piece i (its bone's), or false when the bone is gone.
+    // The world matrix of piece i (its bone's), or false when the bone is gone or switched off.
     bool PieceMatrix(std::size_t i, glm::mat4& out) const;
     // The world bounds of piece i's mesh (an axis-aligned box around them).
     Bounds PieceBounds(std::size_t i) const;

@@ -9,6 +9,7 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/TextMesh.h"
 #include "platform/render/WorldBend.h"
 
@@ -270,4 +271,53 @@ TEST(QualitySettingsTest, LevelsApplyPresetsAndClampAtTheEnds) {
     QualitySettings::DecreaseLevel();
     EXPECT_EQ(QualitySettings::GetQualityLevel(), static_cast<int>(names.size()) - 2);
     QualitySettings::Reset();
+}
+
+// A skinned renderer draws each piece at its bone's pose wherever the bone lives; a bone
+// switched off hides its pieces, the renderer's own object switched off hides them all.
+TEST_F(RenderQueueTest, SkinPiecesAreDrawnAtTheirBonesAndHideWithThem) {
+    MakeCamera();
+    auto* skeleton = scene.CreateGameObject("Skeleton");
+    skeleton->transform().position({0, 0, 10});
+    auto* hips = scene.CreateGameObject("Hips", &skeleton->transform());
+    auto* arm = scene.CreateGameObject("Arm", &hips->transform());
+    arm->transform().localPosition({1, 2, 0});
+    arm->transform().localRotation(Transform::Euler({0, 0, 40}));
+    auto sphere = MeshBuilder::Sphere(0.3f, 8, 4);
+    auto* skin = scene.CreateGameObject("Skin");
+    auto* r = skin->AddComponent<SkinnedMeshRenderer>();
+    r->bones() = {hips, arm};
+    r->pieces() = {{0, box}, {1, sphere}, {1, box}};
+    r->sharedMaterial(Material::Create(ShaderKind::Lit, {0, 1, 0, 1}));
+    auto drawnAt = [&](const Mesh* mesh, const GameObject* bone) {
+        int n = 0;
+        for (const auto& it : View().opaque)
+            n += it.mesh == mesh && it.model == bone->transform().localToWorldMatrix();
+        return n;
+    };
+
+    Renderer::Render(scene, 320, 240);
+    EXPECT_EQ(View().opaque.size(), 3u);
+    EXPECT_EQ(drawnAt(box.get(), hips), 1);
+    EXPECT_EQ(drawnAt(sphere.get(), arm), 1);
+    EXPECT_EQ(drawnAt(box.get(), arm), 1);
+
+    skeleton->transform().position({2, 1, 12});  // the pieces follow their bones
+    Renderer::Render(scene, 320, 240);
+    EXPECT_EQ(drawnAt(sphere.get(), arm), 1);
+
+    arm->SetActive(false);
+    Renderer::Render(scene, 320, 240);
+    EXPECT_EQ(View().opaque.size(), 1u);
+    EXPECT_EQ(drawnAt(box.get(), hips), 1);
+
+    arm->SetActive(true);
+    skin->SetActive(false);
+    Renderer::Render(scene, 320, 240);
+    EXPECT_TRUE(View().opaque.empty());
+
+    skin->SetActive(true);
+    scene.DestroyImmediate(arm);  // a bone gone: its pieces are skipped, nothing dangles
+    Renderer::Render(scene, 320, 240);
+    EXPECT_EQ(View().opaque.size(), 1u);
 }
