@@ -42,8 +42,13 @@ constexpr int kColumns = 4, kRows = 3;
 constexpr float kCellPitch = 0.08f;  // m between cell centres
 constexpr float kTile = 0.071f;      // m, a cell's tile
 constexpr float kPlateThickness = 0.016f;
-constexpr float kPartSize = 0.064f;    // m, a part's height at level 1
+constexpr float kPartSize = 0.054f;    // m, a part's height at level 1
 constexpr float kEquipMargin = 0.12f;  // beyond the far edge, in plate units, where the bike zone starts
+
+vec3 CellAt(int row, int col) {
+    return vec3((static_cast<float>(col) - (kColumns - 1) * 0.5f) * kCellPitch, 0,
+                (static_cast<float>(row) - (kRows - 1) * 0.5f) * kCellPitch);
+}
 
 // One level model of a part: its shape by kind, its paint by level, a little larger per level.
 std::shared_ptr<engine::Mesh> PartShape(int kind) {
@@ -84,10 +89,11 @@ GameObject* BuildPart(engine::Scene& s, int kind, int maxLevel) {
         GameObject* model = kit::Node(s, "Level" + std::to_string(level + 1), &container->transform());
         model->transform().localScale(vec3(1 + 0.06f * static_cast<float>(level)));
         looks::Show(*model, PartShape(kind), Davizuz::Merge::PartPalette::Paint(level));
+        model->GetComponent<engine::MeshRenderer>()->castShadows(false);
     }
     GameObject* label = kit::Node(s, "LevelText", &part->transform(), vec3(0, kPartSize * 1.35f, 0));
     auto* text = label->AddComponent<engine::TextMesh>("1");
-    text->characterSize(kPartSize * 0.7f);
+    text->characterSize(kPartSize * 0.65f);
     text->anchor(engine::TextAnchor::MiddleCenter);
     text->billboard(true);
     text->color(vec4(1));
@@ -124,24 +130,38 @@ Davizuz::Merge::InventoryController* BuildWorkshop(engine::Scene& s, CameraContr
     const float width = kColumns * kCellPitch + 0.02f, depth = kRows * kCellPitch + 0.02f;
     GameObject* plate = kit::Node(s, "Plate", &holder->transform(), vec3(0, -kPlateThickness * 0.5f, 0));
     plate->transform().localScale(vec3(width, kPlateThickness, depth));
-    looks::Show(*plate, looks::Cached("workshop.plate", [] { return engine::MeshBuilder::Box(vec3(1)); }),
-                vec4(0.23f, 0.2f, 0.36f, 1));
-    auto tile = looks::Cached("workshop.tile", [] {
+    // The plate and its tiles are one mesh on the board (drawn once, casting no shadow: the board
+    // floats in front of the camera), on an object of its own so the plate keeps its unit box.
+    GameObject* look = kit::Node(s, "Look", &holder->transform());
+    looks::Show(*look, looks::Cached("workshop.board", [width, depth] {
+        engine::ModelBuilder m;
+        m.Add(*engine::MeshBuilder::Box(vec3(width, kPlateThickness, depth)),
+              vec3(0, -kPlateThickness * 0.5f, 0), vec3(0), vec3(1), vec4(0.23f, 0.2f, 0.36f, 1));
+        auto tile = engine::MeshBuilder::RoundedBox(vec3(kTile, 0.006f, kTile), 0.01f, 2);
+        for (int row = 0; row < kRows; ++row)
+            for (int col = 0; col < kColumns; ++col)
+                m.Add(*tile, CellAt(row, col) + vec3(0, -0.002f, 0), vec3(0), vec3(1),
+                      vec4(0.42f, 0.38f, 0.6f, 1));
+        return m.Build(engine::Shading::Smooth);
+    }));
+    look->GetComponent<engine::MeshRenderer>()->castShadows(false);
+    auto glowTile = looks::Cached("workshop.tile", [] {
         return engine::MeshBuilder::RoundedBox(vec3(kTile, 0.006f, kTile), 0.01f, 2);
     });
     // Row 0 is the near row; cells count left to right, near to far.
     for (int row = 0; row < kRows; ++row)
         for (int col = 0; col < kColumns; ++col) {
             const int i = row * kColumns + col;
-            const vec3 at((static_cast<float>(col) - (kColumns - 1) * 0.5f) * kCellPitch, 0,
-                          (static_cast<float>(row) - (kRows - 1) * 0.5f) * kCellPitch);
-            GameObject* cell = kit::Node(s, "Cell" + std::to_string(i), &holder->transform(), at);
-            GameObject* look = kit::Node(s, "Tile", &cell->transform(), vec3(0, -0.002f, 0));
-            looks::Show(*look, tile, vec4(0.42f, 0.38f, 0.6f, 1));
+            GameObject* cell =
+                kit::Node(s, "Cell" + std::to_string(i), &holder->transform(), CellAt(row, col));
+            GameObject* glow = kit::Node(s, "Glow", &cell->transform(), vec3(0, -0.0015f, 0));
+            looks::Show(*glow, glowTile, vec4(1.0f, 0.86f, 0.35f, 1));
+            glow->GetComponent<engine::MeshRenderer>()->castShadows(false);
+            glow->SetActive(false);
             auto* box = cell->AddComponent<engine::BoxCollider>();
             box->size(vec3(kTile, 0.01f, kTile));
             cell->layer(kit::kLayerBoard);
-            cell->AddComponent<Davizuz::Merge::InventorySlot>();
+            cell->AddComponent<Davizuz::Merge::InventorySlot>()->m_highlight = glow;
         }
     GameObject* parts = kit::Node(s, "Parts", &holder->transform());
 

@@ -81,9 +81,25 @@ void InventoryController::Update() {
     UpdateItem();
 }
 
+void InventoryController::SetHover(InventorySlot* slot) {
+    InventorySlot* old = _hoverSlot.get();
+    if (old == slot) return;
+    if (old) old->Highlight(false);
+    if (slot) slot->Highlight(true);
+    _hoverSlot = slot;
+}
+
 void InventoryController::UpdateItem() {
     InventoryItem* item = _item.get();
-    if (!item) return;
+    if (!item) {
+        SetHover(nullptr);
+        return;
+    }
+    // The cell the part would land on lights up.
+    engine::RaycastHit hit;
+    InventorySlot* under = nullptr;
+    if (!InEquipZone(_targetPosition) && Raycast(hit)) TryGetInventorySlot(hit, under);
+    SetHover(under);
     const float t = _smoothTransitionValue;
     engine::Transform& tr = item->transform();
     if (t < 1) {
@@ -304,6 +320,7 @@ void InventoryController::Show(float h, bool now) {
 
 void InventoryController::Hide(float h, bool now) {
     _shown = false;
+    SetHover(nullptr);
     // A part in the air goes back to its cell; the board did not change.
     if (InventoryItem* item = _item.get()) {
         _item = nullptr;

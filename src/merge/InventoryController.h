@@ -106,6 +106,8 @@ private:
     engine::Plane _dragPlane;
     engine::Ref<InventoryItem> _item;
     engine::Ref<InventorySlot> _prevSlot;
+    engine::Ref<InventorySlot> _hoverSlot;  // lit under the dragged part
+    void SetHover(InventorySlot* slot);
     glm::vec3 _targetPosition{0};
     float _smoothTransitionValue = 0;
     engine::Ref<SkinChange> _skinChange;

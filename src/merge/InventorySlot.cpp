@@ -14,6 +14,10 @@ void InventorySlot::SetItem(InventoryItem* item) {
     if (item) item->MoveTo(transform(), kSlideTime);
 }
 
+void InventorySlot::Highlight(bool on) {
+    if (engine::GameObject* go = m_highlight.get(); go && go->activeSelf() != on) go->SetActive(on);
+}
+
 void InventorySlot::OnEnable() {
     if (_item) return;
     for (InventoryItem* i : gameObject().GetComponentsInChildren<InventoryItem>())

@@ -100,6 +100,14 @@ TEST_F(MergeE2E, TheBotUsesTheWorkshopOverAHundredRuns) {
     for (const auto& m : Lines("merge")) ++ops[m["op"].get<std::string>()];
     for (const char* op : {"free", "buy", "move", "merge", "swap", "fit"}) EXPECT_GT(ops[op], 0) << op;
     EXPECT_EQ(ops["free"], 1);
+    // Each change sounds as it should: a part added, laid down, merged, fitted, and every pick-up.
+    std::map<std::string, int> sounds;
+    for (const auto& m : Lines("sound")) ++sounds[m["name"].get<std::string>()];
+    EXPECT_EQ(sounds["desk_add_item"], ops["free"] + ops["buy"]);
+    EXPECT_EQ(sounds["desk_drop_item"], ops["move"] + ops["swap"]);
+    EXPECT_EQ(sounds["desk_merge_item"], ops["merge"]);
+    EXPECT_EQ(sounds["desk_confirm_bicycle"], ops["fit"]);
+    EXPECT_GE(sounds["desk_get_item"], ops["move"] + ops["swap"] + ops["merge"] + ops["fit"]);
     // Better parts went onto the bike and stay there for later runs.
     const std::string fitted = Stored("inv_cur");
     EXPECT_NE(fitted, "0:0|1:0|2:0");

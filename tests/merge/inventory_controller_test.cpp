@@ -166,3 +166,32 @@ TEST_F(BoardDrag, TheSameSeedFillsTheSameCells) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(BoardDrag, TheCellUnderTheDraggedPartLightsUp) {
+    StartGame(BoardOf({"2:1"}).c_str());
+    Open();
+    auto lit = [this] {
+        std::vector<int> on;
+        for (int i = 0; i < 12; ++i)
+            if (Board().slots()[static_cast<std::size_t>(i)]->m_highlight->activeSelf()) on.push_back(i);
+        return on;
+    };
+    engine::Input::PushPointer(true, CellPoint(0));
+    Frame();
+    for (int i = 0; i < 6; ++i) {
+        engine::Input::PushPointer(true, CellPoint(6));
+        Frame();
+    }
+    EXPECT_EQ(lit(), std::vector<int>{6});
+    engine::Input::PushPointer(true, BikePoint());
+    Frames(3);
+    EXPECT_TRUE(lit().empty()) << "over the bike no cell is lit";
+    engine::Input::PushPointer(true, CellPoint(6));
+    Frames(3);
+    engine::Input::PushPointer(false, CellPoint(6));
+    Frames(2);
+    EXPECT_TRUE(lit().empty());
+    EXPECT_EQ(Cell(6), "2:1");
+}
+}  // namespace

@@ -265,7 +265,6 @@ WndMainMenu* BuildMainMenu(Scene& s, Transform* canvas, wndSettings* settings) {
         merge->m_maxPriceStep = 25;
         Transform* pt = &panel->transform();
         AddImage(*Fill(s, pt, "Back"), "panel", glm::vec4(0.98f, 0.93f, 0.82f, 0.97f));
-        Label(s, pt, "Title", "GARAGE", 52, vec2(0.5f, 1), vec2(0, -14), vec2(600, 64), colors::kOrange);
 
         engine::Button* diamonds = MakeButton(s, pt, "Diamonds", vec2(0, 0), vec2(40, 34), vec2(280, 140),
                                               colors::kTeal, "", 56, [] {
