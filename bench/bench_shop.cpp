@@ -112,6 +112,13 @@ void BM_OpenShop(benchmark::State& state) {
         return;
     }
     Stats::Diamonds(400);  // some items affordable, most locked
+    // The first opening of the process also clones every preview model.
+    const auto f0 = Clock::now();
+    game.hub().OnClickOpenStore(true);
+    game.Step();
+    state.counters["first_open_ms"] = Ms(Clock::now() - f0);
+    game.hub().m_wndShop->Hide();
+    game.Step();
     double openMs = 0, plainMs = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
