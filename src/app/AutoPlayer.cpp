@@ -260,6 +260,8 @@ void AutoPlayer::Update() {
     // Looking costs a hit test of the whole UI; between presses a few looks a second do.
     nextLook_ = now + m_pressInterval * 0.5;
     if (TapButton(achievements_.NextPress(*UIProc::Instance, top == kMainMenu, menuVisits_))) return;
+    if (TapButton(shop_.NextPress(*UIProc::Instance, top == kMainMenu, menuVisits_, now)) || shop_.Waiting())
+        return;
     if (CloseWindows()) return;
     if (top == kMainMenu) OnMainMenu();
 }

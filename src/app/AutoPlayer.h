@@ -4,6 +4,7 @@
 #include "app/AchievementClaimer.h"
 #include "app/AutoHatSwitch.h"
 #include "app/MergeBot.h"
+#include "app/ShopBot.h"
 #include "platform/core/Component.h"
 
 namespace engine {
@@ -20,6 +21,8 @@ class Window;
 //     would); the avatar then plays the run itself (jump in the perfect zone, hold the finger);
 //   - when the menu shows the achievements notice, it opens the achievements and claims
 //     every ladder it can, one tap per level (AchievementClaimer);
+//   - it buys the cheapest item of the skin shop the diamonds cover and wears it, takes the
+//     free-diamonds and the item offer's videos on the test ad network (ShopBot);
 //   - on the main menu, after the upgrades, it visits the merge workshop when there is something
 //     to do there (see MergeBot);
 //   - on the game-over window it takes the coins with the plain button once that button has
@@ -64,6 +67,7 @@ private:
     int upgradesThisVisit_ = 0;
     int menuVisits_ = 0;
     AchievementClaimer achievements_;
+    ShopBot shop_;
     double lastPress_ = -1e9;
     bool releasePending_ = false;
     bool releaseSpace_ = false;  // the pending release is the Space key's

@@ -42,6 +42,12 @@ const Row kRows[] = {
     {"FLY OVER @m TO ENABLE PARACHUTE", {"ПРОЛЕТИ @ м, ЧТОБЫ ОТКРЫТЬ ПАРАШЮТ", "ПРОЛЕТИ @ м, ЩОБ ВІДКРИТИ ПАРАШУТ", "FLIEG ÜBER @ m, UM DEN FALLSCHIRM FREIZUSCHALTEN", "VOLE PLUS DE @ m POUR DÉBLOQUER LE PARACHUTE", "VUELA MÁS DE @ m PARA DESBLOQUEAR EL PARACAÍDAS", "VOE MAIS DE @ m PARA LIBERAR O PARAQUEDAS", "VOLA OLTRE @ m PER SBLOCCARE IL PARACADUTE", "PRZELEĆ PONAD @ m, ABY ODBLOKOWAĆ SPADOCHRON", "PARAŞÜTÜ AÇMAK İÇİN @ m UÇ"}},
     {"Merge bike parts to upgrade your bike", {"Объединяй детали, чтобы улучшить байк", "Об'єднуй деталі, щоб покращити байк", "Kombiniere Teile, um dein Bike zu verbessern", "Fusionne des pièces pour améliorer ta moto", "Combina piezas para mejorar tu moto", "Combine peças para melhorar sua moto", "Unisci i pezzi per migliorare la tua moto", "Łącz części, aby ulepszyć motor", "Motorunu geliştirmek için parçaları birleştir"}},
 
+    // The skin shop and the offers.
+    {"JETPACKS", {"ДЖЕТПАКИ", "ДЖЕТПАКИ", "JETPACKS", "JETPACKS", "MOCHILAS", "MOCHILAS", "JETPACK", "PLECAKI", "JETPACKLER"}},
+    {"CHARACTERS", {"ГЕРОИ", "ГЕРОЇ", "FIGUREN", "PERSOS", "PERSONAJES", "PERSONAGENS", "PERSONAGGI", "POSTACIE", "KARAKTERLER"}},
+    {"BIKES", {"БАЙКИ", "БАЙКИ", "BIKES", "MOTOS", "MOTOS", "MOTOS", "MOTO", "MOTORY", "MOTORLAR"}},
+    {"GET IT", {"ЗАБРАТЬ", "ЗАБРАТИ", "HOLEN", "PRENDRE", "OBTENER", "PEGAR", "PRENDI", "ODBIERZ", "AL"}},
+
     // The workshop.
     {"NEW PART", {"НОВАЯ ДЕТАЛЬ", "НОВА ДЕТАЛЬ", "NEUES TEIL", "NOUVELLE PIÈCE", "PIEZA NUEVA", "PEÇA NOVA", "NUOVO PEZZO", "NOWA CZĘŚĆ", "YENİ PARÇA"}},
     {"FREE PART", {"ДЕТАЛЬ ДАРОМ", "ДЕТАЛЬ ДАРМА", "GRATIS-TEIL", "PIÈCE GRATUITE", "PIEZA GRATIS", "PEÇA GRÁTIS", "PEZZO GRATIS", "DARMOWA CZĘŚĆ", "BEDAVA PARÇA"}},

@@ -676,7 +676,9 @@ void PlayerController::GetCollide(engine::GameObject* Touched, bool isEnter, eng
     if (!Touched || !Main) return;
 
     // 1. Landing on the ground: judged on the flag as the step began (see groundedBeforeStep_).
-    if (Touched->CompareTag("Ground") && isEnter && !groundedBeforeStep_ && !m_tapIsBlocked &&
+    // Not while waiting at the start: a leg of the new rider that meets the road there is no
+    // landing, and would leave the whole ride grounded.
+    if (Touched->CompareTag("Ground") && isEnter && !groundedBeforeStep_ && !m_tapIsBlocked && !m_isWaiting &&
         !Main->CompareTag("Bike")) {
         const glm::vec3 v = m_ragdollPelvis ? m_ragdollPelvis->velocity() : glm::vec3(0);
         Invoke(&PlayerController::OnGround, 0);

@@ -187,6 +187,7 @@ class LandingStab : public AvatarParts, public ::testing::WithParamInterface<Lan
 
 TEST_P(LandingStab, BrakesAndStiffensByTheImpactSpeed) {
     const LandingStabCase& c = GetParam();
+    player->m_isWaiting = false;  // in flight: a waiting rider never lands
     pelvis->velocity(c.pelvisV);
     for (auto* l : limbs) l->velocity(c.limbV);
     player->GetCollide(ground, true, &limbs[0]->gameObject(), "COLLIDER");
@@ -219,7 +220,18 @@ TEST_F(AvatarParts, GroundUnderTheBikeIsNoLandingButBringsBackItsCollider) {
     EXPECT_FALSE(player->IsJetPackDetached());
 }
 
+TEST_F(AvatarParts, GroundUnderTheWaitingRiderIsNoLanding) {
+    // A leg of a new rider meeting the road at the start left the whole next ride grounded (the
+    // jump never came and the ride crashed at the ramp).
+    player->m_isWaiting = true;
+    player->GetCollide(ground, true, &limbs[0]->gameObject(), "COLLIDER");
+    Frame();
+    EXPECT_FALSE(Data::s_isGrounded);
+    EXPECT_FALSE(player->IsJetPackDetached());
+}
+
 TEST_F(AvatarParts, GroundIsNotAcceptedWhileTapsAreBlocked) {
+    player->m_isWaiting = false;
     player->m_tapIsBlocked = true;
     player->GetCollide(ground, true, &pelvis->gameObject(), "COLLIDER");
     Frame();

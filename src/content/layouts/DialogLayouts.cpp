@@ -2,10 +2,6 @@
 
 #include "content/layouts/Layouts.h"
 #include "content/layouts/UiKit.h"
-#include "cosmetics/WndAdditionalItemOffer.h"
-#include "cosmetics/WndShopMenu.h"
-#include "cosmetics/WndShopNewSkins.h"
-#include "cosmetics/WndSkinOffer.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
@@ -258,32 +254,6 @@ wndSettings* BuildSettings(Scene& s, Transform* canvas) {
     return w;
 }
 
-namespace {
-// A window of a later screen: its card with the title and a close button.
-template <class W>
-W* TitledWindow(Scene& s, Transform* canvas, const std::string& name, const std::string& title,
-                const glm::vec4& band) {
-    GameObject* card = nullptr;
-    auto* w = Dialog<W>(s, canvas, name, title, vec2(960, 1400), card, band);
-    CloseButton(s, card, [w] { w->Hide(); });
-    return w;
-}
-}  // namespace
-
-WndShopMenu* BuildShop(Scene& s, Transform* canvas) {
-    return TitledWindow<WndShopMenu>(s, canvas, "Shop", "SHOP", colors::kPink);
-}
-
-WndShopNewSkins* BuildShopNewSkins(Scene& s, Transform* canvas) {
-    return TitledWindow<WndShopNewSkins>(s, canvas, "ShopNewSkins", "NEW SKINS", colors::kTeal);
-}
-
-WndSkinOffer* BuildSkinOffer(Scene& s, Transform* canvas) {
-    return TitledWindow<WndSkinOffer>(s, canvas, "SkinOffer", "NEW SKIN", colors::kPurple);
-}
-
-WndAdditionalItemOffer* BuildItemOffer(Scene& s, Transform* canvas) {
-    return TitledWindow<WndAdditionalItemOffer>(s, canvas, "ItemOffer", "SPECIAL OFFER", colors::kPurple);
-}
+namespace {}  // namespace
 
 }  // namespace uilayout

@@ -29,7 +29,9 @@ bool UiModelAnchor::Place() {
     t.position(at);
     const Transform* parent = t.parent();
     const float parentScale = parent ? parent->lossyScale().x : 1.0f;
-    if (parentScale > 0) t.localScale(glm::vec3(worldHeight / size / parentScale));
+    if (faceCamera) t.rotation(cam->transform().rotation());
+    const float scale = parentScale > 0 ? worldHeight / size / parentScale : 0;
+    if (scale > 0) t.localScale(faceCamera ? glm::vec3(scale, scale, scale * depthScale) : glm::vec3(scale));
     return true;
 }
 

@@ -23,6 +23,13 @@ public:
     Ref<Camera> camera;
     float distance = 0.8f;  // world units in front of the camera
     float size = 1;         // model units that fill the rectangle's height
+    // Turned as the camera is, so the model's own axes are the screen's (x right, y up, z into
+    // the screen) and a turn of a child about y reads as a turn on screen.
+    bool faceCamera = false;
+    // With faceCamera: the model's depth along the view is scaled by this, so a large model
+    // fits between the camera's near plane and a camera-mode canvas. Under an orthographic
+    // camera the picture does not change; under a perspective one it flattens a little.
+    float depthScale = 1;
 
     // Places the model now; false (and nothing moves) without a rectangle or a camera.
     bool Place();
