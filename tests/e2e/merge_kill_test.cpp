@@ -5,20 +5,12 @@
 // random moment, reopens the store and checks it: every part bought is on the board or the bike
 // (merges keep the sum of 2^level), the diamonds and the parts count match the steps that returned,
 // with the step under way whole or absent, and the database checks out.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sqlite3.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -43,6 +35,7 @@
 #include "platform/services/RemoteSettings.h"
 #include "profile/Stats.h"
 #include "services/ADs.h"
+#include "support/KillHarness.h"
 #include "ui/UIProc.h"
 #include "ui/Window.h"
 #include "ui/WndMainMenu.h"
@@ -51,7 +44,6 @@ namespace {
 
 constexpr const char* kChildDirVar = "LIFTOFF_MERGE_CHILD";
 constexpr const char* kChildSeedVar = "LIFTOFF_MERGE_SEED";
-constexpr int kReportFd = 3;
 constexpr int kStartDiamonds = 5000;
 constexpr int kMaxStepsPerLife = 300;
 constexpr float kFrame = 1.0f / 60.0f;
@@ -62,16 +54,10 @@ std::string StorePath(const std::string& dir) {
 
 // --- The child: one life of the game -----------------------------------------------------------
 
-void Report(const std::string& line) {
-    const std::string text = line + "\n";
-    if (::write(kReportFd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) ::_exit(4);
-}
-
 class WorkshopStream : public ::testing::Test {
 public:
     void TestBody() override {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() == 1) ::_exit(5);
+        testsupport::KillChildGuard();
         const std::string dir = std::getenv(kChildDirVar);
         const unsigned seed = static_cast<unsigned>(std::strtoul(std::getenv(kChildSeedVar), nullptr, 10));
         std::mt19937 rng(seed);
@@ -124,7 +110,7 @@ public:
             engine::Input::PushPointer(false, to);
             frame();
         };
-        Report("r");
+        testsupport::KillReport("r");
         const int cells = static_cast<int>(board.slots().size());
         for (int n = 0; n < kMaxStepsPerLife; ++n) {
             const int round = static_cast<int>(rng() % 100);
@@ -133,20 +119,20 @@ public:
                 panel.UpdateButton();
                 int price = 0;
                 const bool diamonds = panel.HaveEnoughtMoney(price);
-                Report(diamonds ? "b B " + std::to_string(price) : "b V");
+                testsupport::KillReport(diamonds ? "b B " + std::to_string(price) : "b V");
                 engine::ScriptHooks::Click("Canvas/MainMenu/Merge/Buy");
-                Report("e");
+                testsupport::KillReport("e");
             } else if (round < 85) {
                 const int a = static_cast<int>(rng() % cells), b = static_cast<int>(rng() % cells);
-                Report("b M");
+                testsupport::KillReport("b M");
                 drag(cell(a), cell(b));
-                Report("e");
+                testsupport::KillReport("e");
             } else {
                 const int a = static_cast<int>(rng() % cells);
                 engine::Transform& plate = board.m_platesBG->transform();
-                Report("b F");
+                testsupport::KillReport("b F");
                 drag(cell(a), point(plate.TransformPoint(glm::vec3(0, 0.5f, 1.5f))));
-                Report("e");
+                testsupport::KillReport("e");
             }
             for (int i = 0; i < 3; ++i) frame();
         }
@@ -186,20 +172,6 @@ long long PartValue(const std::string& board, const std::string& fitted) {
     return value;
 }
 
-std::string IntegrityCheck(const std::string& path) {
-    sqlite3* db = nullptr;
-    std::string result = "cannot open";
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            result = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        sqlite3_finalize(st);
-    }
-    sqlite3_close_v2(db);
-    return result;
-}
-
 class MergeKill : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -218,82 +190,10 @@ protected:
         return store;
     }
 
-    struct Life {
-        std::vector<std::string> lines;
-        std::string childLog;
-    };
-    Life RunLife(unsigned seed, int delayMs) {
-        Life life;
-        int fds[2];
-        if (::pipe(fds) != 0) {
-            ADD_FAILURE() << "pipe";
-            return life;
-        }
-        const std::string logPath = dir_ + "/child.log";
-        const std::string dirVar = std::string(kChildDirVar) + "=" + dir_;
-        const std::string seedVar = std::string(kChildSeedVar) + "=" + std::to_string(seed);
-        std::vector<std::string> env{dirVar, seedVar};
-        for (char** e = environ; *e; ++e)
-            if (std::string_view(*e).substr(0, std::string_view("LIFTOFF_MERGE_").size()) != "LIFTOFF_MERGE_")
-                env.emplace_back(*e);
-        std::vector<char*> envp;
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-        std::string filter = "--gtest_filter=MergeKillChild.Stream";
-        char* argv[] = {self.data(), filter.data(), nullptr};
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::dup2(fds[1], kReportFd);
-            if (fds[0] != kReportFd) ::close(fds[0]);
-            if (fds[1] != kReportFd) ::close(fds[1]);
-            const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (log >= 0) {
-                ::dup2(log, 1);
-                ::dup2(log, 2);
-            }
-            ::execve(self.c_str(), argv, envp.data());
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        std::string buffer;
-        auto readSome = [&](int timeoutMs) {
-            pollfd p{fds[0], POLLIN, 0};
-            if (::poll(&p, 1, timeoutMs) <= 0) return false;
-            char chunk[4096];
-            const ssize_t n = ::read(fds[0], chunk, sizeof chunk);
-            if (n <= 0) return false;
-            buffer.append(chunk, static_cast<std::size_t>(n));
-            return true;
-        };
-        using Clock = std::chrono::steady_clock;
-        int status = 0;
-        bool reaped = false;
-        auto exited = [&] {
-            if (!reaped && ::waitpid(pid, &status, WNOHANG) == pid) reaped = true;
-            return reaped;
-        };
-        const auto limit = Clock::now() + std::chrono::seconds(30);
-        while (buffer.find("r\n") == std::string::npos && Clock::now() < limit && !exited()) readSome(20);
-        const auto killAt = Clock::now() + std::chrono::milliseconds(delayMs);
-        while (Clock::now() < killAt && !exited()) readSome(1);
-        if (!reaped) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-        }
-        while (readSome(0)) {
-        }
-        ::close(fds[0]);
-        const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-        if (!killed && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
-            std::ifstream in(logPath);
-            life.childLog = "status " + std::to_string(status) + "\n";
-            life.childLog.append(std::istreambuf_iterator<char>(in), {});
-        }
-        std::istringstream lines(buffer);
-        for (std::string line; std::getline(lines, line);) life.lines.push_back(line);
-        if (!buffer.empty() && buffer.back() != '\n') life.lines.pop_back();
-        return life;
+    testsupport::KillLife RunLife(unsigned seed, int delayMs) {
+        return testsupport::RunKillLife(
+            {dir_, kChildDirVar, kChildSeedVar, "LIFTOFF_MERGE_", "MergeKillChild.Stream", 30}, seed,
+            delayMs);
     }
 
     std::string dir_;
@@ -332,7 +232,7 @@ TEST_F(MergeKill, AKillAtAnyMomentKeepsEveryPartAndEveryDiamond) {
     int steps = 0, midStep = 0;
     for (int life = 0; life < 25; ++life) {
         SCOPED_TRACE("life " + std::to_string(life));
-        Life run = RunLife(static_cast<unsigned>(rng()), 1 + static_cast<int>(rng() % 120));
+        testsupport::KillLife run = RunLife(static_cast<unsigned>(rng()), 1 + static_cast<int>(rng() % 120));
         ASSERT_TRUE(run.childLog.empty()) << "the child failed on its own:\n" << run.childLog;
         Profile done = model;
         std::string underWay;
@@ -349,7 +249,7 @@ TEST_F(MergeKill, AKillAtAnyMomentKeepsEveryPartAndEveryDiamond) {
         Profile whole = done;
         if (!underWay.empty()) Apply(underWay, whole);
 
-        ASSERT_EQ(IntegrityCheck(StorePath(dir_)), "ok");
+        ASSERT_EQ(testsupport::IntegrityCheck(StorePath(dir_)), "ok");
         auto store = Open();
         ASSERT_TRUE(store);
         Profile stored{store->GetInt("diamonds", -1), store->GetInt("parts_bought", 0)};

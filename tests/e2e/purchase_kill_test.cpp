@@ -5,21 +5,13 @@
 // store and holds it against a model of the steps: every step that returned is there, the step
 // that was under way is there whole or not at all, and nothing else changed. Coins spent always
 // match the levels raised, no reward lands twice, and the database checks out.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sqlite3.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -32,6 +24,7 @@
 #include "platform/ui/EventSystem.h"
 #include "profile/WndOfflineMoney.h"
 #include "run/GameManager.h"
+#include "support/KillHarness.h"
 #include "support/PrefsScope.h"
 #include "support/Reset.h"
 #include "ui/UiWorld.h"
@@ -43,7 +36,6 @@ namespace {
 
 constexpr const char* kChildDirVar = "LIFTOFF_PURCHASE_CHILD";
 constexpr const char* kChildSeedVar = "LIFTOFF_PURCHASE_SEED";
-constexpr int kReportFd = 3;
 constexpr int kStartCoins = 50'000'000;
 constexpr int kChestDiamonds = 10;  // "jewels_per_day"; twice that while the doubling bonus runs
 constexpr int kMaxStepsPerLife = 400;
@@ -54,16 +46,10 @@ std::string StorePath(const std::string& dir) {
 
 // --- The child: one life of the game -----------------------------------------------------------
 
-void Report(const std::string& line) {
-    const std::string text = line + "\n";
-    if (::write(kReportFd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) ::_exit(4);
-}
-
 class PurchaseStream : public ::testing::Test {
 public:
     void TestBody() override {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() == 1) ::_exit(5);
+        testsupport::KillChildGuard();
         const std::string dir = std::getenv(kChildDirVar);
         std::mt19937 rng(static_cast<unsigned>(std::strtoul(std::getenv(kChildSeedVar), nullptr, 10)));
 
@@ -81,15 +67,15 @@ public:
         ADs::testMode = true;  // every video is watched to its end at once
         WndMainMenu* menu = w.hub->m_mainMenu.get();
         GameManager* gm = w.gm;
-        Report("r");
+        testsupport::KillReport("r");
 
         const char* const paths[] = {"Canvas/MainMenu/Middle/FirstJump",
                                      "Canvas/MainMenu/Middle/ForwardVelocity", "Canvas/MainMenu/Middle/Cash",
                                      "Canvas/MainMenu/Middle/Parachute"};
         auto step = [&](const std::string& what, auto&& action) {
-            Report("b " + what);
+            testsupport::KillReport("b " + what);
             action();
-            Report("e");
+            testsupport::KillReport("e");
             w.Frame();
         };
         for (int n = 0; n < kMaxStepsPerLife; ++n) {
@@ -218,22 +204,6 @@ void Apply(const std::string& line, Profile& p, Screens& s) {
     }
 }
 
-std::string IntegrityCheck(const std::string& path) {
-    sqlite3* db = nullptr;
-    std::string result = "cannot open";
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            result = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        else
-            result = sqlite3_errmsg(db);
-        sqlite3_finalize(st);
-    }
-    sqlite3_close_v2(db);
-    return result;
-}
-
 class PurchaseKill : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -280,90 +250,12 @@ protected:
         return p;
     }
 
-    struct Life {
-        std::vector<std::string> lines;
-        bool killed = false;
-        std::string childLog;
-    };
     // One child life, killed `delayMs` after it reports that its stream starts (or after its
     // start when `duringStartup`).
-    Life RunLife(unsigned seed, int delayMs, bool duringStartup) {
-        Life life;
-        int fds[2];
-        if (::pipe(fds) != 0) {
-            ADD_FAILURE() << "pipe";
-            return life;
-        }
-        const std::string logPath = dir_ + "/child.log";
-        const std::string dirVar = std::string(kChildDirVar) + "=" + dir_;
-        const std::string seedVar = std::string(kChildSeedVar) + "=" + std::to_string(seed);
-        std::vector<std::string> env{dirVar, seedVar};
-        for (char** e = environ; *e; ++e)
-            if (std::string_view(*e).substr(0, std::string_view("LIFTOFF_PURCHASE_").size()) !=
-                "LIFTOFF_PURCHASE_")
-                env.emplace_back(*e);
-        std::vector<char*> envp;
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-        std::string filter = "--gtest_filter=PurchaseKillChild.Stream";
-        char* argv[] = {self.data(), filter.data(), nullptr};
-
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            // Only async-signal-safe calls until the exec.
-            ::dup2(fds[1], kReportFd);
-            if (fds[0] != kReportFd) ::close(fds[0]);
-            if (fds[1] != kReportFd) ::close(fds[1]);
-            const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (log >= 0) {
-                ::dup2(log, 1);
-                ::dup2(log, 2);
-            }
-            ::execve(self.c_str(), argv, envp.data());
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        std::string buffer;
-        auto readSome = [&](int timeoutMs) {
-            pollfd p{fds[0], POLLIN, 0};
-            if (::poll(&p, 1, timeoutMs) <= 0) return false;
-            char chunk[4096];
-            const ssize_t n = ::read(fds[0], chunk, sizeof chunk);
-            if (n <= 0) return false;
-            buffer.append(chunk, static_cast<std::size_t>(n));
-            return true;
-        };
-        using Clock = std::chrono::steady_clock;
-        int status = 0;
-        bool reaped = false;
-        auto exited = [&] {
-            if (!reaped && ::waitpid(pid, &status, WNOHANG) == pid) reaped = true;
-            return reaped;
-        };
-        if (!duringStartup) {
-            const auto limit = Clock::now() + std::chrono::seconds(20);
-            while (buffer.find("r\n") == std::string::npos && Clock::now() < limit && !exited()) readSome(20);
-        }
-        const auto killAt = Clock::now() + std::chrono::milliseconds(delayMs);
-        while (Clock::now() < killAt && !exited()) readSome(1);
-        if (!reaped) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-        }
-        while (readSome(0)) {
-        }
-        ::close(fds[0]);
-        life.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-        if (!life.killed && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
-            std::ifstream in(logPath);
-            life.childLog = "status " + std::to_string(status) + "\n";
-            life.childLog.append(std::istreambuf_iterator<char>(in), {});
-        }
-        std::istringstream lines(buffer);
-        for (std::string line; std::getline(lines, line);) life.lines.push_back(line);
-        if (!buffer.empty() && buffer.back() != '\n') life.lines.pop_back();  // cut mid-write
-        return life;
+    testsupport::KillLife RunLife(unsigned seed, int delayMs, bool duringStartup) {
+        return testsupport::RunKillLife(
+            {dir_, kChildDirVar, kChildSeedVar, "LIFTOFF_PURCHASE_", "PurchaseKillChild.Stream"}, seed,
+            delayMs, duringStartup);
     }
 
     testsupport::ResetScope reset_;
@@ -387,7 +279,7 @@ TEST_F(PurchaseKill, AKillAtAnyMomentLeavesEachPurchaseAndRewardWholeOrAbsent) {
         SCOPED_TRACE("life " + std::to_string(life));
         const bool duringStartup = life % 8 == 7;
         const int delayMs = duringStartup ? static_cast<int>(rng() % 60) : 1 + static_cast<int>(rng() % 80);
-        Life run = RunLife(static_cast<unsigned>(rng()), delayMs, duringStartup);
+        testsupport::KillLife run = RunLife(static_cast<unsigned>(rng()), delayMs, duringStartup);
         ASSERT_TRUE(run.childLog.empty()) << "the child failed on its own:\n" << run.childLog;
 
         // Steps that returned, and the one under way when the process died.
@@ -408,7 +300,7 @@ TEST_F(PurchaseKill, AKillAtAnyMomentLeavesEachPurchaseAndRewardWholeOrAbsent) {
         Screens after = screens;
         if (!underWay.empty()) Apply(underWay, whole, after);
 
-        ASSERT_EQ(IntegrityCheck(StorePath(dir_)), "ok");
+        ASSERT_EQ(testsupport::IntegrityCheck(StorePath(dir_)), "ok");
         Profile stored;
         WithStore([&] { stored = Read(); });
         if (!underWay.empty() && stored == whole && !(whole == done)) ++midStep;

@@ -4,21 +4,13 @@
 // before it starts and after it returns. The parent kills it after a random moment, reopens the
 // store and finds every returned step there and the step under way whole or absent: the charge,
 // the unlock and the item worn land together, and the diamonds spent match the items bought.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sqlite3.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -40,13 +32,13 @@
 #include "platform/ui/EventSystem.h"
 #include "profile/Stats.h"
 #include "services/ADs.h"
+#include "support/KillHarness.h"
 #include "ui/UIProc.h"
 
 namespace {
 
 constexpr const char* kChildDirVar = "LIFTOFF_SHOP_CHILD";
 constexpr const char* kChildSeedVar = "LIFTOFF_SHOP_SEED";
-constexpr int kReportFd = 3;
 constexpr int kStartDiamonds = 60000;  // enough for every item, so most taps buy
 constexpr int kMaxStepsPerLife = 300;
 constexpr int kCatalogue[3] = {8, 13, 8};  // jetpacks, characters, bikes
@@ -58,16 +50,10 @@ std::string StorePath(const std::string& dir) {
 
 // --- The child: one life of the game -----------------------------------------------------------
 
-void Report(const std::string& line) {
-    const std::string text = line + "\n";
-    if (::write(kReportFd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) ::_exit(4);
-}
-
 class ShopStream : public ::testing::Test {
 public:
     void TestBody() override {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() == 1) ::_exit(5);
+        testsupport::KillChildGuard();
         const std::string dir = std::getenv(kChildDirVar);
         std::mt19937 rng(static_cast<unsigned>(std::strtoul(std::getenv(kChildSeedVar), nullptr, 10)));
         std::string error;
@@ -99,12 +85,12 @@ public:
         UIProc::Instance->OnClickOpenStore(true);
         frame();
         WndShopMenu& shop = *UIProc::Instance->m_wndShop;
-        Report("r");
+        testsupport::KillReport("r");
         for (int n = 0; n < kMaxStepsPerLife; ++n) {
             if (rng() % 10 == 0) {
-                Report("b V " + std::to_string(WndShopMenu::FreeDiamonds()));
+                testsupport::KillReport("b V " + std::to_string(WndShopMenu::FreeDiamonds()));
                 shop.onClickDiamondsRewarded();
-                Report("e");
+                testsupport::KillReport("e");
                 frame();
                 continue;
             }
@@ -118,11 +104,11 @@ public:
                                                 : tab == 1 ? shop.m_bntCharSkins
                                                            : shop.m_bntBikeSkins;
             const BuyJetPackButton& b = *rows[static_cast<std::size_t>(item)].JetPackButton;
-            Report("b B " + std::to_string(tab) + " " + std::to_string(item) + " " +
-                   std::to_string(b.m_price) + " " + std::to_string(b.m_isOpened ? 1 : 0));
+            testsupport::KillReport("b B " + std::to_string(tab) + " " + std::to_string(item) + " " +
+                                    std::to_string(b.m_price) + " " + std::to_string(b.m_isOpened ? 1 : 0));
             engine::EventSystem::current()->ClickPath("Canvas/Shop/Panel/" + std::string(kTabs[tab]) +
                                                       "/Item" + std::to_string(item));
-            Report("e");
+            testsupport::KillReport("e");
         }
         ::_exit(0);
     }
@@ -170,22 +156,6 @@ void Apply(const std::string& line, Profile& p) {
     p.worn[t] = item;
 }
 
-std::string IntegrityCheck(const std::string& path) {
-    sqlite3* db = nullptr;
-    std::string result = "cannot open";
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            result = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        else
-            result = sqlite3_errmsg(db);
-        sqlite3_finalize(st);
-    }
-    sqlite3_close_v2(db);
-    return result;
-}
-
 class ShopKill : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -227,89 +197,12 @@ protected:
         return p;
     }
 
-    struct Life {
-        std::vector<std::string> lines;
-        bool killed = false;
-        std::string childLog;
-    };
     // One child life, killed `delayMs` after it reports that its stream starts (or after its
     // start when `duringStartup`).
-    Life RunLife(unsigned seed, int delayMs, bool duringStartup) {
-        Life life;
-        int fds[2];
-        if (::pipe(fds) != 0) {
-            ADD_FAILURE() << "pipe";
-            return life;
-        }
-        const std::string logPath = dir_ + "/child.log";
-        const std::string dirVar = std::string(kChildDirVar) + "=" + dir_;
-        const std::string seedVar = std::string(kChildSeedVar) + "=" + std::to_string(seed);
-        std::vector<std::string> env{dirVar, seedVar};
-        for (char** e = environ; *e; ++e)
-            if (std::string_view(*e).substr(0, std::string_view("LIFTOFF_SHOP_").size()) != "LIFTOFF_SHOP_")
-                env.emplace_back(*e);
-        std::vector<char*> envp;
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-        std::string filter = "--gtest_filter=ShopKillChild.Stream";
-        char* argv[] = {self.data(), filter.data(), nullptr};
-
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            // Only async-signal-safe calls until the exec.
-            ::dup2(fds[1], kReportFd);
-            if (fds[0] != kReportFd) ::close(fds[0]);
-            if (fds[1] != kReportFd) ::close(fds[1]);
-            const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (log >= 0) {
-                ::dup2(log, 1);
-                ::dup2(log, 2);
-            }
-            ::execve(self.c_str(), argv, envp.data());
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        std::string buffer;
-        auto readSome = [&](int timeoutMs) {
-            pollfd p{fds[0], POLLIN, 0};
-            if (::poll(&p, 1, timeoutMs) <= 0) return false;
-            char chunk[4096];
-            const ssize_t n = ::read(fds[0], chunk, sizeof chunk);
-            if (n <= 0) return false;
-            buffer.append(chunk, static_cast<std::size_t>(n));
-            return true;
-        };
-        using Clock = std::chrono::steady_clock;
-        int status = 0;
-        bool reaped = false;
-        auto exited = [&] {
-            if (!reaped && ::waitpid(pid, &status, WNOHANG) == pid) reaped = true;
-            return reaped;
-        };
-        if (!duringStartup) {
-            const auto limit = Clock::now() + std::chrono::seconds(20);
-            while (buffer.find("r\n") == std::string::npos && Clock::now() < limit && !exited()) readSome(20);
-        }
-        const auto killAt = Clock::now() + std::chrono::milliseconds(delayMs);
-        while (Clock::now() < killAt && !exited()) readSome(1);
-        if (!reaped) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-        }
-        while (readSome(0)) {
-        }
-        ::close(fds[0]);
-        life.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-        if (!life.killed && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
-            std::ifstream in(logPath);
-            life.childLog = "status " + std::to_string(status) + "\n";
-            life.childLog.append(std::istreambuf_iterator<char>(in), {});
-        }
-        std::istringstream lines(buffer);
-        for (std::string line; std::getline(lines, line);) life.lines.push_back(line);
-        if (!buffer.empty() && buffer.back() != '\n') life.lines.pop_back();  // cut mid-write
-        return life;
+    testsupport::KillLife RunLife(unsigned seed, int delayMs, bool duringStartup) {
+        return testsupport::RunKillLife(
+            {dir_, kChildDirVar, kChildSeedVar, "LIFTOFF_SHOP_", "ShopKillChild.Stream"}, seed, delayMs,
+            duringStartup);
     }
 
     std::string dir_;
@@ -326,7 +219,7 @@ TEST_F(ShopKill, AKillAtAnyMomentLeavesEachPurchaseWholeOrAbsent) {
         SCOPED_TRACE("life " + std::to_string(life));
         const bool duringStartup = life % 8 == 7;
         const int delayMs = duringStartup ? static_cast<int>(rng() % 200) : 1 + static_cast<int>(rng() % 30);
-        Life run = RunLife(static_cast<unsigned>(rng()), delayMs, duringStartup);
+        testsupport::KillLife run = RunLife(static_cast<unsigned>(rng()), delayMs, duringStartup);
         ASSERT_TRUE(run.childLog.empty()) << "the child failed on its own:\n" << run.childLog;
         Profile done = model;
         std::string underWay;
@@ -345,7 +238,7 @@ TEST_F(ShopKill, AKillAtAnyMomentLeavesEachPurchaseWholeOrAbsent) {
         }
         Profile whole = done;
         if (!underWay.empty()) Apply(underWay, whole);
-        ASSERT_EQ(IntegrityCheck(StorePath(dir_)), "ok");
+        ASSERT_EQ(testsupport::IntegrityCheck(StorePath(dir_)), "ok");
         Profile stored;
         WithStore([&] { stored = Read(); });
         ASSERT_TRUE(stored == done || stored == whole)

@@ -4,20 +4,13 @@
 // and after each step. The parent kills it after a random moment, reopens the store and finds
 // every returned step there and the step under way whole or absent: an unlock never leaves an
 // item unlocked but not worn, or worn but not unlocked.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 
 #include <array>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -39,13 +32,13 @@
 #include "platform/prefs/SqlitePreferenceStore.h"
 #include "platform/services/RemoteSettings.h"
 #include "profile/Stats.h"
+#include "support/KillHarness.h"
 #include "world/AssetsContainer.h"
 
 namespace {
 
 constexpr const char* kChildDirVar = "LIFTOFF_UNLOCK_CHILD";
 constexpr const char* kChildSeedVar = "LIFTOFF_UNLOCK_SEED";
-constexpr int kReportFd = 3;
 constexpr int kMaxStepsPerLife = 300;
 const char* const kTypes[] = {"Jetpack", "Skin", "Bike"};
 
@@ -137,16 +130,10 @@ struct GameWorld {
 
 // --- The child: one life of the game -----------------------------------------------------------
 
-void Report(const std::string& line) {
-    const std::string text = line + "\n";
-    if (::write(kReportFd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) ::_exit(4);
-}
-
 class UnlockStream : public ::testing::Test {
 public:
     void TestBody() override {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() == 1) ::_exit(5);
+        testsupport::KillChildGuard();
         const std::string dir = std::getenv(kChildDirVar);
         std::mt19937 rng(static_cast<unsigned>(std::strtoul(std::getenv(kChildSeedVar), nullptr, 10)));
         std::string error;
@@ -160,11 +147,11 @@ public:
             processors[static_cast<std::size_t>(t)] =
                 AdditionalOffer::ItemsProcessor::GenerateProcessor(static_cast<ItemType>(t));
         std::array<bool, 3> offered{};
-        Report("r");
+        testsupport::KillReport("r");
         auto step = [&](const std::string& what, auto&& action) {
-            Report("b " + what + " " + Write(ReadState()));
+            testsupport::KillReport("b " + what + " " + Write(ReadState()));
             action();
-            Report("e " + Write(ReadState()));
+            testsupport::KillReport("e " + Write(ReadState()));
             w.Frame();
         };
         for (int n = 0; n < kMaxStepsPerLife; ++n) {
@@ -290,72 +277,10 @@ protected:
     }
     // One child life, killed `delayMs` after its stream starts; the lines it reported.
     std::vector<std::string> RunLife(unsigned seed, int delayMs, std::string& failure) {
-        int fds[2];
-        if (::pipe(fds) != 0) return {};
-        const std::string logPath = dir_ + "/child.log";
-        std::vector<std::string> env{std::string(kChildDirVar) + "=" + dir_,
-                                     std::string(kChildSeedVar) + "=" + std::to_string(seed)};
-        for (char** e = environ; *e; ++e)
-            if (std::string_view(*e).rfind("LIFTOFF_UNLOCK_", 0) != 0) env.emplace_back(*e);
-        std::vector<char*> envp;
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-        std::string filter = "--gtest_filter=UnlockKillChild.Stream";
-        char* argv[] = {self.data(), filter.data(), nullptr};
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::dup2(fds[1], kReportFd);
-            if (fds[0] != kReportFd) ::close(fds[0]);
-            if (fds[1] != kReportFd) ::close(fds[1]);
-            const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (log >= 0) {
-                ::dup2(log, 1);
-                ::dup2(log, 2);
-            }
-            ::execve(self.c_str(), argv, envp.data());
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        std::string buffer;
-        auto readSome = [&](int timeoutMs) {
-            pollfd p{fds[0], POLLIN, 0};
-            if (::poll(&p, 1, timeoutMs) <= 0) return false;
-            char chunk[4096];
-            const ssize_t n = ::read(fds[0], chunk, sizeof chunk);
-            if (n <= 0) return false;
-            buffer.append(chunk, static_cast<std::size_t>(n));
-            return true;
-        };
-        using Clock = std::chrono::steady_clock;
-        int status = 0;
-        bool reaped = false;
-        auto exited = [&] {
-            if (!reaped && ::waitpid(pid, &status, WNOHANG) == pid) reaped = true;
-            return reaped;
-        };
-        const auto limit = Clock::now() + std::chrono::seconds(20);
-        while (buffer.find("r\n") == std::string::npos && Clock::now() < limit && !exited()) readSome(20);
-        const auto killAt = Clock::now() + std::chrono::milliseconds(delayMs);
-        while (Clock::now() < killAt && !exited()) readSome(1);
-        if (!reaped) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-        }
-        while (readSome(0)) {
-        }
-        ::close(fds[0]);
-        const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-        if (!killed && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
-            std::ifstream in(logPath);
-            failure = "status " + std::to_string(status) + "\n";
-            failure.append(std::istreambuf_iterator<char>(in), {});
-        }
-        std::vector<std::string> lines;
-        std::istringstream in(buffer);
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        if (!buffer.empty() && buffer.back() != '\n') lines.pop_back();
-        return lines;
+        testsupport::KillLife life = testsupport::RunKillLife(
+            {dir_, kChildDirVar, kChildSeedVar, "LIFTOFF_UNLOCK_", "UnlockKillChild.Stream"}, seed, delayMs);
+        failure = life.childLog;
+        return life.lines;
     }
 
     std::string dir_;
