@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "cosmetics/BuyJetPackButton.h"
@@ -13,7 +14,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/render/Bitmap.h"
-#include "platform/render/GlWindow.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
@@ -21,6 +21,7 @@
 #include "platform/ui/RectTransform.h"
 #include "run/RunFixture.h"
 #include "services/ADs.h"
+#include "support/OffscreenGl.h"
 #include "ui/UIProc.h"
 
 namespace {
@@ -30,26 +31,12 @@ constexpr int kW = 540, kH = 960;
 class ShopRender : public runtest::RunFixture {
 protected:
     static void SetUpTestSuite() {
-        std::string err;
-        engine::GlWindow::Options o;
-        o.visible = false;
-        o.requireDisplay = false;
-        o.width = 64;
-        o.height = 64;
-        engine::GlWindow::Failure f;
-        window_ = engine::GlWindow::Open(o, err, f).release();
-        if (!window_) {
-            skip_ = "no OpenGL 3.3 context: " + err;
-            return;
-        }
-        if (!engine::Renderer::UseOpenGL(&err)) skip_ = "renderer: " + err;
+        gl_ = std::make_unique<testsupport::OffscreenGl>(64, 64, false);
+        skip_ = gl_->error();
+        if (!skip_.empty()) return;
         engine::Renderer::resolveDepth(true);
     }
-    static void TearDownTestSuite() {
-        engine::Renderer::UseNull();
-        delete window_;
-        window_ = nullptr;
-    }
+    static void TearDownTestSuite() { gl_.reset(); }
     void SetUp() override {
         if (!skip_.empty()) GTEST_SKIP() << skip_;
         RunFixture::SetUp();
@@ -111,7 +98,7 @@ protected:
         return static_cast<float>(n) / static_cast<float>(a.w * a.h);
     }
 
-    static inline engine::GlWindow* window_ = nullptr;
+    static inline std::unique_ptr<testsupport::OffscreenGl> gl_;
     static inline std::string skip_;
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "content/Kit.h"
@@ -12,12 +13,12 @@
 #include "cosmetics/SkinChange.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
-#include "platform/render/GlWindow.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
 #include "run/RunFixture.h"
+#include "support/OffscreenGl.h"
 
 namespace {
 
@@ -27,28 +28,14 @@ namespace skins = content::skins;
 class SkinRender : public runtest::RunFixture {
 protected:
     static void SetUpTestSuite() {
-        std::string err;
-        engine::GlWindow::Options o;
-        o.visible = false;
-        o.requireDisplay = false;
-        o.width = kW;
-        o.height = kH;
-        engine::GlWindow::Failure f;
-        window_ = engine::GlWindow::Open(o, err, f).release();
-        if (!window_) {
-            skip_ = "no OpenGL 3.3 context: " + err;
-            return;
-        }
-        if (!engine::Renderer::UseOpenGL(&err)) skip_ = "renderer: " + err;
-        target_ = engine::RenderTarget::Create(kW, kH, err).release();
-        if (!target_) skip_ = err;
+        gl_ = std::make_unique<testsupport::OffscreenGl>(kW, kH, true);
+        skip_ = gl_->error();
+        if (!skip_.empty()) return;
+        target_ = gl_->target();
     }
     static void TearDownTestSuite() {
-        delete target_;
         target_ = nullptr;
-        engine::Renderer::UseNull();
-        delete window_;
-        window_ = nullptr;
+        gl_.reset();
     }
     void SetUp() override {
         if (!skip_.empty()) GTEST_SKIP() << skip_;
@@ -112,7 +99,7 @@ protected:
     }
 
     engine::Camera* camera_ = nullptr;
-    static inline engine::GlWindow* window_ = nullptr;
+    static inline std::unique_ptr<testsupport::OffscreenGl> gl_;
     static inline engine::RenderTarget* target_ = nullptr;
     static inline std::string skip_;
 };

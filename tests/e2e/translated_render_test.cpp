@@ -6,12 +6,12 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/render/Bitmap.h"
 #include "platform/render/Camera.h"
-#include "platform/render/GlWindow.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
@@ -22,6 +22,7 @@
 #include "platform/ui/TextLayout.h"
 #include "profile/BtnAchievements.h"
 #include "profile/WndAchievements.h"
+#include "support/OffscreenGl.h"
 #include "ui/Localization.h"
 #include "ui/UiWorld.h"
 #include "ui/WndGameOver.h"
@@ -36,25 +37,10 @@ constexpr glm::ivec2 kScreen{540, 960};
 class TranslatedRender : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string err;
-        engine::GlWindow::Options o;
-        o.visible = false;
-        o.requireDisplay = false;
-        o.width = 64;
-        o.height = 64;
-        engine::GlWindow::Failure f;
-        window_ = engine::GlWindow::Open(o, err, f).release();
-        if (!window_) {
-            skip_ = "no OpenGL 3.3 context: " + err;
-            return;
-        }
-        if (!engine::Renderer::UseOpenGL(&err)) skip_ = "renderer: " + err;
+        gl_ = std::make_unique<testsupport::OffscreenGl>(64, 64, false);
+        skip_ = gl_->error();
     }
-    static void TearDownTestSuite() {
-        engine::Renderer::UseNull();
-        delete window_;
-        window_ = nullptr;
-    }
+    static void TearDownTestSuite() { gl_.reset(); }
     void SetUp() override {
         if (!skip_.empty()) GTEST_SKIP() << skip_;
         engine::DeviceInfo::screenSize(kScreen.x, kScreen.y);
@@ -113,7 +99,7 @@ protected:
         return hits > 20;
     }
 
-    static inline engine::GlWindow* window_ = nullptr;
+    static inline std::unique_ptr<testsupport::OffscreenGl> gl_;
     static inline std::string skip_;
 };
 

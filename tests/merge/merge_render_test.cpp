@@ -4,19 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "cosmetics/SkinChange.h"
 #include "merge/MergeFixture.h"
 #include "merge/PartPalette.h"
 #include "platform/render/Bitmap.h"
-#include "platform/render/GlWindow.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasRenderer.h"
+#include "support/OffscreenGl.h"
 
 namespace {
 
@@ -25,26 +26,12 @@ constexpr int kW = 540, kH = 960;
 class MergeRender : public mergetest::MergeFixture {
 protected:
     static void SetUpTestSuite() {
-        std::string err;
-        engine::GlWindow::Options o;
-        o.visible = false;
-        o.requireDisplay = false;
-        o.width = 64;
-        o.height = 64;
-        engine::GlWindow::Failure f;
-        window_ = engine::GlWindow::Open(o, err, f).release();
-        if (!window_) {
-            skip_ = "no OpenGL 3.3 context: " + err;
-            return;
-        }
-        if (!engine::Renderer::UseOpenGL(&err)) skip_ = "renderer: " + err;
+        gl_ = std::make_unique<testsupport::OffscreenGl>(64, 64, false);
+        skip_ = gl_->error();
+        if (!skip_.empty()) return;
         engine::Renderer::resolveDepth(true);
     }
-    static void TearDownTestSuite() {
-        engine::Renderer::UseNull();
-        delete window_;
-        window_ = nullptr;
-    }
+    static void TearDownTestSuite() { gl_.reset(); }
     void SetUp() override {
         if (!skip_.empty()) GTEST_SKIP() << skip_;
         MergeFixture::SetUp();
@@ -80,7 +67,7 @@ protected:
         return best;
     }
 
-    static inline engine::GlWindow* window_ = nullptr;
+    static inline std::unique_ptr<testsupport::OffscreenGl> gl_;
     static inline std::string skip_;
 };
 

@@ -3,12 +3,12 @@
 // rectangle in front of the panel.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "UiTestKit.h"
 #include "platform/render/Bitmap.h"
 #include "platform/render/Camera.h"
-#include "platform/render/GlWindow.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
@@ -17,6 +17,7 @@
 #include "platform/render/Screenshot.h"
 #include "platform/ui/CanvasRenderer.h"
 #include "platform/ui/UiModelAnchor.h"
+#include "support/OffscreenGl.h"
 
 using namespace engine;
 
@@ -98,26 +99,12 @@ TEST(UiModelAnchorPlace, TheModelFillsItsRectangleAtItsDistance) {
 class CameraCanvasRender : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string err;
-        GlWindow::Options o;
-        o.visible = false;
-        o.requireDisplay = false;
-        o.width = 64;
-        o.height = 64;
-        GlWindow::Failure f;
-        window_ = GlWindow::Open(o, err, f).release();
-        if (!window_) {
-            skip_ = "no OpenGL 3.3 context: " + err;
-            return;
-        }
-        if (!Renderer::UseOpenGL(&err)) skip_ = "renderer: " + err;
+        gl_ = std::make_unique<testsupport::OffscreenGl>(64, 64, false);
+        skip_ = gl_->error();
+        if (!skip_.empty()) return;
         Renderer::resolveDepth(true);
     }
-    static void TearDownTestSuite() {
-        Renderer::UseNull();
-        delete window_;
-        window_ = nullptr;
-    }
+    static void TearDownTestSuite() { gl_.reset(); }
     void SetUp() override {
         if (!skip_.empty()) GTEST_SKIP() << skip_;
     }
@@ -134,7 +121,7 @@ protected:
         RenderTarget::BindDefault();
         return img;
     }
-    static inline GlWindow* window_ = nullptr;
+    static inline std::unique_ptr<testsupport::OffscreenGl> gl_;
     static inline std::string skip_;
 };
 
