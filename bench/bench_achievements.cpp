@@ -32,6 +32,7 @@
 #include "profile/BtnAchievements.h"
 #include "profile/Stats.h"
 #include "profile/WndAchievements.h"
+#include "support/BenchGame.h"
 #include "ui/Localization.h"
 #include "ui/UIProc.h"
 
@@ -47,66 +48,18 @@ double Ms(Clock::duration d) {
 
 // The game after start-up, on the main menu, with its profile in memory or on disk; a player a
 // few days in: some ladders claimable, some in progress, one finished.
-class Game {
+class Game : public testsupport::BenchGame {
 public:
-    explicit Game(bool onDisk) {
-        engine::Log::SetStderr(false);
-        engine::Log::ClearSinks();
-        if (onDisk) {
-            dir_ = std::filesystem::temp_directory_path() /
-                   ("liftoff_bench_achievements_" + std::to_string(::getpid()));
-            std::filesystem::remove_all(dir_);
-            std::string error;
-            disk_ = engine::SqlitePreferenceStore::Open((dir_ / "profile.db").string(), error);
-            if (!disk_) engine::Log::Error(error);
-        }
-        engine::PlayerPrefs::Install(disk_ ? static_cast<engine::PreferenceStore*>(disk_.get()) : &memory_);
-        engine::RemoteSettings::Install(&remote_);
-        engine::Clock::Install(&clock_);
-        engine::Time::Reset();
-        engine::Input::Reset();
-        engine::Input::screenSize({kW, kH});
-        engine::DeviceInfo::screenSize(kW, kH);
-        engine::DeviceInfo::systemLanguage(engine::SystemLanguage::English);
-        engine::Random::InitState(11);
-        Stats::IsTutorialPassed(2);
-        Stats::level(40);
-        Stats::AchivEnable(1);
-        Stats::MaxFlyDistance(520);
-        Stats::TotalCoins(30000);
-        Stats::firstJumpLevel(9);
-        Stats::AchivTramplin(10);
-        scene_ = std::make_unique<engine::Scene>();
-        liftoff::content::GameConfig config;
-        config.headless = true;
-        liftoff::content::BuildGameScene(*scene_, config);
-        for (int i = 0; i < 120; ++i) Step();
-    }
-    ~Game() {
-        scene_->ApplicationQuit();
-        scene_.reset();
-        Stats::ResetInstance();
-        engine::Clock::Install(nullptr);
-        engine::RemoteSettings::Install(nullptr);
-        engine::PlayerPrefs::Install(nullptr);
-        disk_.reset();
-        if (!dir_.empty()) std::filesystem::remove_all(dir_);
-    }
-    bool ok() const { return dir_.empty() || disk_; }
-    void Step() {
-        clock_.Advance(kFrame);
-        engine::Input::Dispatch();
-        scene_->Frame(kFrame);
-    }
-    UIProc& hub() { return *UIProc::Instance; }
-
-private:
-    std::filesystem::path dir_;
-    engine::MemoryPreferenceStore memory_;
-    std::unique_ptr<engine::SqlitePreferenceStore> disk_;
-    engine::RemoteSettings remote_;
-    engine::SettableClock clock_{engine::DateTime(2026, 1, 1, 12, 0, 0), 1000};
-    std::unique_ptr<engine::Scene> scene_;
+    explicit Game(bool onDisk)
+        : BenchGame("liftoff_bench_achievements_", onDisk, [] {
+              engine::DeviceInfo::systemLanguage(engine::SystemLanguage::English);
+              Stats::level(40);
+              Stats::AchivEnable(1);
+              Stats::MaxFlyDistance(520);
+              Stats::TotalCoins(30000);
+              Stats::firstJumpLevel(9);
+              Stats::AchivTramplin(10);
+          }) {}
 };
 
 // One iteration: the window opens as for the first time (every goal and prize text new), its

@@ -43,6 +43,7 @@
 #include "run/GameManager.h"
 
 #include "support/CountingAllocator.h"
+#include "support/OffscreenGl.h"
 
 namespace {
 using liftoff::RunPhase;
@@ -53,28 +54,6 @@ constexpr float kFrame = 1.0f / 60.0f;
 double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
-
-// A hidden window's context and an off-screen target of the given size.
-struct Gl {
-    std::unique_ptr<engine::GlWindow> window;
-    std::unique_ptr<engine::RenderTarget> target;
-    std::string error;
-    Gl(int w, int h) {
-        engine::GlWindow::Options o;
-        o.visible = false;
-        o.requireDisplay = false;
-        o.width = 64;
-        o.height = 64;
-        engine::GlWindow::Failure f;
-        window = engine::GlWindow::Open(o, error, f);
-        if (!window || !engine::Renderer::UseOpenGL(&error)) return;
-        target = engine::RenderTarget::Create(w, h, error);
-    }
-    ~Gl() {
-        target.reset();
-        engine::Renderer::UseNull();
-    }
-};
 
 // The game on a settable clock and an in-memory profile, played by the autoplay bot.
 class Game3D {
@@ -145,12 +124,13 @@ void Finish() {
 void BM_GameFrames(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     engine::QualitySettings::SetQualityLevel(static_cast<int>(state.range(2)));
-    Gl gl(w, h);
-    if (!gl.target) {
-        state.SkipWithError(("no OpenGL: " + gl.error).c_str());
+    // The target of the given size on a small hidden window.
+    testsupport::OffscreenGl gl(w, h, true, 64);
+    if (!gl.target()) {
+        state.SkipWithError(("no OpenGL: " + gl.error()).c_str());
         return;
     }
-    gl.target->Bind();
+    gl.target()->Bind();
     EmptyFrame empty;
     std::array<double, 4> drawSeconds{}, emptySeconds{};
     std::array<long long, 4> frames{}, allocations{};

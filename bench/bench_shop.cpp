@@ -33,6 +33,8 @@
 #include "platform/services/RemoteSettings.h"
 #include "platform/ui/CanvasRenderer.h"
 #include "profile/Stats.h"
+#include "support/BenchGame.h"
+#include "support/OffscreenGl.h"
 #include "ui/UIProc.h"
 
 namespace {
@@ -46,61 +48,9 @@ double Ms(Clock::duration d) {
 }
 
 // The game after start-up, on the main menu, with its profile in memory or on disk.
-class Game {
+class Game : public testsupport::BenchGame {
 public:
-    explicit Game(bool onDisk) {
-        engine::Log::SetStderr(false);
-        engine::Log::ClearSinks();
-        if (onDisk) {
-            dir_ =
-                std::filesystem::temp_directory_path() / ("liftoff_bench_shop_" + std::to_string(::getpid()));
-            std::filesystem::remove_all(dir_);
-            std::string error;
-            disk_ = engine::SqlitePreferenceStore::Open((dir_ / "profile.db").string(), error);
-            if (!disk_) engine::Log::Error(error);
-        }
-        engine::PlayerPrefs::Install(disk_ ? static_cast<engine::PreferenceStore*>(disk_.get()) : &memory_);
-        engine::RemoteSettings::Install(&remote_);
-        engine::Clock::Install(&clock_);
-        engine::Time::Reset();
-        engine::Input::Reset();
-        engine::Input::screenSize({kW, kH});
-        engine::DeviceInfo::screenSize(kW, kH);
-        engine::Random::InitState(11);
-        Stats::IsTutorialPassed(2);
-        Stats::coins(3000);
-        scene_ = std::make_unique<engine::Scene>();
-        liftoff::content::GameConfig config;
-        config.headless = true;
-        liftoff::content::BuildGameScene(*scene_, config);
-        for (int i = 0; i < 120; ++i) Step();
-    }
-    ~Game() {
-        scene_->ApplicationQuit();
-        scene_.reset();
-        Stats::ResetInstance();
-        engine::Clock::Install(nullptr);
-        engine::RemoteSettings::Install(nullptr);
-        engine::PlayerPrefs::Install(nullptr);
-        disk_.reset();
-        if (!dir_.empty()) std::filesystem::remove_all(dir_);
-    }
-    bool ok() const { return dir_.empty() || disk_; }
-    void Step() {
-        clock_.Advance(kFrame);
-        engine::Input::Dispatch();
-        scene_->Frame(kFrame);
-    }
-    engine::Scene& scene() { return *scene_; }
-    UIProc& hub() { return *UIProc::Instance; }
-
-private:
-    std::filesystem::path dir_;
-    engine::MemoryPreferenceStore memory_;
-    std::unique_ptr<engine::SqlitePreferenceStore> disk_;
-    engine::RemoteSettings remote_;
-    engine::SettableClock clock_{engine::DateTime(2026, 1, 1, 12, 0, 0), 1000};
-    std::unique_ptr<engine::Scene> scene_;
+    explicit Game(bool onDisk) : BenchGame("liftoff_bench_shop_", onDisk, [] { Stats::coins(3000); }) {}
 };
 
 // One iteration: the shop opens and the frame runs (timed); then it closes and the scene settles
@@ -141,32 +91,16 @@ void BM_OpenShop(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenShop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-struct Gl {
-    std::unique_ptr<engine::GlWindow> window;
-    std::unique_ptr<engine::RenderTarget> target;
-    std::string error;
-    Gl() {
-        engine::GlWindow::Options o;
-        o.visible = false;
-        o.requireDisplay = false;
-        o.width = 64;
-        o.height = 64;
-        engine::GlWindow::Failure f;
-        window = engine::GlWindow::Open(o, error, f);
-        if (!window || !engine::Renderer::UseOpenGL(&error)) return;
-        target = engine::RenderTarget::Create(kW, kH, error);
-    }
-};
-
 // The open shop drawn frame after frame, 120 frames on each tab (the worn item turning), every
 // frame timed with its scene step and its draw.
 void BM_ShopFrames(benchmark::State& state) {
-    auto gl = std::make_unique<Gl>();
-    if (!gl->target) {
-        state.SkipWithError(("no OpenGL: " + gl->error).c_str());
+    // The target at the game's size on a small hidden window.
+    auto gl = std::make_unique<testsupport::OffscreenGl>(kW, kH, true, 64);
+    if (!gl->target()) {
+        state.SkipWithError(("no OpenGL: " + gl->error()).c_str());
         return;
     }
-    gl->target->Bind();
+    gl->target()->Bind();
     {
         Game game(false);
         std::vector<std::uint8_t> pixel;
@@ -218,8 +152,7 @@ void BM_ShopFrames(benchmark::State& state) {
         state.counters["mean_ms"] = sum / static_cast<double>(ms.size());
         state.SetLabel("scene step + OpenGL draw");
     }
-    gl->target.reset();
-    engine::Renderer::UseNull();
+    gl.reset();
 }
 BENCHMARK(BM_ShopFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
 

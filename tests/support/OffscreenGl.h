@@ -13,12 +13,14 @@ namespace testsupport {
 
 class OffscreenGl {
 public:
-    OffscreenGl(int width, int height, bool withTarget = true) {
+    // The target is `width` x `height`; so is the window unless `windowSide` gives it a small
+    // square of its own (a large target then needs no large window).
+    OffscreenGl(int width, int height, bool withTarget = true, int windowSide = 0) {
         engine::GlWindow::Options o;
         o.visible = false;
         o.requireDisplay = false;
-        o.width = width;
-        o.height = height;
+        o.width = windowSide > 0 ? windowSide : width;
+        o.height = windowSide > 0 ? windowSide : height;
         engine::GlWindow::Failure failure;
         window_ = engine::GlWindow::Open(o, error_, failure);
         if (!window_) {
