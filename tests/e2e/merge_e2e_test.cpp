@@ -12,59 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/prefs/SqlitePreferenceStore.h"
+#include "BinaryRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-class MergeE2E : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/liftoff-merge-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    int Run(const std::string& extra, const std::string& script = "") {
-        std::string cmd = std::string(LIFTOFF_BINARY) + " --headless --seed 11 --consent yes --profile-dir " +
-                          dir_ + "/p --trace " + Trace() + " " + extra;
-        if (!script.empty()) {
-            std::ofstream(dir_ + "/script") << script;
-            cmd += " --script " + dir_ + "/script";
-        }
-        cmd += " > " + dir_ + "/out 2>&1";
-        const int rc = std::system(cmd.c_str());
-        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    }
-    std::string Trace() const { return dir_ + "/trace.jsonl"; }
-    std::vector<json> Lines(const std::string& ev) const {
-        std::vector<json> out;
-        std::ifstream in(Trace());
-        for (std::string line; std::getline(in, line);) {
-            json j = json::parse(line, nullptr, false);
-            if (!j.is_discarded() && j.value("ev", "") == ev) out.push_back(j);
-        }
-        return out;
-    }
-    std::string Stored(const std::string& key) {
-        std::string error;
-        auto store = engine::SqlitePreferenceStore::Open(dir_ + "/p/profile.db", error);
-        EXPECT_TRUE(store) << error;
-        return store ? store->GetString(key, "") : "";
-    }
-    std::string Output() const {
-        std::ifstream in(dir_ + "/out");
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    std::string dir_;
-};
+class MergeE2E : public e2etest::BinaryRun {};
 
 TEST_F(MergeE2E, AScriptedVisitTakesTheFreePartAndFitsItByDragging) {
     // The panel slides in at 1.5 s; the free part lands on a cell the seed picks, so the script

@@ -12,45 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/prefs/SqlitePreferenceStore.h"
+#include "BinaryRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-class ShopE2E : public ::testing::Test {
+class ShopE2E : public e2etest::BinaryRun {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/liftoff-shop-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    int Run(const std::string& extra, const std::string& script = "") {
-        std::string cmd = std::string(LIFTOFF_BINARY) + " --headless --seed 11 --consent yes --profile-dir " +
-                          dir_ + "/p --trace " + Trace() + " " + extra;
-        if (!script.empty()) {
-            std::ofstream(dir_ + "/script") << script;
-            cmd += " --script " + dir_ + "/script";
-        }
-        cmd += " > " + dir_ + "/out 2>&1";
-        const int rc = std::system(cmd.c_str());
-        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    }
-    std::string Trace() const { return dir_ + "/trace.jsonl"; }
-    std::vector<json> Lines(const std::string& ev) const {
-        std::vector<json> out;
-        std::ifstream in(Trace());
-        for (std::string line; std::getline(in, line);) {
-            json j = json::parse(line, nullptr, false);
-            if (!j.is_discarded() && j.value("ev", "") == ev) out.push_back(j);
-        }
-        return out;
-    }
     int Analytics(const std::string& name, const std::string& placement = "") const {
         int n = 0;
         for (const json& j : Lines("analytics"))
@@ -58,13 +28,6 @@ protected:
                 ++n;
         return n;
     }
-    int StoredInt(const std::string& key) {
-        std::string error;
-        auto store = engine::SqlitePreferenceStore::Open(dir_ + "/p/profile.db", error);
-        EXPECT_TRUE(store) << error;
-        return store ? store->GetInt(key, -1) : -1;
-    }
-    std::string dir_;
 };
 
 TEST_F(ShopE2E, AScriptTakesFreeDiamondsAndBuysABikeByTheWidgetsPaths) {
