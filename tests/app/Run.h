@@ -147,4 +147,21 @@ inline std::map<std::string, std::string> IsolatedEnv(const fs::path& root) {
             {"SDL_AUDIODRIVER", "dummy"}};
 }
 
+// The binary run in `dir` with the environment of IsolatedEnv (no trace of the real profile).
+inline Result RunIn(const TempDir& dir, std::vector<std::string> args) {
+    Spawn s;
+    s.args = std::move(args);
+    s.env = IsolatedEnv(dir.path());
+    s.workDir = dir.path();
+    return Run(s);
+}
+
+// The lines of a text, without their ends.
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
 }  // namespace apptest

@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the session replay tests: the binary in an isolated directory, a replay of a
-// session file, and two traces compared line by line.
+// Helpers of the session replay tests: a replay of a session file, and two traces compared
+// line by line.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -10,20 +10,6 @@
 #include "Run.h"
 
 namespace apptest {
-inline Result RunIn(const TempDir& dir, std::vector<std::string> args) {
-    Spawn s;
-    s.args = std::move(args);
-    s.env = IsolatedEnv(dir.path());
-    s.workDir = dir.path();
-    return Run(s);
-}
-
-inline std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
-}
 
 // Replays `session` into a fresh profile and returns the replay's trace.
 inline std::string Replay(const TempDir& dir, const fs::path& session, const std::string& tag) {

@@ -17,14 +17,6 @@
 using namespace apptest;
 
 namespace {
-Result RunIn(const TempDir& dir, std::vector<std::string> args) {
-    Spawn s;
-    s.args = std::move(args);
-    s.env = IsolatedEnv(dir.path());
-    s.workDir = dir.path();
-    return Run(s);
-}
-
 // A profile made by one short headless run.
 void MakeProfile(const TempDir& dir, const fs::path& profile) {
     const Result r = RunIn(dir, {"--headless", "--max-seconds", "0.5", "--profile-dir", profile.string()});

@@ -10,20 +10,6 @@
 using namespace apptest;
 
 namespace {
-Result RunIn(const TempDir& dir, std::vector<std::string> args) {
-    Spawn s;
-    s.args = std::move(args);
-    s.env = IsolatedEnv(dir.path());
-    s.workDir = dir.path();
-    return Run(s);
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
-}
 bool Has(const std::vector<std::string>& lines, const std::string& l) {
     return std::find(lines.begin(), lines.end(), l) != lines.end();
 }

@@ -14,6 +14,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SettableClock.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/prefs/MemoryPreferenceStore.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/services/RemoteSettings.h"
@@ -25,6 +26,7 @@
 #include "support/Reset.h"
 #include "ui/UIProc.h"
 #include "ui/Window.h"
+#include "world/GameUI.h"
 
 namespace runtest {
 
@@ -59,6 +61,29 @@ protected:
         config.autoplay = autoplay;
         liftoff::content::BuildGameScene(*scene, config);
         liftoff::app::AddGameDrivers(*scene, autoplay, 0);
+    }
+    // The run controller alone (Game, GameManager, Data, the hub with its run display) and an
+    // avatar that is only a pelvis body floating in space at `pelvisZ`, after its first frame.
+    void BuildPelvisRun(float pelvisZ) {
+        Data::s_jumpLinePositionZ = 0;
+        engine::Scene& s = EmptyScene();
+        s.Build([&](engine::Scene& sc) {
+            engine::GameObject* ui = sc.CreateGameObject("UI");
+            auto* hub = ui->AddComponent<UIProc>();
+            hub->m_gameUI = sc.CreateGameObject("GameUI", &ui->transform())->AddComponent<GameUI>();
+            engine::GameObject* run = sc.CreateGameObject("GameManager");
+            run->AddComponent<Data>();
+            run->AddComponent<GameManager>();
+            run->AddComponent<Game>();
+            engine::GameObject* avatar = sc.CreateGameObject("Avatar");
+            auto* player = avatar->AddComponent<PlayerController>();
+            engine::GameObject* pelvis = sc.CreateGameObject("Pelvis", &avatar->transform());
+            pelvis->transform().position({0, 1, pelvisZ});
+            auto* rb = pelvis->AddComponent<engine::Rigidbody>();
+            rb->useGravity(false);
+            player->m_ragdollPelvis = rb;
+        });
+        Frame();
     }
     // An empty scene for hand-made fixtures.
     engine::Scene& EmptyScene() {

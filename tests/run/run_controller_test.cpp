@@ -13,27 +13,7 @@ namespace {
 // Game, GameManager and Data, and an avatar that is only a pelvis body floating in space.
 class RunController : public RunFixture {
 protected:
-    void Build(float pelvisZ = 5) {
-        Data::s_jumpLinePositionZ = 0;
-        engine::Scene& s = EmptyScene();
-        s.Build([&](engine::Scene& sc) {
-            engine::GameObject* ui = sc.CreateGameObject("UI");
-            auto* hub = ui->AddComponent<UIProc>();
-            hub->m_gameUI = sc.CreateGameObject("GameUI", &ui->transform())->AddComponent<GameUI>();
-            engine::GameObject* run = sc.CreateGameObject("GameManager");
-            run->AddComponent<Data>();
-            run->AddComponent<GameManager>();
-            run->AddComponent<Game>();
-            engine::GameObject* avatar = sc.CreateGameObject("Avatar");
-            auto* player = avatar->AddComponent<PlayerController>();
-            engine::GameObject* pelvis = sc.CreateGameObject("Pelvis", &avatar->transform());
-            pelvis->transform().position({0, 1, pelvisZ});
-            auto* rb = pelvis->AddComponent<engine::Rigidbody>();
-            rb->useGravity(false);
-            player->m_ragdollPelvis = rb;
-        });
-        Frame();
-    }
+    void Build(float pelvisZ = 5) { BuildPelvisRun(pelvisZ); }
     void SetOff() { Avatar().m_isWaiting = false; }
     void PelvisVelocity(glm::vec3 v) {
         Avatar().m_ragdollPelvis->isKinematic(false);
