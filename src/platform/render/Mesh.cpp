@@ -114,6 +114,11 @@ void Mesh::Flatten() {
 }
 
 void Mesh::Append(const Mesh& other, const glm::mat4& m, const glm::vec4& tint) {
+    AppendGeometry(other, m, tint);
+    Changed();
+}
+
+void Mesh::AppendGeometry(const Mesh& other, const glm::mat4& m, const glm::vec4& tint) {
     const auto base = static_cast<std::uint32_t>(vertices.size());
     const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
     const bool mirrored = glm::determinant(glm::mat3(m)) < 0;
@@ -139,7 +144,6 @@ void Mesh::Append(const Mesh& other, const glm::mat4& m, const glm::vec4& tint) 
             triangles.push_back(base + other.triangles[i + 2]);
         }
     }
-    Changed();
 }
 
 bool Mesh::IsClosed(float weld) const {

@@ -47,6 +47,9 @@ public:
     // Appends another mesh transformed by m (normals by its inverse transpose), tinted by
     // multiplying its vertex colours with `tint`. A mirroring transform keeps the winding right.
     void Append(const Mesh& other, const glm::mat4& m, const glm::vec4& tint = glm::vec4(1));
+    // The same without the closing Changed(): a run of appends closed by one Changed() costs
+    // the sum of the parts, not the square of the whole (ModelBuilder builds models so).
+    void AppendGeometry(const Mesh& other, const glm::mat4& m, const glm::vec4& tint = glm::vec4(1));
     // True when every edge (vertices welded by position) is used by exactly two triangles in
     // opposite directions: a closed, consistently wound surface.
     bool IsClosed(float weldDistance = 1e-4f) const;

@@ -33,9 +33,20 @@ ModelBuilder& ModelBuilder::Add(const Mesh& part, const glm::mat4& local, const 
 std::shared_ptr<Mesh> ModelBuilder::Build(Shading shading) const {
     auto out = std::make_shared<Mesh>();
     out->name = "Model";
-    for (const auto& p : parts_) out->Append(*p.mesh, p.local, p.color);
-    if (shading == Shading::Flat) out->Flatten();
-    out->Changed();
+    std::size_t vertices = 0, indices = 0;
+    for (const auto& p : parts_) {
+        vertices += p.mesh->vertices.size();
+        indices += p.mesh->triangles.size();
+    }
+    out->vertices.reserve(vertices);
+    out->normals.reserve(vertices);
+    out->colors.reserve(vertices);
+    out->triangles.reserve(indices);
+    for (const auto& p : parts_) out->AppendGeometry(*p.mesh, p.local, p.color);
+    if (shading == Shading::Flat)
+        out->Flatten();  // ends with Changed()
+    else
+        out->Changed();
     return out;
 }
 

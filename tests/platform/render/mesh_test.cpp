@@ -5,6 +5,8 @@
 #include <glm/gtc/constants.hpp>
 #include <string>
 
+#include <glm/gtc/matrix_transform.hpp>
+#include "platform/core/Transform.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/ModelBuilder.h"
 
@@ -191,6 +193,42 @@ TEST(ModelBuilderTest, CombinesTransformedTintedPartsAndKeepsMirroredPartsOutwar
 
     auto flat = ModelBuilder().Add(*MeshBuilder::Sphere(1, 6, 4), glm::mat4(1)).Build(Shading::Flat);
     EXPECT_EQ(flat->vertexCount(), flat->triangleCount() * 3);
+}
+
+// A model is built by appending every part and closing with one Changed(): it must be the mesh
+// that appending the parts one by one gives, arrays and bounds alike, in both shadings.
+TEST(ModelBuilderTest, BuildsTheMeshThatAppendingEachPartGives) {
+    const auto box = MeshBuilder::Box({1, 2, 0.5f});
+    const auto ball = MeshBuilder::Icosphere(0.7f, 1);
+    const auto capsule = MeshBuilder::Capsule(0.2f, 1.5f, 8, 2);
+    struct P {
+        std::shared_ptr<Mesh> mesh;
+        glm::vec3 at, euler, scale;
+        glm::vec4 color;
+    };
+    const std::vector<P> parts{{box, {0, 1, 0}, {0, 30, 0}, {1, 1, 1}, {1, 0, 0, 1}},
+                               {ball, {3, -2, 1}, {10, 0, 5}, {-1, 1, 1}, {0, 1, 0, 1}},
+                               {capsule, {-4, 0, 2}, {0, 0, 90}, {1, 2, 1}, {0, 0, 1, 0.5f}},
+                               {box, {0, 7, -3}, {45, 45, 0}, {0.5f, 0.5f, 3}, {1, 1, 1, 1}}};
+    for (const Shading shading : {Shading::Smooth, Shading::Flat}) {
+        ModelBuilder builder;
+        Mesh expected;
+        for (const P& p : parts) {
+            builder.Add(p.mesh, p.at, p.euler, p.scale, p.color);
+            expected.Append(*p.mesh,
+                            glm::translate(glm::mat4(1), p.at) * glm::mat4_cast(Transform::Euler(p.euler)) *
+                                glm::scale(glm::mat4(1), p.scale),
+                            p.color);
+        }
+        if (shading == Shading::Flat) expected.Flatten();
+        const auto model = builder.Build(shading);
+        EXPECT_EQ(model->vertices, expected.vertices);
+        EXPECT_EQ(model->normals, expected.normals);
+        EXPECT_EQ(model->colors, expected.colors);
+        EXPECT_EQ(model->triangles, expected.triangles);
+        EXPECT_EQ(model->bounds().min(), expected.bounds().min());
+        EXPECT_EQ(model->bounds().max(), expected.bounds().max());
+    }
 }
 
 TEST(MeshTest, ChangedRefreshesBoundsAndVersionAndCopiesGetNewIds) {
