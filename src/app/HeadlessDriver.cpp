@@ -52,17 +52,14 @@ bool HeadlessDriver::Resolve(const std::string& where, glm::vec2& screen) const 
 void HeadlessDriver::Apply(const ScriptEvent& e) {
     if (recorder_) recorder_->AddScript(e);
     if (engine::Trace::enabled()) {
-        engine::Trace::Fields f;
-        f["action"] = Script::ActionName(e.action);
-        if (!e.argument.empty()) f["arg"] = e.argument;
-        if (!e.target.empty()) f["to"] = e.target;
-        if (e.hasPoint) {
-            f["x"] = e.point.x;
-            f["y"] = e.point.y;
-        }
+        engine::TraceLine line("input");
+        line.Field("action", Script::ActionName(e.action));
+        if (!e.argument.empty()) line.Field("arg", e.argument);
+        if (!e.target.empty()) line.Field("to", e.target);
+        if (e.hasPoint) line.Field("x", e.point.x).Field("y", e.point.y);
         if (e.action == ScriptEvent::Action::Key || e.action == ScriptEvent::Action::Pad)
-            f["state"] = e.pressed ? "down" : "up";
-        engine::Trace::Write("input", f);
+            line.Field("state", e.pressed ? "down" : "up");
+        line.Write();
     }
     const glm::vec2 center(settings_.screenWidth * 0.5f, settings_.screenHeight * 0.5f);
     using A = ScriptEvent::Action;

@@ -52,13 +52,13 @@ void RunTracer::OnRunOver() {
     ++runs_;
     if (engine::Trace::enabled()) {
         const PlayerController* p = PlayerController::Instance;
-        engine::Trace::Fields f;
-        f["distance"] = Data::s_discanceInAir;
-        f["score"] = Stats::scores();
-        f["record"] = Game::Instance && Game::Instance->lastRunWasRecord;
-        f["level"] = Stats::level();
-        f["crashed"] = p && p->m_isCrashed;
-        engine::Trace::Write("run", f);
+        engine::TraceLine("run")
+            .Field("distance", Data::s_discanceInAir)
+            .Field("score", Stats::scores())
+            .Field("record", Game::Instance && Game::Instance->lastRunWasRecord)
+            .Field("level", Stats::level())
+            .Field("crashed", p && p->m_isCrashed)
+            .Write();
     }
     if (m_quitAfterRuns > 0 && runs_ >= m_quitAfterRuns) engine::Application::Quit();
 }

@@ -110,22 +110,18 @@ void SkinChange::LateUpdate() {
 }
 
 void SkinChange::TraceLook() {
-    engine::Trace::Fields f;
-    f["jetpack"] = _look.jetpack;
-    f["char"] = _look.charSkin;
-    f["bike"] = _look.bike;
+    auto part = [this](int i) {
+        const int level = _look.parts[static_cast<std::size_t>(i)];
+        return level >= 0 ? std::optional<int>(level) : std::nullopt;
+    };
+    engine::TraceLine line("look");
+    line.Field("jetpack", _look.jetpack).Field("char", _look.charSkin).Field("bike", _look.bike);
     if (_look.hat)
-        f["hat"] = *_look.hat;
+        line.Field("hat", *_look.hat);
     else
-        f["hat"] = nullptr;
-    f["parts"] = engine::Trace::Fields::array();
-    for (int level : _look.parts) {
-        if (level >= 0)
-            f["parts"].push_back(level);
-        else
-            f["parts"].push_back(nullptr);
-    }
-    engine::Trace::Write("look", f);
+        line.Field("hat", nullptr);
+    line.Field("parts", {part(0), part(1), part(2)});
+    line.Write();
     s_traced = _look;
 }
 
@@ -315,7 +311,7 @@ engine::Routine SkinChange::StartHatDetach(bool useRandom, float delay) {
     m_flyHatRigidbody = rb;
     _hatFlown = true;
     rb->velocity(Data::s_velocity + 5.0f * transform().forward() + 5.0f * transform().up());
-    if (engine::Trace::enabled()) engine::Trace::Write("hat", engine::Trace::Fields{{"event", "fly"}});
+    if (engine::Trace::enabled()) engine::TraceLine("hat").Field("event", "fly").Write();
     co_await engine::WaitForSeconds(0.06f);
     if (m_flyHair) m_flyHair->enabled(true);
     // The hat may have gone with its level during the wait.

@@ -359,9 +359,13 @@ void InventoryController::HideTutorial() {
 void InventoryController::TraceChange(std::string_view op, int from, int to,
                                       const InventoryItem* item) const {
     if (!engine::Trace::enabled() || !item) return;
-    engine::Trace::Write(
-        "merge", engine::Trace::Fields{
-                     {"op", op}, {"from", from}, {"to", to}, {"kind", item->ID()}, {"level", item->Level()}});
+    engine::TraceLine("merge")
+        .Field("op", op)
+        .Field("from", from)
+        .Field("to", to)
+        .Field("kind", item->ID())
+        .Field("level", item->Level())
+        .Write();
 }
 
 }  // namespace Davizuz::Merge

@@ -85,8 +85,7 @@ void WndMerge::Show(bool now) {
     // Shown at once (straight after a hide, say), the buttons come without their pop.
     ShowTopButtons(true, !now);
     if (!was && engine::Trace::enabled())
-        engine::Trace::Write("window",
-                             engine::Trace::Fields{{"name", gameObject().name()}, {"visible", true}});
+        engine::TraceLine("window").Field("name", gameObject().name()).Field("visible", true).Write();
 }
 
 void WndMerge::Hide(bool now) {
@@ -97,8 +96,7 @@ void WndMerge::Hide(bool now) {
     if (CameraController::Instance) CameraController::Instance->SetMenuOffset(glm::vec3(0), kSlideTime);
     ShowTopButtons(false);
     if (was && engine::Trace::enabled())
-        engine::Trace::Write("window",
-                             engine::Trace::Fields{{"name", gameObject().name()}, {"visible", false}});
+        engine::TraceLine("window").Field("name", gameObject().name()).Field("visible", false).Write();
 }
 
 void WndMerge::UpdateButton() {

@@ -317,12 +317,12 @@ void BtnAchievements::OnClickGetPrize() {
         }
     }
     if (engine::Trace::enabled())
-        engine::Trace::Write(
-            "achievement",
-            engine::Trace::Fields{{"kind", KindName(m_achievement)},
-                                  {"level", claimed},
-                                  {"prize", m_prize == AchievementPrize::diamond ? "diamond" : "coin"},
-                                  {"amount", prize}});
+        engine::TraceLine("achievement")
+            .Field("kind", KindName(m_achievement))
+            .Field("level", claimed)
+            .Field("prize", m_prize == AchievementPrize::diamond ? "diamond" : "coin")
+            .Field("amount", prize)
+            .Write();
 
     if (UIProc::Instance) UIProc::Instance->UpdateData();
     if (m_wndAchievements) {

@@ -26,7 +26,7 @@ void OutTo::OnDestroy() {
 void OutTo::Out(int channel, std::string_view str) {
     // The trace keeps every debug line, with or without a console on screen.
     if (engine::Trace::enabled())
-        engine::Trace::Write("debug", engine::Trace::Fields{{"channel", channel}, {"text", str}});
+        engine::TraceLine("debug").Field("channel", channel).Field("text", str).Write();
     if (!IsHaveInstanced()) return;
     _instance->_Out(channel, str);
 }

@@ -6,8 +6,7 @@
 void Window::Show(bool visible) {
     gameObject().SetActive(visible);
     if (engine::Trace::enabled())
-        engine::Trace::Write("window",
-                             engine::Trace::Fields{{"name", gameObject().name()}, {"visible", visible}});
+        engine::TraceLine("window").Field("name", gameObject().name()).Field("visible", visible).Write();
     if (visible)
         onShowWnd();
     else

@@ -142,6 +142,40 @@ TraceLine& TraceLine::Field(std::string_view key, int v) {
     return *this;
 }
 
+TraceLine& TraceLine::Field(std::string_view key, long long v) {
+    Key(key);
+    Value(Json(v));
+    return *this;
+}
+
+TraceLine& TraceLine::Field(std::string_view key, std::nullptr_t) {
+    Key(key);
+    text_ += "null";
+    return *this;
+}
+
+TraceLine& TraceLine::Field(std::string_view key, std::initializer_list<std::optional<int>> values) {
+    Key(key);
+    text_ += '[';
+    bool first = true;
+    for (const std::optional<int>& v : values) {
+        if (!first) text_ += ',';
+        first = false;
+        if (v)
+            Value(Json(*v));
+        else
+            text_ += "null";
+    }
+    text_ += ']';
+    return *this;
+}
+
+TraceLine& TraceLine::JsonField(std::string_view key, const Json& v) {
+    Key(key);
+    Value(v);
+    return *this;
+}
+
 TraceLine& TraceLine::Field(std::string_view key, bool v) {
     Key(key);
     Value(Json(v));

@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdio>
 #include <glm/glm.hpp>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,6 +55,12 @@ public:
     TraceLine& Field(std::string_view key, double v);
     TraceLine& Field(std::string_view key, float v) { return Field(key, static_cast<double>(v)); }
     TraceLine& Field(std::string_view key, int v);
+    TraceLine& Field(std::string_view key, long long v);
+    TraceLine& Field(std::string_view key, std::nullptr_t);
+    // An array of whole numbers, empty ones written as null.
+    TraceLine& Field(std::string_view key, std::initializer_list<std::optional<int>> values);
+    // Any value already held as JSON (nested objects), written as Trace::Write writes it.
+    TraceLine& JsonField(std::string_view key, const Trace::Fields& v);
     TraceLine& Field(std::string_view key, bool v);
     TraceLine& Field(std::string_view key, const glm::vec3& v);
     TraceLine& Field(std::string_view key, std::string_view v);

@@ -12,14 +12,14 @@ PreferenceStore& Fallback() {
     static MemoryPreferenceStore store;
     return store;
 }
+// Built in the trace's reused buffer: a pref line allocates nothing.
 template <class V>
 void TracePref(std::string_view key, const V& value) {
     if (!Trace::enabled()) return;
-    Trace::Fields f;
-    f["key"] = key;
-    f["value"] = value;
-    if (g_atomicDepth > 0) f["tx"] = g_transactions;
-    Trace::Write("pref", f);
+    TraceLine line("pref");
+    line.Field("key", key).Field("value", value);
+    if (g_atomicDepth > 0) line.Field("tx", g_transactions);
+    line.Write();
 }
 }  // namespace
 
@@ -61,9 +61,7 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
 void PlayerPrefs::DeleteAll() {
     store().DeleteAll();
     if (!Trace::enabled()) return;
-    Trace::Fields f{{"key", "*"}, {"value", nullptr}};
-    if (g_atomicDepth > 0) f["tx"] = g_transactions;
-    Trace::Write("pref", f);
+    TracePref("*", nullptr);
 }
 
 }  // namespace engine

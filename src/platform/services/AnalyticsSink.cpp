@@ -69,7 +69,11 @@ void AnalyticsSink::Event(std::string_view sdk, std::string_view name, const Jso
     line["params"] = params.is_object() ? params : Json::object();
     WriteLine(line);
     if (Trace::enabled())
-        Trace::Write("analytics", Trace::Fields{{"sdk", sdk}, {"name", name}, {"params", line["params"]}});
+        TraceLine("analytics")
+            .Field("sdk", sdk)
+            .Field("name", name)
+            .JsonField("params", line["params"])
+            .Write();
 }
 
 void AnalyticsSink::Later(double delay, std::function<void()> fn) {

@@ -43,11 +43,7 @@ void Haptics::Install(std::unique_ptr<HapticsBackend> backend) {
 
 void Haptics::Impulse(HapticKind kind) {
     if (!enabled_) return;
-    if (Trace::enabled()) {
-        Trace::Fields f;
-        f["kind"] = KindName(kind);
-        Trace::Write("vibro", f);
-    }
+    if (Trace::enabled()) TraceLine("vibro").Field("kind", KindName(kind)).Write();
     const bool felt = backend_ && backend_->Impulse(kind);
     if (!felt) {
         // A stronger pulse replaces a weaker one still fading; a weaker one does not cut it short.

@@ -59,6 +59,16 @@ TEST(TraceLine, ReadsExactlyAsTheSameFieldsWrittenAsAnObject) {
          {{"plain", "Canvas/Play"}, {"quoted", "say \"hi\"\\n"}, {"utf8", "m\xc3\xa9tres \xd1\x81"}}},
         {"a broken byte", [](TraceLine& l) { l.Field("bad", "a\xff"); }, {{"bad", "a\xff"}}},
         {"no fields", [](TraceLine&) {}, Trace::Fields::object()},
+        {"big numbers, nulls and arrays",
+         [](TraceLine& l) {
+             l.Field("tx", 1LL << 40).Field("hat", nullptr).Field("parts", {2, std::nullopt, 0});
+         },
+         {{"tx", 1LL << 40}, {"hat", nullptr}, {"parts", Trace::Fields::array({2, nullptr, 0})}}},
+        {"nested JSON",
+         [](TraceLine& l) {
+             l.JsonField("params", Trace::Fields{{"distance", 12.5}, {"skin", "a\\"}, {"list", {1, 2}}});
+         },
+         {{"params", Trace::Fields{{"distance", 12.5}, {"skin", "a\\"}, {"list", {1, 2}}}}}},
     };
     Time::time = 1.25f;
     Time::unscaledTime = 2.5f;
