@@ -64,4 +64,55 @@ TEST(FrameStats, HeadlessAutoplayReportsEveryPhaseOfTheRealLoop) {
     }
 }
 
+// The trace is built in a reused buffer: written, it adds no allocation to a frame of the ride,
+// the flight or the landing (a step line, sounds and vibrations every frame), and at most two
+// per line in the menus (where the store's pref lines and the windows' lines are).
+TEST(FrameStats, ATracedRunAllocatesNoMoreInItsFramesThanTwoPerTraceLine) {
+    TempDir dir;
+    auto run = [&](const std::string& name, bool traced) {
+        std::vector<std::string> args{"--headless",
+                                      "--autoplay",
+                                      "--runs",
+                                      "3",
+                                      "--seed",
+                                      "1",
+                                      "--consent",
+                                      "yes",
+                                      "--stats",
+                                      "--profile-dir",
+                                      (dir / name).string()};
+        if (traced) {
+            args.push_back("--trace");
+            args.push_back((dir / (name + ".jsonl")).string());
+        }
+        const Result r = RunBinary(dir, args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return r.err;
+    };
+    const std::string plainErr = run("plain", false);
+    if (plainErr.find("counts no allocations") != std::string::npos) GTEST_SKIP() << "no allocation counter";
+    const auto plain = StatsRows(plainErr);
+    const auto traced = StatsRows(run("traced", true));
+    // The step lines allocate nothing (checked per frame below); the others may take two each.
+    long long lines = 0;
+    for (const std::string& line : Lines(ReadFile(dir / "traced.jsonl")))
+        lines += line.rfind("{\"ev\":\"step\"", 0) != 0;
+    ASSERT_GT(lines, 50);
+    double extra = 0;
+    for (const char* phase : {"menu", "ride", "flight", "landing"}) {
+        SCOPED_TRACE(phase);
+        ASSERT_TRUE(plain.count(phase) && traced.count(phase));
+        const Row &a = plain.at(phase), &b = traced.at(phase);
+        ASSERT_EQ(a.frames, b.frames) << "the trace changes nothing in the run";
+        const double perFrame = b.allocationsPerFrame - a.allocationsPerFrame;
+        // The table rounds to hundredths of an allocation per frame.
+        if (std::string(phase) != "menu") EXPECT_LE(perFrame, 0.011);
+        extra += perFrame * static_cast<double>(a.frames);
+    }
+    long long frames = 0;
+    for (const auto& [phase, row] : plain) frames += row.frames;
+    EXPECT_LE(extra, 2.0 * static_cast<double>(lines) + 0.01 * static_cast<double>(frames))
+        << "allocations the trace added: " << extra << " for " << lines << " lines besides the steps";
+}
+
 }  // namespace
