@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <typeinfo>
 
 #include "platform/core/Routine.h"
@@ -96,6 +97,39 @@ public:
 
     const std::shared_ptr<const void>& lifeToken() const { return life_; }
 
+    // The per-frame hooks (FixedUpdate, Update, LateUpdate) that type T or a class between it
+    // and Component declares: the scene calls only those, so the many components without them
+    // (renderers, colliders, layout) cost the frame nothing. A hook that cannot be seen from
+    // here (declared private, or overloaded) counts as declared.
+    enum FrameHook : std::uint8_t {
+        kFixedUpdateHook = 1,
+        kUpdateHook = 2,
+        kLateUpdateHook = 4,
+        kAllFrameHooks = 7
+    };
+    template <class T>
+    static constexpr std::uint8_t FrameHooksOf() {
+        std::uint8_t hooks = 0;
+        if constexpr (requires { &T::FixedUpdate; }) {
+            if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
+                hooks |= kFixedUpdateHook;
+        } else {
+            hooks |= kFixedUpdateHook;
+        }
+        if constexpr (requires { &T::Update; }) {
+            if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) hooks |= kUpdateHook;
+        } else {
+            hooks |= kUpdateHook;
+        }
+        if constexpr (requires { &T::LateUpdate; }) {
+            if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
+                hooks |= kLateUpdateHook;
+        } else {
+            hooks |= kLateUpdateHook;
+        }
+        return hooks;
+    }
+
     template <class T>
     static InvokeKey KeyOf(void (T::*method)()) {
         InvokeKey k;
@@ -133,10 +167,12 @@ private:
     bool destroyed_ = false;
     bool dying_ = false;
     bool pendingDestroy_ = false;
-    bool usedRoutines_ = false;  // ever started a routine / scheduled a delayed call: only then
-    bool usedInvokes_ = false;   // do the scheduler queues need a scan when it goes away
-    std::uint64_t order_ = 0;    // creation order
-    std::size_t slot_ = 0;       // index in the scene's update list
+    bool usedRoutines_ = false;            // ever started a routine / scheduled a delayed call: only then
+    bool usedInvokes_ = false;             // do the scheduler queues need a scan when it goes away
+    std::uint64_t order_ = 0;              // creation order
+    std::size_t slot_ = 0;                 // index in the scene's update list
+    std::uint8_t hooks_ = kAllFrameHooks;  // FrameHook bits: the per-frame lists it is on
+    std::size_t hookSlot_[3]{};            // its index in each of those lists
 };
 
 }  // namespace engine

@@ -33,6 +33,7 @@ Scene::Scene() : previous_(g_current) {
     g_current = this;
     Time::Reset();
     components_.reserve(1024);
+    for (auto& list : hookLists_) list.reserve(256);
     invokes_.reserve(64);
     routines_.reserve(64);
 }
@@ -131,12 +132,22 @@ void Scene::RegisterComponent(Component* c) {
     c->order_ = nextOrder_++;
     c->slot_ = components_.size();
     components_.push_back(c);
+    for (int h = 0; h < 3; ++h)
+        if (c->hooks_ & (1 << h)) {
+            c->hookSlot_[h] = hookLists_[h].size();
+            hookLists_[h].push_back(c);
+        }
 }
 
 void Scene::Unregister(Component* c) {
     // The slot is cleared now and the list compacted at the end of the frame, so loops that
     // walk the list by index during the frame stay valid.
     if (c->slot_ < components_.size() && components_[c->slot_] == c) components_[c->slot_] = nullptr;
+    for (int h = 0; h < 3; ++h) {
+        auto& list = hookLists_[h];
+        if ((c->hooks_ & (1 << h)) && c->hookSlot_[h] < list.size() && list[c->hookSlot_[h]] == c)
+            list[c->hookSlot_[h]] = nullptr;
+    }
     componentsRemoved_ = true;
 }
 
@@ -586,6 +597,16 @@ void Scene::ProcessDestroys() {
             }
         }
         components_.resize(w);
+        for (int h = 0; h < 3; ++h) {
+            auto& list = hookLists_[h];
+            std::size_t k = 0;
+            for (std::size_t r = 0; r < list.size(); ++r)
+                if (Component* c = list[r]) {
+                    c->hookSlot_[h] = k;
+                    list[k++] = c;
+                }
+            list.resize(k);
+        }
         componentsRemoved_ = false;
     }
     // Finished or stopped routines are freed here, outside any resume.
@@ -626,8 +647,9 @@ void Scene::Frame(float unscaledDelta) {
             Time::deltaTime = Time::fixedDeltaTime;
             Time::inFixedTimeStep = true;
             RunPendingStarts();
-            for (std::size_t i = 0; i < components_.size(); ++i) {
-                Component* c = components_[i];
+            const auto& fixed = hookLists_[0];
+            for (std::size_t i = 0; i < fixed.size(); ++i) {
+                Component* c = fixed[i];
                 if (c && c->enabledState_ && c->started_) c->FixedUpdate();
             }
             for (auto& s : systems_) s->FixedStep(Time::fixedDeltaTime);
@@ -640,16 +662,18 @@ void Scene::Frame(float unscaledDelta) {
     Time::deltaTime = static_cast<float>(scaledDelta);
 
     RunPendingStarts();
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    const auto& updates = hookLists_[1];
+    for (std::size_t i = 0; i < updates.size(); ++i) {
+        Component* c = updates[i];
         if (c && c->enabledState_ && c->started_) c->Update();
     }
 
     RunInvokes();
     ResumeRoutines(false);
 
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    const auto& lates = hookLists_[2];
+    for (std::size_t i = 0; i < lates.size(); ++i) {
+        Component* c = lates[i];
         if (c && c->enabledState_ && c->started_) c->LateUpdate();
     }
 

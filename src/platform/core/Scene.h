@@ -165,7 +165,9 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Transform*> roots_;
-    std::vector<Component*> components_;       // creation order; null once destroyed
+    std::vector<Component*> components_;  // creation order; null once destroyed
+    // Those of them with a FixedUpdate, an Update, a LateUpdate (Component::FrameHook order).
+    std::vector<Component*> hookLists_[3];
     std::vector<PendingObject> pendingBuild_;  // awaiting the end of the build scope
     std::vector<InvokeEntry> invokes_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;

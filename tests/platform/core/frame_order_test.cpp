@@ -85,3 +85,64 @@ TEST(FrameOrder, ComponentsRunInCreationOrderInEveryStep) {
     EXPECT_EQ(j.lines, (Lines{"s.FixedUpdate", "f.FixedUpdate", "s.Update", "f.Update", "s.LateUpdate",
                               "f.LateUpdate"}));
 }
+
+namespace {
+// Components that declare only some of the per-frame hooks, one privately, one through an
+// intermediate class.
+struct Quiet : engine::Component {};
+struct OnlyLate : engine::Component {
+    Journal* j = nullptr;
+    std::string name;
+    void LateUpdate() override { j->Add(name + ".LateUpdate"); }
+};
+class PrivateUpdate : public engine::Component {
+public:
+    Journal* j = nullptr;
+    std::string name;
+
+private:
+    void Update() override { j->Add(name + ".Update"); }
+};
+struct InheritsLate : OnlyLate {};
+
+using engine::Component;
+static_assert(Component::FrameHooksOf<Quiet>() == 0);
+static_assert(Component::FrameHooksOf<OnlyLate>() == Component::kLateUpdateHook);
+static_assert(Component::FrameHooksOf<InheritsLate>() == Component::kLateUpdateHook);
+static_assert(Component::FrameHooksOf<PrivateUpdate>() & Component::kUpdateHook);  // unseen: counted
+static_assert(Component::FrameHooksOf<Probe>() == Component::kAllFrameHooks);
+}  // namespace
+
+// The scene calls each per-frame hook only on the components that have it, still in creation
+// order, through destroys (the lists are compacted) and components added later.
+TEST(FrameOrder, HooksRunInCreationOrderOnTheComponentsThatHaveThem) {
+    Journal j;
+    Scene scene;
+    auto late = [&](GameObject* go, std::string name) {
+        auto* c = go->AddComponent<OnlyLate>();
+        c->j = &j;
+        c->name = std::move(name);
+        return c;
+    };
+    GameObject* a = scene.CreateGameObject("A");
+    late(a, "a");
+    a->AddComponent<Quiet>();
+    auto* u = a->AddComponent<PrivateUpdate>();
+    u->j = &j;
+    u->name = "u";
+    GameObject* doomed = scene.CreateGameObject("Doomed");
+    late(doomed, "d");
+    GameObject* b = scene.CreateGameObject("B");
+    b->AddComponent<Probe>(j, "p");
+    late(b, "b");
+    scene.Frame(0.02f);
+    EXPECT_EQ(j.lines, (Lines{"p.Awake", "p.OnEnable", "p.Start", "p.FixedUpdate", "u.Update", "p.Update",
+                              "a.LateUpdate", "d.LateUpdate", "p.LateUpdate", "b.LateUpdate"}));
+    scene.Destroy(doomed);
+    scene.Frame(0.02f);
+    late(scene.CreateGameObject("C"), "c");
+    j.Clear();
+    scene.Frame(0.02f);
+    EXPECT_EQ(j.lines, (Lines{"p.FixedUpdate", "u.Update", "p.Update", "a.LateUpdate", "p.LateUpdate",
+                              "b.LateUpdate", "c.LateUpdate"}));
+}
