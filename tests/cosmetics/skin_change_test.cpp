@@ -2,6 +2,8 @@
 // parts, the visible skeleton following the ragdoll, the hat's flight and the hat selector.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "content/AvatarRig.h"
 #include "content/Skins.h"
 #include "cosmetics/HatMenu.h"
@@ -370,3 +372,46 @@ TEST_F(Dressing, EveryCatalogueTemplateBuildsAVisibleModel) {
 }
 
 }  // namespace
+
+namespace {
+// The number the next mesh will get: meshes are numbered as they are made.
+std::uint64_t NextMeshId() {
+    return engine::Mesh().id();
+}
+std::set<const engine::Mesh*> AvatarMeshes() {
+    std::set<const engine::Mesh*> meshes;
+    for (const engine::GameObject* go :
+         {&PlayerController::Instance->gameObject(), &SkinChange::Instance->gameObject()})
+        for (const engine::MeshRenderer* r : go->GetComponentsInChildren<engine::MeshRenderer>(true))
+            if (r->mesh()) meshes.insert(r->mesh().get());
+    return meshes;
+}
+}  // namespace
+
+// Meshes are built once per look and shared: every restart dresses the new avatar in the very
+// meshes of the last one, and going back to a look worn before builds nothing again.
+TEST_F(Dressing, EveryRestartAndEveryReturnToALookReuseItsMeshes) {
+    Start();
+    const int character = Skins().look().charSkin, bike = Skins().look().bike;
+    Restart();
+    const auto first = AvatarMeshes();
+    ASSERT_GT(first.size(), 5u);
+    for (int i = 0; i < 3; ++i) {
+        Restart();
+        EXPECT_EQ(AvatarMeshes(), first) << "restart " << i;
+    }
+    auto wear = [&](int c, int b) {
+        const std::uint64_t before = NextMeshId();
+        Skins().SetCharSkin(c);
+        Skins().SetBikeSkin(b);
+        Frames(1);
+        return NextMeshId() - before - 1;  // meshes made to wear it
+    };
+    wear(15, 6);
+    const auto other = AvatarMeshes();
+    EXPECT_NE(other, first);
+    EXPECT_EQ(wear(character, bike), 0u);
+    EXPECT_EQ(AvatarMeshes(), first);
+    EXPECT_EQ(wear(15, 6), 0u);
+    EXPECT_EQ(AvatarMeshes(), other);
+}
