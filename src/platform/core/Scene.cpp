@@ -67,6 +67,7 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
     if (parent) {
         go->transform_.parent_ = parent;
         parent->children_.push_back(&go->transform_);
+        Transform::ChangedSomewhere();
     } else {
         roots_.push_back(&go->transform_);
     }
@@ -423,6 +424,7 @@ void Scene::Detach(GameObject* go) {
     else
         RemoveRoot(&t);
     t.parent_ = nullptr;
+    Transform::ChangedSomewhere();
 }
 
 void Scene::FreeDestroyed() {

@@ -69,7 +69,11 @@ glm::mat4 Transform::localMatrix() const {
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
-    return parent_ ? parent_->localToWorldMatrix() * localMatrix() : localMatrix();
+    if (matrixEpoch_ != s_epoch_) {
+        worldMatrix_ = parent_ ? parent_->localToWorldMatrix() * localMatrix() : localMatrix();
+        matrixEpoch_ = s_epoch_;
+    }
+    return worldMatrix_;
 }
 
 glm::vec3 Transform::position() const {
@@ -83,7 +87,12 @@ void Transform::position(const glm::vec3& p) {
 }
 
 glm::quat Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    if (!parent_) return localRotation_;
+    if (rotationEpoch_ != s_epoch_) {
+        worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
+        rotationEpoch_ = s_epoch_;
+    }
+    return worldRotation_;
 }
 
 void Transform::rotation(const glm::quat& q) {

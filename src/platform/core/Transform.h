@@ -93,7 +93,21 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
-    void Touch() { ++version_; }
+    void Touch() {
+        ++version_;
+        ++s_epoch_;
+    }
+    // A change anywhere in the hierarchy that no Touch() records (a parent let go of).
+    static void ChangedSomewhere() { ++s_epoch_; }
+
+    // The world matrix and rotation are kept from their last computation while no transform
+    // anywhere has changed since (the epoch counts every change): reading them again, as the
+    // physics sync, the camera and the renderers do for shared ancestors, costs nothing, and
+    // gives the very same values.
+    static inline std::uint64_t s_epoch_ = 1;
+    mutable std::uint64_t matrixEpoch_ = 0, rotationEpoch_ = 0;
+    mutable glm::mat4 worldMatrix_{1};
+    mutable glm::quat worldRotation_{1, 0, 0, 0};
 
     GameObject* owner_;
     Transform* parent_ = nullptr;

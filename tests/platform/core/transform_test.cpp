@@ -1,6 +1,7 @@
 // Poses, hierarchy, paths and the rotation conventions.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/string_cast.hpp>
 
@@ -259,4 +260,52 @@ TEST(Transform, TranslateAndRotateAroundInTheirSpaces) {
     const auto v = go->transform().version();
     go->transform().localScale({1, 2, 1});
     EXPECT_NE(go->transform().version(), v) << "writes bump the version";
+}
+
+// World matrices and rotations are kept between reads: after every kind of change somewhere in
+// the chain (an ancestor moved, turned or scaled, re-parentings, an unrelated move) a read
+// must give exactly what composing the local poses again gives.
+TEST(Transform, KeptWorldPosesFollowEveryChangeInTheChain) {
+    Scene scene;
+    GameObject* a = scene.CreateGameObject("A");
+    GameObject* b = scene.CreateGameObject("B", &a->transform());
+    GameObject* c = scene.CreateGameObject("C", &b->transform());
+    GameObject* other = scene.CreateGameObject("Other");
+    Transform& t = c->transform();
+    // The poses composed again from the local ones, in the order the transform composes them.
+    std::function<std::pair<glm::mat4, glm::quat>(const Transform&)> fresh = [&](const Transform& x) {
+        if (!x.parent()) return std::make_pair(x.localMatrix(), x.localRotation());
+        const auto [pm, pq] = fresh(*x.parent());
+        return std::make_pair(pm * x.localMatrix(), glm::normalize(pq * x.localRotation()));
+    };
+    auto expectFresh = [&](const char* step) {
+        SCOPED_TRACE(step);
+        (void)t.localToWorldMatrix();  // read twice: the second read is the kept one
+        (void)t.rotation();
+        const auto [m, q] = fresh(t);
+        EXPECT_EQ(t.localToWorldMatrix(), m);
+        const glm::mat4 parent = t.parent() ? fresh(*t.parent()).first : glm::mat4(1);
+        EXPECT_EQ(t.position(), glm::vec3(parent * glm::vec4(t.localPosition(), 1)));
+        EXPECT_EQ(t.rotation(), q);
+    };
+    a->transform().localPosition({1, 2, 3});
+    b->transform().localRotation(Euler(0, 90, 0));
+    t.localPosition({0, 0, 2});
+    expectFresh("built");
+    a->transform().localPosition({-4, 0, 1});
+    expectFresh("grandparent moved");
+    a->transform().localRotation(Euler(30, 0, 10));
+    expectFresh("grandparent turned");
+    b->transform().localScale({2, 1, 1});
+    expectFresh("parent scaled");
+    other->transform().localPosition({9, 9, 9});
+    expectFresh("an unrelated object moved");
+    b->transform().SetParent(&other->transform(), false);
+    expectFresh("parent re-parented under another object");
+    t.SetParent(&a->transform(), true);
+    expectFresh("re-parented keeping the world pose");
+    t.SetParent(&b->transform(), false);
+    expectFresh("back under its parent, keeping the local pose");
+    b->transform().SetParent(nullptr, true);
+    expectFresh("parent made a root");
 }
