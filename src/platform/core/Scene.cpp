@@ -158,7 +158,10 @@ void Scene::UpdateEnabledState(Component* c) {
                         c->gameObject_->activeInHierarchy();
     if (should && !c->enabledState_) {
         c->enabledState_ = true;
-        if (!c->started_) startsPending_ = true;
+        if (!c->started_) {
+            startsFrom_ = startsPending_ ? std::min(startsFrom_, c->slot_) : c->slot_;
+            startsPending_ = true;
+        }
         c->OnEnable();
     } else if (!should && c->enabledState_) {
         c->enabledState_ = false;
@@ -213,7 +216,7 @@ void Scene::ApplyActivation(GameObject& go, bool parentActive) {
 void Scene::RunPendingStarts() {
     if (!startsPending_) return;
     startsPending_ = false;
-    for (std::size_t i = 0; i < components_.size(); ++i) {
+    for (std::size_t i = startsFrom_; i < components_.size(); ++i) {
         Component* c = components_[i];
         if (c && !c->started_ && c->enabledState_) {
             c->started_ = true;
@@ -599,6 +602,7 @@ void Scene::ProcessDestroys() {
             }
         }
         components_.resize(w);
+        startsFrom_ = 0;  // slots have moved
         for (int h = 0; h < 3; ++h) {
             auto& list = hookLists_[h];
             std::size_t k = 0;

@@ -178,6 +178,8 @@ private:
     std::vector<std::unique_ptr<SceneSystem>> systems_;
     int buildDepth_ = 0;
     bool startsPending_ = false;
+    // No component before this slot awaits its Start: the pass begins there.
+    std::size_t startsFrom_ = 0;
     bool destroysPending_ = false;
     bool componentsRemoved_ = false;
     int pauseQueued_ = -1;

@@ -146,3 +146,41 @@ TEST(FrameOrder, HooksRunInCreationOrderOnTheComponentsThatHaveThem) {
     EXPECT_EQ(j.lines, (Lines{"p.FixedUpdate", "u.Update", "p.Update", "a.LateUpdate", "p.LateUpdate",
                               "b.LateUpdate", "c.LateUpdate"}));
 }
+
+// The pass that runs Start begins at the earliest component waiting for it: one created early
+// and switched on late still starts first, and one switched on just before the list is
+// compacted (its slot moves down) still starts in the next frame.
+TEST(FrameOrder, AComponentCreatedEarlyAndEnabledLateStartsBeforeItsFirstUpdate) {
+    Journal j;
+    Scene scene;
+    GameObject* early = scene.CreateGameObject("Early");
+    auto* e = early->AddComponent<Probe>(j, "e");
+    e->enabled(false);
+    GameObject* doomed = scene.CreateGameObject("Doomed");
+    doomed->AddComponent<Probe>(j, "d");
+    GameObject* moving = scene.CreateGameObject("Moving");
+    auto* x = moving->AddComponent<Probe>(j, "x");
+    x->enabled(false);
+    GameObject* late = scene.CreateGameObject("Late");
+    auto* l = late->AddComponent<Probe>(j, "l");
+    l->enabled(false);
+    scene.Frame(0.01f);
+    j.Clear();
+    l->enabled(true);
+    e->enabled(true);
+    scene.Frame(0.01f);
+    EXPECT_EQ(j.lines, (Lines{"l.OnEnable", "e.OnEnable", "e.Start", "l.Start", "e.FixedUpdate",
+                              "d.FixedUpdate", "l.FixedUpdate", "e.Update", "d.Update", "l.Update",
+                              "e.LateUpdate", "d.LateUpdate", "l.LateUpdate"}));
+    // After this frame's Start pass: x waits, then the destroy at the end of the frame moves it.
+    l->onLateUpdate = [&](Probe& self) {
+        self.onLateUpdate = nullptr;
+        scene.Destroy(doomed);
+        x->enabled(true);
+    };
+    scene.Frame(0.01f);
+    j.Clear();
+    scene.Frame(0.01f);
+    ASSERT_FALSE(j.lines.empty());
+    EXPECT_EQ(j.lines.front(), "x.Start");
+}
