@@ -76,6 +76,22 @@ glm::mat4 Transform::localToWorldMatrix() const {
     return worldMatrix_;
 }
 
+std::uint64_t Transform::chainStamp() const {
+    if (stampEpoch_ != s_epoch_) {
+        auto mix = [](std::uint64_t x) {
+            x += 0x9E3779B97F4A7C15ull;
+            x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+            x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+            return x ^ (x >> 31);
+        };
+        std::uint64_t h = parent_ ? parent_->chainStamp() : 0x243F6A8885A308D3ull;
+        h = mix(h ^ static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(this)));
+        chainStamp_ = mix(h ^ version_);
+        stampEpoch_ = s_epoch_;
+    }
+    return chainStamp_;
+}
+
 glm::vec3 Transform::position() const {
     if (!parent_) return localPosition_;
     return glm::vec3(parent_->localToWorldMatrix() * glm::vec4(localPosition_, 1));

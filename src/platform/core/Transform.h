@@ -84,6 +84,9 @@ public:
 
     // Incremented on every write to this transform; the physics layer uses it to notice moves.
     std::uint32_t version() const { return version_; }
+    // A number that changes whenever this transform or an ancestor is written or re-parented
+    // (a hash of the chain's transforms and versions), kept like the world matrix.
+    std::uint64_t chainStamp() const;
 
     // Engine-convention helpers.
     static glm::quat Euler(const glm::vec3& deg);
@@ -105,7 +108,8 @@ private:
     // physics sync, the camera and the renderers do for shared ancestors, costs nothing, and
     // gives the very same values.
     static inline std::uint64_t s_epoch_ = 1;
-    mutable std::uint64_t matrixEpoch_ = 0, rotationEpoch_ = 0;
+    mutable std::uint64_t matrixEpoch_ = 0, rotationEpoch_ = 0, stampEpoch_ = 0;
+    mutable std::uint64_t chainStamp_ = 0;
     mutable glm::mat4 worldMatrix_{1};
     mutable glm::quat worldRotation_{1, 0, 0, 0};
 

@@ -6,22 +6,8 @@
 namespace engine {
 
 namespace bullet {
-namespace {
-std::uint64_t Mix(std::uint64_t x) {
-    x += 0x9E3779B97F4A7C15ull;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
-}
-}  // namespace
-
 std::uint64_t ChainHash(const Transform& t) {
-    std::uint64_t h = 0x243F6A8885A308D3ull;
-    for (const Transform* p = &t; p; p = p->parent()) {
-        h = Mix(h ^ static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p)));
-        h = Mix(h ^ p->version());
-    }
-    return h;
+    return t.chainStamp();  // kept by the transforms while nothing moves
 }
 
 btTransform PoseOf(const Transform& t) {

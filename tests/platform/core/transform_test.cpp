@@ -278,8 +278,11 @@ TEST(Transform, KeptWorldPosesFollowEveryChangeInTheChain) {
         const auto [pm, pq] = fresh(*x.parent());
         return std::make_pair(pm * x.localMatrix(), glm::normalize(pq * x.localRotation()));
     };
-    auto expectFresh = [&](const char* step) {
+    std::uint64_t stamp = t.chainStamp();
+    auto expectFresh = [&](const char* step, bool chainChanged = true) {
         SCOPED_TRACE(step);
+        EXPECT_EQ(t.chainStamp() != stamp, chainChanged) << "the chain's stamp";
+        stamp = t.chainStamp();
         (void)t.localToWorldMatrix();  // read twice: the second read is the kept one
         (void)t.rotation();
         const auto [m, q] = fresh(t);
@@ -299,7 +302,7 @@ TEST(Transform, KeptWorldPosesFollowEveryChangeInTheChain) {
     b->transform().localScale({2, 1, 1});
     expectFresh("parent scaled");
     other->transform().localPosition({9, 9, 9});
-    expectFresh("an unrelated object moved");
+    expectFresh("an unrelated object moved", false);
     b->transform().SetParent(&other->transform(), false);
     expectFresh("parent re-parented under another object");
     t.SetParent(&a->transform(), true);
