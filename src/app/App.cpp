@@ -16,6 +16,7 @@
 #include "app/HeadlessDriver.h"
 #include "app/Options.h"
 #include "app/Paths.h"
+#include "app/PhysicsStopwatch.h"
 #include "app/RunResultsWriter.h"
 #include "app/SaveFailureNotice.h"
 #include "app/Script.h"
@@ -36,6 +37,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SettableClock.h"
 #include "platform/core/SystemClock.h"
+#include "platform/core/Time.h"
 #include "platform/core/Trace.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptHooks.h"
@@ -292,7 +294,11 @@ int RunScene(const Options& o, const Paths& paths, std::optional<Script> script,
         desktop = OpenWindow(o, paths, scene, clock);
         if (!desktop) return 1;
     }
+    // --stats brackets the physics world's steps: one stopwatch before it, one after.
+    PhysicsStopwatch::Total physics;
+    if (o.stats && o.headless) scene.AddSystem<PhysicsStopwatch>(physics, true);
     BuildScene(o, paths, session.replay, scene);
+    if (o.stats && o.headless) scene.AddSystem<PhysicsStopwatch>(physics, false);
 
     if (o.headless) {
         HeadlessDriver::Settings s;
@@ -312,7 +318,10 @@ int RunScene(const Options& o, const Paths& paths, std::optional<Script> script,
             driver.afterFrame = [&stats](double) { stats.EndFrame(CurrentRunPhase()); };
         }
         driver.Run();
-        if (o.stats) std::fputs(stats.Report(startup).c_str(), stderr);
+        if (o.stats)
+            std::fputs(stats.Report(startup, physics.cpuSeconds, physics.steps, engine::Time::fixedDeltaTime)
+                           .c_str(),
+                       stderr);
         if (o.listWidgets) ListWidgets(o);
     } else if (!o.screenshotFile.empty()) {
         std::string err;

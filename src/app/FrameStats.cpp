@@ -67,7 +67,8 @@ void FrameStats::EndFrame(RunPhase p) {
     allocationsAt_ = allocations;
 }
 
-std::string FrameStats::Report(double startupSeconds) const {
+std::string FrameStats::Report(double startupSeconds, double physicsSeconds, long long physicsSteps,
+                               double fixedStep) const {
     std::string out;
     char line[200];
     std::snprintf(line, sizeof line, "stats: start-up to the first frame %.1f ms\n", startupSeconds * 1e3);
@@ -83,6 +84,19 @@ std::string FrameStats::Report(double startupSeconds) const {
         std::snprintf(line, sizeof line, "stats: %-8s %8lld %14.1f %12.2f %16lld %10lld\n",
                       RunPhaseName(static_cast<RunPhase>(i)), s.frames, s.cpuSeconds / frames * 1e6,
                       static_cast<double>(s.allocations) / frames, s.allocatingFrames, s.maxAllocations);
+        out += line;
+    }
+    if (physicsSteps > 0) {
+        double loop = 0;
+        for (const Phase& s : phases_) loop += s.cpuSeconds;
+        const double gameSeconds = static_cast<double>(physicsSteps) * fixedStep;
+        std::snprintf(
+            line, sizeof line,
+            "stats: physics %lld steps, %.1f us cpu per step; per game second the physics takes %.2f ms "
+            "and the whole loop %.2f ms (%.2fx)\n",
+            physicsSteps, physicsSeconds / static_cast<double>(physicsSteps) * 1e6,
+            physicsSeconds / gameSeconds * 1e3, loop / gameSeconds * 1e3,
+            physicsSeconds > 0 ? loop / physicsSeconds : 0.0);
         out += line;
     }
     return out;

@@ -32,8 +32,11 @@ public:
     void EndFrame(RunPhase phase);
     const Phase& phase(RunPhase p) const { return phases_[static_cast<int>(p)]; }
 
-    // The report: a table with one row per phase, and the start-up time before the first frame.
-    std::string Report(double startupSeconds) const;
+    // The report: a table with one row per phase, and the start-up time before the first frame;
+    // with the physics steps' CPU time (`physicsSeconds` over `physicsSteps` fixed steps of
+    // `fixedStep` game seconds), a line that sets the whole loop against it per game second.
+    std::string Report(double startupSeconds, double physicsSeconds = 0, long long physicsSteps = 0,
+                       double fixedStep = 0.02) const;
 
 private:
     std::array<Phase, 4> phases_{};

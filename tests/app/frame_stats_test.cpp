@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
@@ -57,6 +58,22 @@ TEST(FrameStats, HeadlessAutoplayReportsEveryPhaseOfTheRealLoop) {
         EXPECT_GE(static_cast<double>(row.maxAllocations), row.allocationsPerFrame);
         allocations += row.maxAllocations;
     }
+    // The physics steps are timed apart, and the whole loop set against them per game second.
+    const auto at = r.err.find("stats: physics ");
+    ASSERT_NE(at, std::string::npos) << r.err;
+    long long steps = 0;
+    double perStep = 0, physicsMs = 0, loopMs = 0, ratio = 0;
+    ASSERT_EQ(std::sscanf(
+                  r.err.c_str() + at,
+                  "stats: physics %lld steps, %lf us cpu per step; per game second the physics takes %lf ms "
+                  "and the whole loop %lf ms (%lfx)",
+                  &steps, &perStep, &physicsMs, &loopMs, &ratio),
+              5)
+        << r.err.substr(at);
+    EXPECT_GT(steps, 100);
+    EXPECT_GT(perStep, 0);
+    EXPECT_GT(loopMs, physicsMs) << "the loop holds the physics";
+    EXPECT_NEAR(ratio, loopMs / physicsMs, 0.01 + 0.01 * ratio);
     // The menu builds its windows' texts; a counter that saw nothing would be broken (a build
     // without the counter says so instead).
     if (r.err.find("counts no allocations") == std::string::npos) {
