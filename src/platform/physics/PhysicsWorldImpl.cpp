@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -531,9 +532,15 @@ void PhysicsWorld::Impl::SortBodies() {
 // ---- colliders ----
 
 Rigidbody* PhysicsWorld::Impl::FindBody(const Collider& c) const {
+    // Rigidbody is final and its type record is out of line (one per program), so the exact
+    // type is a pointer comparison, not a search of every component's bases by name.
+    const std::type_info& body = typeid(Rigidbody);
     for (const Transform* t = &c.transform(); t; t = t->parent())
         for (const auto& comp : t->gameObject().components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->backend()->registered) return rb;
+            if (&typeid(*comp) == &body) {
+                auto* rb = static_cast<Rigidbody*>(comp.get());
+                if (rb->backend()->registered) return rb;
+            }
     return nullptr;
 }
 

@@ -36,7 +36,7 @@ class Collider;
 // A rigid body on this object; colliders on it and on its body-less descendants form its shape.
 // Drag follows v <- v * max(0, 1 - drag * dt) after gravity and forces; angular speed is capped at
 // maxAngularVelocity (50 rad/s by default).
-class Rigidbody : public Component {
+class Rigidbody final : public Component {
 public:
     Rigidbody();
     ~Rigidbody() override;
