@@ -1,6 +1,7 @@
 #include "platform/render/GlRenderBackend.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <glm/gtc/type_ptr.hpp>
@@ -50,10 +51,11 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(std::string& error) {
 }
 
 bool GlRenderBackend::Init(std::string& error) {
-    static const char* kMeshKinds[] = {"#define LIT", "#define LIT\n#define SHADOWS", "#define UNLIT",
-                                       "#define GRADIENT", "#define SHADOW"};
-    GlProgram* progs[] = {&lit_, &litShadowed_, &unlit_, &gradient_, &shadow_};
-    for (int i = 0; i < 5; ++i)
+    static const char* kMeshKinds[] = {"#define LIT",     "#define LIT\n#define SHADOWS",
+                                       "#define LIT\n#define SHADOWS\n#define SOFT",
+                                       "#define UNLIT",   "#define GRADIENT", "#define SHADOW"};
+    GlProgram* progs[] = {&lit_, &litShadowed_, &litSoft_, &unlit_, &gradient_, &shadow_};
+    for (int i = 0; i < 6; ++i)
         if (!progs[i]->Build(kMeshKinds[i], Shaders::kMeshVertex, Shaders::kMeshFragment, error))
             return false;
     if (!background_.Build("", Shaders::kBackgroundVertex, Shaders::kBackgroundFragment, error)) return false;
@@ -206,8 +208,11 @@ void GlRenderBackend::EnsureShadowMap(int size) {
                  nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Beyond the map's edge the border's depth 1 reads as lit.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float border[4] = {1, 1, 1, 1};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
@@ -255,16 +260,21 @@ void GlRenderBackend::SetFrameUniforms(GlProgram& p, const CameraView& v, const 
     glUniform3fv(p.Uniform("uAmbSky"), 1, glm::value_ptr(l.ambientSky));
     glUniform3fv(p.Uniform("uAmbEquator"), 1, glm::value_ptr(l.ambientEquator));
     glUniform3fv(p.Uniform("uAmbGround"), 1, glm::value_ptr(l.ambientGround));
-    glUniform1i(p.Uniform("uFogOn"), l.fog ? 1 : 0);
+    // The clear share of a pixel, 1 up to the fog's start and 0 from its end: a + b * distance.
+    const float fogSpan = std::max(l.fogEnd - l.fogStart, 1e-3f);
+    if (l.fog)
+        glUniform2f(p.Uniform("uFog"), l.fogEnd / fogSpan, -1.0f / fogSpan);
+    else
+        glUniform2f(p.Uniform("uFog"), 1.0f, 0.0f);
     glUniform3fv(p.Uniform("uFogColor"), 1, glm::value_ptr(l.fogColor));
-    glUniform2f(p.Uniform("uFogRange"), l.fogStart, l.fogEnd);
-    glUniform1i(p.Uniform("uShadowMap"), 1);
     if (shadowOn) {
+        glUniform1i(p.Uniform("uShadowMap"), 1);
         glUniformMatrix4fv(p.Uniform("uLightVP"), 1, GL_FALSE, glm::value_ptr(v.shadow.lightViewProj));
-        glUniform1i(p.Uniform("uShadowSoft"), v.shadow.soft ? 1 : 0);
         glUniform1f(p.Uniform("uShadowStrength"), v.shadow.strength);
         glUniform1f(p.Uniform("uShadowTexel"), 1.0f / static_cast<float>(v.shadow.size));
-        glUniform1f(p.Uniform("uShadowDistance"), v.shadow.distance);
+        // The fade runs over the last fifth of the shadow distance.
+        const float fadeSpan = std::max(v.shadow.distance * 0.2f, 1e-3f);
+        glUniform2f(p.Uniform("uShadowFade"), -(v.shadow.distance - fadeSpan) / fadeSpan, 1.0f / fadeSpan);
         glUniform1f(p.Uniform("uNormalBias"), v.shadow.texelWorld * 1.5f);
     }
 }
@@ -416,8 +426,19 @@ bool GlRenderBackend::CoversFramebuffer(const RenderQueue& queue, int w, int h) 
     return clears && v.viewport == glm::ivec4(0, 0, w, h);
 }
 
+void GlRenderBackend::Mark(double* into) {
+    if (!timePasses_) return;
+    glFinish();
+    const double now =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    if (into) *into += now - markAt_;
+    markAt_ = now;
+}
+
 void GlRenderBackend::Draw(const RenderQueue& queue, int w, int h, RenderStats& stats) {
     if (w <= 0 || h <= 0) return;
+    Mark(nullptr);
     ReleaseRetired();
     GLint outDraw = 0, outRead = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &outDraw);
@@ -464,6 +485,7 @@ void GlRenderBackend::Draw(const RenderQueue& queue, int w, int h, RenderStats& 
         stats.visibleRenderers += static_cast<int>(v.opaque.size() + v.transparent.size());
         const bool shadowOn = v.shadow.enabled && !v.shadow.casters.empty();
         if (shadowOn) DrawShadowMap(v, l, stats);
+        Mark(&stats.shadowMs);
 
         glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
         glViewport(v.viewport.x, v.viewport.y, v.viewport.z, v.viewport.w);
@@ -482,11 +504,12 @@ void GlRenderBackend::Draw(const RenderQueue& queue, int w, int h, RenderStats& 
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowOn ? shadowTex_ : 0);
         glActiveTexture(GL_TEXTURE0);
-        GlProgram& lit = shadowOn ? litShadowed_ : lit_;
+        GlProgram& lit = !shadowOn ? lit_ : v.shadow.soft ? litSoft_ : litShadowed_;
         SetFrameUniforms(lit, v, l, shadowOn);
         SetFrameUniforms(unlit_, v, l, false);
         SetFrameUniforms(gradient_, v, l, false);
         DrawItems(v.opaque, &lit, &unlit_, &gradient_, stats);
+        Mark(&stats.opaqueMs);
 
         if (v.gradient) {
             // After the opaque pass, at the far plane: only the pixels nothing covered are filled.
@@ -502,6 +525,7 @@ void GlRenderBackend::Draw(const RenderQueue& queue, int w, int h, RenderStats& 
             ++stats.drawCalls;
             glDepthMask(GL_TRUE);
         }
+        Mark(&stats.backgroundMs);
 
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -512,6 +536,7 @@ void GlRenderBackend::Draw(const RenderQueue& queue, int w, int h, RenderStats& 
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
+        Mark(&stats.blendedMs);
     }
     glDisable(GL_SCISSOR_TEST);
 

@@ -28,6 +28,7 @@ public:
     bool isOpenGL() const override { return true; }
     // Also copy the scene buffer's depth into the target (for UI drawn through a camera).
     void resolveDepth(bool on) override { resolveDepth_ = on; }
+    void timePasses(bool on) override { timePasses_ = on; }
     int DrawOverlay(const OverlayBatch& batch, int fbWidth, int fbHeight) override {
         return overlay_.Draw(batch, fbWidth, fbHeight);
     }
@@ -60,7 +61,7 @@ private:
     void DrawShadowMap(const CameraView& v, const FrameLighting& l, RenderStats& stats);
     void DrawTexts(const CameraView& v, const FrameLighting& l, RenderStats& stats);
 
-    GlProgram lit_, litShadowed_, unlit_, gradient_, shadow_, background_, text_;
+    GlProgram lit_, litShadowed_, litSoft_, unlit_, gradient_, shadow_, background_, text_;
     GlOverlayPass overlay_;
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;
     GLuint instanceVbo_ = 0;
@@ -73,6 +74,10 @@ private:
     int maxSamples_ = 0;
     bool depthBlit_ = true;
     bool resolveDepth_ = false;
+    bool timePasses_ = false;
+    // With timePasses_: waits for the GPU and adds the time since the last mark to `into`.
+    void Mark(double* into);
+    double markAt_ = 0;
 
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;

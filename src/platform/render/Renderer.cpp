@@ -13,6 +13,7 @@ struct State {
     RenderQueue queue;
     RenderStats stats;
     bool resolveDepth = false;
+    bool timePasses = false;
 };
 State& S() {
     static State s;
@@ -43,6 +44,7 @@ bool Renderer::UseOpenGL(std::string* error) {
         return false;
     }
     b->resolveDepth(S().resolveDepth);
+    b->timePasses(S().timePasses);
     S().backend = std::move(b);
     return true;
 }
@@ -54,6 +56,11 @@ void Renderer::UseNull() {
 void Renderer::resolveDepth(bool on) {
     S().resolveDepth = on;
     S().backend->resolveDepth(on);
+}
+
+void Renderer::timePasses(bool on) {
+    S().timePasses = on;
+    S().backend->timePasses(on);
 }
 
 bool Renderer::usingOpenGL() {

@@ -33,6 +33,8 @@ public:
     // Keep the depth of the 3D pass in the target framebuffer (it always is without
     // anti-aliasing; with it, this costs a copy per frame). For UI drawn through a camera.
     static void resolveDepth(bool on);
+    // Time each pass of the 3D frame into stats(), waiting for the GPU after each (benchmarks).
+    static void timePasses(bool on);
 
     // 2D over the bound framebuffer, after Render: the UI's triangles (returns the GPU draws
     // made, 0 on the null backend), and flat rectangles blended over the frame (x, y from the
