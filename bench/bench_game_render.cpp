@@ -120,11 +120,12 @@ void Finish() {
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);  // waits for the frame
 }
 
-// Per phase: frames, the game's draw time and the empty frame's, allocations, and (when the
+// Per phase: frames, the game's draw time, the part of it until the frame was issued, the empty
+// frame's time, allocations, and (when the
 // passes are timed) each pass's milliseconds: shadow map, opaque, background, blended, UI.
 struct PhaseTotals {
     long long frames = 0, allocations = 0;
-    double draw = 0, empty = 0;
+    double draw = 0, empty = 0, submit = 0;
     std::array<double, 5> passes{};
 };
 
@@ -167,8 +168,10 @@ void GameFrames(benchmark::State& state, bool timed) {
                 engine::Renderer::timePasses(false);
                 const auto t3d = Clock::now();
                 engine::CanvasRenderer::RenderAll(game.scene(), w, h);
+                const auto submitted = Clock::now();
                 Finish();
                 auto t2 = Clock::now();
+                t.submit += Seconds(submitted - t1);
                 t.allocations += testsupport::CountedAllocations() - a0;
                 t.empty += Seconds(t1 - t0);
                 t.draw += Seconds(t2 - t1);
@@ -199,6 +202,8 @@ void GameFrames(benchmark::State& state, bool timed) {
         state.counters[name + "_ms"] = t.draw / n * 1e3;
         state.counters[name + "_x_empty"] = t.draw / t.empty;
         state.counters[name + "_allocs"] = static_cast<double>(t.allocations) / n;
+        // The main thread's part: planning, the UI and the driver's work until the frame is issued.
+        state.counters[name + "_submit_ms"] = t.submit / n * 1e3;
     }
     double emptyTotal = 0, n = 0;
     for (const PhaseTotals& t : totals) emptyTotal += t.empty, n += static_cast<double>(t.frames);
@@ -207,6 +212,7 @@ void GameFrames(benchmark::State& state, bool timed) {
     state.counters["shadowMap"] = s.shadowMapSize;
     state.counters["casters"] = s.shadowCasters;
     state.counters["draws"] = s.drawCalls;
+    state.counters["triangles"] = static_cast<double>(s.triangles);
     state.SetLabel(engine::QualitySettings::names()[static_cast<std::size_t>(
         engine::QualitySettings::GetQualityLevel())]);
     engine::QualitySettings::Reset();

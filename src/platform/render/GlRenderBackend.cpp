@@ -51,9 +51,12 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(std::string& error) {
 }
 
 bool GlRenderBackend::Init(std::string& error) {
-    static const char* kMeshKinds[] = {"#define LIT",     "#define LIT\n#define SHADOWS",
+    static const char* kMeshKinds[] = {"#define LIT",
+                                       "#define LIT\n#define SHADOWS",
                                        "#define LIT\n#define SHADOWS\n#define SOFT",
-                                       "#define UNLIT",   "#define GRADIENT", "#define SHADOW"};
+                                       "#define UNLIT",
+                                       "#define GRADIENT",
+                                       "#define SHADOW"};
     GlProgram* progs[] = {&lit_, &litShadowed_, &litSoft_, &unlit_, &gradient_, &shadow_};
     for (int i = 0; i < 6; ++i)
         if (!progs[i]->Build(kMeshKinds[i], Shaders::kMeshVertex, Shaders::kMeshFragment, error))
@@ -149,11 +152,13 @@ GlRenderBackend::GpuMesh& GlRenderBackend::Upload(const Mesh& mesh) {
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
                  GL_STATIC_DRAW);
+    // A mesh in pieces keeps its triangles in piece order, so that a run of pieces is a range.
+    const MeshPieces& pieces = mesh.pieces();
+    const std::vector<std::uint32_t>& indices = pieces.empty() ? mesh.triangles : pieces.triangles();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(mesh.triangles.size() * sizeof(std::uint32_t)),
-                 mesh.triangles.data(), GL_STATIC_DRAW);
-    g.indexCount = static_cast<GLsizei>(mesh.triangles.size());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    g.indexCount = static_cast<GLsizei>(indices.size());
     g.version = mesh.version();
     g.yMin = mesh.bounds().min().y;
     g.yMax = mesh.bounds().max().y;
@@ -307,8 +312,9 @@ void GlRenderBackend::DrawItems(const std::vector<DrawItem>& items, GlProgram* l
     std::size_t i = 0;
     while (i < items.size()) {
         std::size_t j = i + 1;
-        while (j < items.size() && items[j].mesh == items[i].mesh && items[j].shader == items[i].shader &&
-               items[j].mirrored == items[i].mirrored)
+        while (j < items.size() && items[j].mesh == items[i].mesh &&
+               items[j].firstIndex == items[i].firstIndex && items[j].indexCount == items[i].indexCount &&
+               items[j].shader == items[i].shader && items[j].mirrored == items[i].mirrored)
             ++j;
         GlProgram* p = items[i].shader == ShaderKind::Lit     ? lit
                        : items[i].shader == ShaderKind::Unlit ? unlit
@@ -322,12 +328,17 @@ void GlRenderBackend::DrawItems(const std::vector<DrawItem>& items, GlProgram* l
         SetInstancePointers(instanceVbo_, i);
         if (items[i].shader == ShaderKind::Gradient) glUniform2f(p->Uniform("uGradRange"), g.yMin, g.yMax);
         const auto count = static_cast<GLsizei>(j - i);
+        const GLsizei indexCount =
+            items[i].indexCount > 0 ? static_cast<GLsizei>(items[i].indexCount) : g.indexCount;
+        const auto* first = reinterpret_cast<const void*>(
+            static_cast<std::uintptr_t>(items[i].indexCount > 0 ? items[i].firstIndex : 0) *
+            sizeof(std::uint32_t));
         // A mirrored pose turns the winding around; so does the front face for its batch.
         if (items[i].mirrored) glFrontFace(GL_CCW);
-        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, count);
+        glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, first, count);
         if (items[i].mirrored) glFrontFace(GL_CW);
         ++stats.drawCalls;
-        stats.triangles += static_cast<long long>(g.indexCount / 3) * count;
+        stats.triangles += static_cast<long long>(indexCount / 3) * count;
         i = j;
     }
     glBindVertexArray(0);

@@ -63,6 +63,14 @@ void Mesh::Changed() {
     ++version_;
 }
 
+const MeshPieces& Mesh::pieces() const {
+    if (piecesVersion_ != version_) {
+        pieces_ = MeshPieces::Of(*this);
+        piecesVersion_ = version_;
+    }
+    return pieces_;
+}
+
 void Mesh::RecalculateNormals() {
     normals.assign(vertices.size(), glm::vec3(0));
     for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
