@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <glm/gtc/type_ptr.hpp>
+#include <tuple>
 
 #include "platform/render/FontAtlas.h"
 #include "platform/render/Mesh.h"
@@ -227,24 +228,75 @@ void GlRenderBackend::EnsureShadowMap(int size) {
     shadowSize_ = size;
 }
 
+namespace {
+// Rows [r0, r1] of a mip level from the level above it: each texel the mean of its 2 x 2.
+void Downsample(const std::uint8_t* src, int sw, int sh, std::uint8_t* dst, int dw, int r0, int r1) {
+    for (int y = r0; y <= r1; ++y) {
+        const int y0 = std::min(2 * y, sh - 1), y1 = std::min(2 * y + 1, sh - 1);
+        const std::uint8_t* a = src + static_cast<std::size_t>(y0) * static_cast<std::size_t>(sw);
+        const std::uint8_t* b = src + static_cast<std::size_t>(y1) * static_cast<std::size_t>(sw);
+        std::uint8_t* out = dst + static_cast<std::size_t>(y) * static_cast<std::size_t>(dw);
+        for (int x = 0; x < dw; ++x) {
+            const int x0 = std::min(2 * x, sw - 1), x1 = std::min(2 * x + 1, sw - 1);
+            out[x] = static_cast<std::uint8_t>((a[x0] + a[x1] + b[x0] + b[x1] + 2) / 4);
+        }
+    }
+}
+}  // namespace
+
+// The 3D text atlas with its mip chain, made on the CPU and uploaded by the rows that changed:
+// new glyphs touch a few rows, and the driver's own mipmap generation of the whole atlas cost
+// about 0.1 s on a software renderer, at the first frame and again at every new glyph.
 void GlRenderBackend::UpdateAtlas(float aniso) {
     FontAtlas& atlas = FontAtlas::Instance();
+    const int w0 = atlas.width(), h0 = atlas.height();
+    auto levelSize = [&](std::size_t level) {
+        return glm::ivec2(std::max(1, w0 >> level), std::max(1, h0 >> level));
+    };
+    int top = 0, bottom = h0 - 1;  // rows of level 0 to upload
     if (!atlasTex_) {
         glGenTextures(1, &atlasTex_);
         glBindTexture(GL_TEXTURE_2D, atlasTex_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width(), atlas.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                     nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        std::size_t levels = 1;
+        while (levelSize(levels - 1) != glm::ivec2(1)) ++levels;
+        atlasMips_.assign(levels, {});
+        for (std::size_t l = 1; l < levels; ++l) {
+            const glm::ivec2 s = levelSize(l);
+            atlasMips_[l].assign(static_cast<std::size_t>(s.x) * static_cast<std::size_t>(s.y), 0);
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1));
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        for (std::size_t l = 0; l < levels; ++l) {
+            const glm::ivec2 s = levelSize(l);
+            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(l), GL_R8, s.x, s.y, 0, GL_RED, GL_UNSIGNED_BYTE,
+                         nullptr);
+        }
+        atlas.TakeDirtyRows();
+        atlasVersion_ = 0;
+    } else {
+        glBindTexture(GL_TEXTURE_2D, atlasTex_);
+        if (atlasVersion_ != atlas.version()) std::tie(top, bottom) = atlas.TakeDirtyRows();
     }
-    glBindTexture(GL_TEXTURE_2D, atlasTex_);
     if (atlasVersion_ != atlas.version()) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, atlas.width(), atlas.height(), GL_RED, GL_UNSIGNED_BYTE,
-                        atlas.pixels());
-        glGenerateMipmap(GL_TEXTURE_2D);
+        for (std::size_t l = 0; l < atlasMips_.size() && top <= bottom; ++l) {
+            const glm::ivec2 s = levelSize(l);
+            const std::uint8_t* data = l == 0 ? atlas.pixels() : atlasMips_[l].data();
+            if (l > 0) {
+                const glm::ivec2 up = levelSize(l - 1);
+                const std::uint8_t* src = l == 1 ? atlas.pixels() : atlasMips_[l - 1].data();
+                Downsample(src, up.x, up.y, atlasMips_[l].data(), s.x, top, bottom);
+            }
+            glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(l), 0, top, s.x, bottom - top + 1, GL_RED,
+                            GL_UNSIGNED_BYTE,
+                            data + static_cast<std::size_t>(top) * static_cast<std::size_t>(s.x));
+            top /= 2;
+            bottom /= 2;
+        }
         atlasVersion_ = atlas.version();
     }
     if (hasAniso_ && aniso != atlasAniso_) {

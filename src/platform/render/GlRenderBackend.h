@@ -84,6 +84,7 @@ private:
 
     GLuint textVao_ = 0, textVbo_ = 0, atlasTex_ = 0;
     std::uint64_t atlasVersion_ = 0;
+    std::vector<std::vector<std::uint8_t>> atlasMips_;  // levels 1.. of the atlas on the CPU
     float atlasAniso_ = -1;
     float maxAniso_ = 1;
     bool hasAniso_ = false;

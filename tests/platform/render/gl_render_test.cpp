@@ -404,3 +404,26 @@ TEST_F(GlRenderTest, ALongMeshDrawnInPiecesLooksLikeItsTilesDrawnWhole) {
         EXPECT_GT(Find(pieces, [](const glm::vec4& c) { return c.r > 0.05f; }).count, kW * kH / 4);
     }
 }
+
+// The text atlas keeps its mip levels up to date by the rows a new glyph writes: a glyph first
+// needed after the atlas is on the GPU shows when the text is small and far (minified, so read
+// from the lower levels) as well as near.
+TEST_F(GlRenderTest, AGlyphAddedLaterShowsFarAwayThroughTheMipLevels) {
+    MakeCamera();
+    auto* first = scene.CreateGameObject("First")->AddComponent<TextMesh>("A");
+    first->transform().position({0, 0, 5});
+    Draw();  // the atlas is uploaded now
+    first->gameObject().SetActive(false);
+    auto* go = scene.CreateGameObject("Far");
+    auto* t = go->AddComponent<TextMesh>("ΨΩΨ");
+    t->color({0, 1, 1, 1});
+    t->characterSize(2.5f);
+    auto cyan = [](const glm::vec4& c) { return c.g > 0.35f && c.b > 0.35f && c.r < 0.15f; };
+    go->transform().position({0, 0, 8});
+    const int nearCount = Find(Draw(), cyan).count;
+    EXPECT_GT(nearCount, 100);
+    go->transform().position({0, 0, 90});
+    const int farCount = Find(Draw(), cyan).count;
+    EXPECT_GT(farCount, 4) << "near " << nearCount;
+    EXPECT_LT(farCount, nearCount / 10);
+}
