@@ -293,6 +293,10 @@ int RunScene(const Options& o, const Paths& paths, std::optional<Script> script,
         if (!desktop) return 1;
     }
     BuildScene(o, paths, session.replay, scene);
+    if (std::string err; desktop && !desktop->WaitOpen(err)) {  // the window was made meanwhile
+        scene.ApplicationQuit();
+        return Failure(err);
+    }
 
     if (o.headless) {
         HeadlessDriver::Settings s;

@@ -67,6 +67,11 @@ DesktopDriver::DesktopDriver(engine::Scene& scene, engine::SettableClock& clock,
     : scene_(scene), clock_(clock), settings_(std::move(settings)), input_(scene) {}
 
 DesktopDriver::~DesktopDriver() {
+    if (opening_.joinable()) {
+        opening_.join();
+        if (window_) window_->MakeCurrent();
+        backend_.reset();  // its GL objects go while the context is current
+    }
     if (window_) {
         engine::Renderer::UseNull();  // frees the GL objects while the context is still current
     }
@@ -83,25 +88,65 @@ bool DesktopDriver::Open(std::string& error, bool& noDisplay) {
     o.visible = !settings_.hidden;
     o.requireDisplay = !settings_.hidden;
     engine::GlWindow::Failure failure;
-    window_ = engine::GlWindow::Open(o, error, failure);
-    noDisplay = failure == engine::GlWindow::Failure::NoDisplay;
-    if (!window_) return false;
-    if (!engine::Renderer::UseOpenGL(&error)) {
-        window_.reset();
-        return false;
-    }
-    window_->SetVsync(true);
-    window_->SetIcon(content::DrawAppIcon(128));
-    pump_ = std::make_unique<engine::EventPump>();
-    // The UI lays out for the screen size from its first Awake on.
-    engine::Input::screenSize(settings_.hidden ? glm::vec2(settings_.width, settings_.height)
-                                               : glm::vec2(window_->drawableSize()));
 #ifdef LIFTOFF_HAS_UI
     // A canvas drawn through a camera sits at its plane distance in front of the main camera,
     // tested against the depth of the 3D pass (Canvas::PlaneDepth).
     engine::Renderer::resolveDepth(true);
 #endif
+    if (o.fullscreen) {
+        // The screen's size is the window's: known only once it is open.
+        window_ = engine::GlWindow::Open(o, error, failure);
+        noDisplay = failure == engine::GlWindow::Failure::NoDisplay;
+        if (!window_) return false;
+        if (!engine::Renderer::UseOpenGL(&error)) {
+            window_.reset();
+            return false;
+        }
+        FinishOpen();
+        return true;
+    }
+    // A missing display is told before any work; the slow part runs beside the scene's build.
+    if (!engine::GlWindow::StartVideo(o, error, failure)) {
+        noDisplay = failure == engine::GlWindow::Failure::NoDisplay;
+        return false;
+    }
+    noDisplay = false;
+    opening_ = std::thread([this, o] {
+        engine::GlWindow::Failure f;
+        window_ = engine::GlWindow::OpenAfterStart(o, openError_, f);
+        if (!window_) return;
+        const glm::ivec2 fb = window_->drawableSize();
+        backend_ = engine::Renderer::CreateOpenGL(&openError_, fb.x, fb.y);
+        window_->ReleaseCurrent();
+    });
+    // The UI lays out for the screen size from its first Awake on: the size asked for.
+    engine::Input::screenSize(glm::vec2(settings_.width, settings_.height));
     return true;
+}
+
+bool DesktopDriver::WaitOpen(std::string& error) {
+    if (!opening_.joinable()) return window_ != nullptr;
+    // The first layout rasterises the UI's glyphs: work for this thread while the other one
+    // waits for the driver. Drawn by the null renderer, the atlas stays marked for the upload.
+    DrawUi(scene_, settings_.width, settings_.height);
+    opening_.join();
+    engine::Trace::Muted machine;
+    if (!window_ || !backend_ || !window_->MakeCurrent()) {
+        error = openError_.empty() ? std::string("cannot make the OpenGL context current") : openError_;
+        backend_.reset();
+        window_.reset();
+        return false;
+    }
+    engine::Renderer::Use(std::move(backend_));
+    FinishOpen();
+    return true;
+}
+
+void DesktopDriver::FinishOpen() {
+    window_->SetVsync(true);
+    pump_ = std::make_unique<engine::EventPump>();
+    engine::Input::screenSize(settings_.hidden ? glm::vec2(settings_.width, settings_.height)
+                                               : glm::vec2(window_->drawableSize()));
 }
 
 bool DesktopDriver::PollEvents(std::vector<engine::InputEvent>& events) {
@@ -215,6 +260,10 @@ void DesktopDriver::Run() {
         }
         window_->Swap();
         ++frames;
+        if (!iconSet_) {  // after the first frame: drawing the icon is not worth waiting for
+            iconSet_ = true;
+            window_->SetIcon(content::DrawAppIcon(128));
+        }
 
         // Frame cap on top of vsync (or instead of it, where the driver ignores vsync).
         for (;;) {

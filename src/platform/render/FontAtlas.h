@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <string>
@@ -46,6 +47,8 @@ public:
     // The rows written since the last call, [top, bottom] (top > bottom when none), so that a
     // copy of the atlas can follow by those rows alone.
     std::pair<int, int> TakeDirtyRows();
+    // Rows from the top that hold glyphs (the rest is empty).
+    int usedRows() const { return std::min(kHeight, shelfY_ + shelfH_ + 1); }
 
     // UTF-8 to code points; malformed bytes become U+FFFD.
     static std::vector<std::uint32_t> DecodeUtf8(std::string_view s);

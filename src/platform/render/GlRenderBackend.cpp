@@ -4,11 +4,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <tuple>
 
 #include "platform/render/FontAtlas.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/MeshBuilder.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Shaders.h"
 #include "platform/render/TextMesh.h"
@@ -246,40 +248,50 @@ void Downsample(const std::uint8_t* src, int sw, int sh, std::uint8_t* dst, int 
 
 // The 3D text atlas with its mip chain, made on the CPU and uploaded by the rows that changed:
 // new glyphs touch a few rows, and the driver's own mipmap generation of the whole atlas cost
-// about 0.1 s on a software renderer, at the first frame and again at every new glyph.
+// about 0.1 s on a software renderer, at the first frame and again at every new glyph. The
+// texture holds the atlas's rows in use only (a power of two, grown as glyphs are added), so
+// the first upload is small too.
 void GlRenderBackend::UpdateAtlas(float aniso) {
     FontAtlas& atlas = FontAtlas::Instance();
-    const int w0 = atlas.width(), h0 = atlas.height();
+    const int w0 = atlas.width();
+    int needed = 64;
+    while (needed < atlas.usedRows() && needed < atlas.height()) needed *= 2;
     auto levelSize = [&](std::size_t level) {
-        return glm::ivec2(std::max(1, w0 >> level), std::max(1, h0 >> level));
+        return glm::ivec2(std::max(1, w0 >> level), std::max(1, atlasTexHeight_ >> level));
     };
-    int top = 0, bottom = h0 - 1;  // rows of level 0 to upload
-    if (!atlasTex_) {
-        glGenTextures(1, &atlasTex_);
+    int top = 0, bottom = 0;  // rows of level 0 to upload
+    if (!atlasTex_ || needed > atlasTexHeight_) {
+        if (!atlasTex_) {
+            glGenTextures(1, &atlasTex_);
+            glBindTexture(GL_TEXTURE_2D, atlasTex_);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
         glBindTexture(GL_TEXTURE_2D, atlasTex_);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        atlasTexHeight_ = needed;
         std::size_t levels = 1;
         while (levelSize(levels - 1) != glm::ivec2(1)) ++levels;
-        atlasMips_.assign(levels, {});
+        atlasMips_.resize(levels);
         for (std::size_t l = 1; l < levels; ++l) {
             const glm::ivec2 s = levelSize(l);
             atlasMips_[l].assign(static_cast<std::size_t>(s.x) * static_cast<std::size_t>(s.y), 0);
         }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1));
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         for (std::size_t l = 0; l < levels; ++l) {
             const glm::ivec2 s = levelSize(l);
             glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(l), GL_R8, s.x, s.y, 0, GL_RED, GL_UNSIGNED_BYTE,
                          nullptr);
         }
         atlas.TakeDirtyRows();
+        top = 0;
+        bottom = atlasTexHeight_ - 1;
         atlasVersion_ = 0;
     } else {
         glBindTexture(GL_TEXTURE_2D, atlasTex_);
         if (atlasVersion_ != atlas.version()) std::tie(top, bottom) = atlas.TakeDirtyRows();
+        bottom = std::min(bottom, atlasTexHeight_ - 1);
     }
     if (atlasVersion_ != atlas.version()) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -440,7 +452,7 @@ void GlRenderBackend::DrawTexts(const CameraView& v, const FrameLighting& l, Ren
     glUniformMatrix4fv(text_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(v.viewProj));
     glUniform2f(text_.Uniform("uBend"), l.bendPivot, l.bendSize);
     glUniform2f(text_.Uniform("uAtlasSize"), static_cast<float>(FontAtlas::kWidth),
-                static_cast<float>(FontAtlas::kHeight));
+                static_cast<float>(atlasTexHeight_));
     glUniform3fv(text_.Uniform("uCamPos"), 1, glm::value_ptr(v.position));
     glUniform1i(text_.Uniform("uFogOn"), l.fog ? 1 : 0);
     glUniform3fv(text_.Uniform("uFogColor"), 1, glm::value_ptr(l.fogColor));
@@ -500,20 +512,6 @@ void GlRenderBackend::Mark(double* into) {
 }
 
 void GlRenderBackend::Draw(const RenderQueue& queue, int w, int h, RenderStats& stats) {
-    if (w <= 0 || h <= 0) return;
-    Mark(nullptr);
-    ReleaseRetired();
-    GLint outDraw = 0, outRead = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &outDraw);
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &outRead);
-
-    const int samples = ValidSamples(QualitySettings::antiAliasing, maxSamples_);
-    // Without anti-aliasing, draw straight into the caller's framebuffer when it has a depth
-    // buffer: no copy at the end, and its depth is there for the UI.
-    const bool direct = samples == 0 && HasDepth(outDraw);
-    if (!direct) EnsureSceneBuffer(w, h, samples);
-    const GLuint drawFbo = direct ? static_cast<GLuint>(outDraw) : sceneFbo_;
-    stats.msaaSamples = samples;
     float aniso = 1;
     if (hasAniso_) {
         if (QualitySettings::anisotropicFiltering == AnisotropicFiltering::Enable)
@@ -521,7 +519,90 @@ void GlRenderBackend::Draw(const RenderQueue& queue, int w, int h, RenderStats& 
         else if (QualitySettings::anisotropicFiltering == AnisotropicFiltering::ForceEnable)
             aniso = std::min(16.0f, maxAniso_);
     }
-    UpdateAtlas(aniso);
+    DrawQueue(queue, w, h, stats, QualitySettings::antiAliasing, aniso, false);
+}
+
+void GlRenderBackend::WarmUp(int w, int h) {
+    if (w <= 0 || h <= 0) return;
+    const std::shared_ptr<Mesh> box = MeshBuilder::Box({1, 1, 1});
+    CameraView v;
+    v.viewport = {0, 0, w, h};
+    v.clearFlags = CameraClearFlags::Skybox;
+    v.gradient = true;
+    v.position = {0, 2, -4};
+    v.view = glm::lookAt(v.position, glm::vec3(0, 0, 4), glm::vec3(0, 1, 0));
+    v.proj =
+        glm::perspective(glm::radians(60.0f), static_cast<float>(w) / static_cast<float>(h), 0.3f, 100.0f);
+    v.viewProj = v.proj * v.view;
+    auto item = [&](ShaderKind kind, glm::vec3 at, float alpha) {
+        DrawItem it;
+        it.mesh = box.get();
+        it.shader = kind;
+        it.model = glm::translate(glm::mat4(1), at);
+        it.color = {0.5f, 0.6f, 0.7f, alpha};
+        it.receiveShadows = kind == ShaderKind::Lit;
+        return it;
+    };
+    v.opaque = {item(ShaderKind::Lit, {0, 0, 4}, 1), item(ShaderKind::Unlit, {1.5f, 0, 4}, 1),
+                item(ShaderKind::Gradient, {-1.5f, 0, 4}, 1)};
+    v.transparent = {item(ShaderKind::Lit, {0, 1.5f, 4}, 0.5f)};
+    FrameLighting l;
+    l.hasLight = true;
+    l.direction = glm::normalize(glm::vec3(0.3f, -1, 0.4f));
+    l.color = glm::vec3(1);
+    l.fog = true;
+    l.fogStart = 20;
+    l.fogEnd = 80;
+    v.shadow.enabled = true;
+    v.shadow.size = 1024;  // the default quality's map; another size only reallocates it
+    v.shadow.distance = 30;
+    v.shadow.texelWorld = 0.05f;
+    v.shadow.lightViewProj =
+        glm::ortho(-10.0f, 10.0f, -10.0f, 10.0f, 0.0f, 60.0f) *
+        glm::lookAt(glm::vec3(0, 20, 4) - l.direction * 20.0f, glm::vec3(0, 0, 4), glm::vec3(0, 0, 1));
+    v.shadow.casters = v.opaque;
+    std::vector<CameraView> views;
+    views.push_back(std::move(v));
+    RenderQueue queue;
+    queue.SetPlan(std::move(views), l);
+    RenderStats stats;
+    DrawQueue(queue, w, h, stats, 0, 1, true);
+
+    // The UI pass, with and without its depth test and scissor.
+    const std::vector<OverlayVertex> vertices = {{{0, 0}, {0, 0}, 0xffffffffu, 0.5f, 0},
+                                                 {{8, 0}, {2, 0}, 0xffffffffu, 0.5f, 0},
+                                                 {{8, 8}, {2, 1}, 0xffffffffu, 0.5f, 0},
+                                                 {{0, 8}, {0, 1}, 0xffffffffu, 0.5f, 0}};
+    const std::vector<std::uint32_t> indices = {0, 1, 2, 0, 2, 3};
+    const std::uint8_t pixels[2] = {255, 255};
+    OverlayBatch batch;
+    batch.screen = {static_cast<float>(w), static_cast<float>(h)};
+    batch.vertices = &vertices;
+    batch.indices = &indices;
+    batch.draws = {
+        {0, 6, false, 0, false, {}}, {0, 6, true, 0.5f, false, {}}, {0, 6, false, 0, true, {0, 0, 4, 4}}};
+    batch.atlas = {2, 1, pixels, 1, 0, 0};  // one row: the real atlas is taller and replaces it whole
+    overlay_.Draw(batch, w, h);
+    glFinish();
+}
+
+void GlRenderBackend::DrawQueue(const RenderQueue& queue, int w, int h, RenderStats& stats,
+                                int requestedSamples, float aniso, bool warmUp) {
+    if (w <= 0 || h <= 0) return;
+    Mark(nullptr);
+    if (!warmUp) ReleaseRetired();
+    GLint outDraw = 0, outRead = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &outDraw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &outRead);
+
+    const int samples = ValidSamples(requestedSamples, maxSamples_);
+    // Without anti-aliasing, draw straight into the caller's framebuffer when it has a depth
+    // buffer: no copy at the end, and its depth is there for the UI.
+    const bool direct = samples == 0 && HasDepth(outDraw);
+    if (!direct) EnsureSceneBuffer(w, h, samples);
+    const GLuint drawFbo = direct ? static_cast<GLuint>(outDraw) : sceneFbo_;
+    stats.msaaSamples = samples;
+    if (!warmUp) UpdateAtlas(aniso);
     stats.anisotropy = aniso;
     const FrameLighting& l = queue.lighting();
     stats.fog = l.fog;

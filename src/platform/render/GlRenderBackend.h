@@ -24,6 +24,11 @@ public:
     ~GlRenderBackend() override;
 
     void Draw(const RenderQueue& queue, int fbWidth, int fbHeight, RenderStats& stats) override;
+    // Draws a made-up frame into the bound framebuffer (the shadow map, every mesh program with
+    // the default quality's states, the background, blending, the UI pass) and waits for it:
+    // a software driver compiles each shader variant at its first draw. Reads no settings and
+    // no scene, so another thread may build the scene meanwhile.
+    void WarmUp(int fbWidth, int fbHeight);
     bool ReadPixels(int x, int y, int width, int height, std::vector<std::uint8_t>& rgba) override;
     bool isOpenGL() const override { return true; }
     // Also copy the scene buffer's depth into the target (for UI drawn through a camera).
@@ -40,6 +45,9 @@ public:
 private:
     GlRenderBackend() = default;
     bool Init(std::string& error);
+    // Draw, with the anti-aliasing samples and anisotropy given; `warmUp` leaves the text atlas.
+    void DrawQueue(const RenderQueue& queue, int w, int h, RenderStats& stats, int requestedSamples,
+                   float aniso, bool warmUp);
 
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
@@ -84,6 +92,7 @@ private:
 
     GLuint textVao_ = 0, textVbo_ = 0, atlasTex_ = 0;
     std::uint64_t atlasVersion_ = 0;
+    int atlasTexHeight_ = 0;                            // rows of the atlas the texture holds
     std::vector<std::vector<std::uint8_t>> atlasMips_;  // levels 1.. of the atlas on the CPU
     float atlasAniso_ = -1;
     float maxAniso_ = 1;

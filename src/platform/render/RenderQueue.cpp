@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <utility>
 
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
@@ -211,6 +212,12 @@ void RenderQueue::AddPieces(const Candidate& c, std::vector<DrawItem>& out, cons
             inRun = false;
         }
     }
+}
+
+void RenderQueue::SetPlan(std::vector<CameraView> views, const FrameLighting& lighting) {
+    views_ = std::move(views);
+    lighting_ = lighting;
+    visible_ = culled_ = 0;
 }
 
 void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {

@@ -83,6 +83,8 @@ struct FrameLighting {
 class RenderQueue {
 public:
     void Build(Scene& scene, int fbWidth, int fbHeight);
+    // A plan made by hand, without a scene (the renderer's warm-up frame).
+    void SetPlan(std::vector<CameraView> views, const FrameLighting& lighting);
 
     const std::vector<CameraView>& views() const { return views_; }
     const FrameLighting& lighting() const { return lighting_; }

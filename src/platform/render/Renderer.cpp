@@ -25,7 +25,7 @@ RenderBackend& Renderer::Backend() {
     return *S().backend;
 }
 
-bool Renderer::UseOpenGL(std::string* error) {
+std::unique_ptr<RenderBackend> Renderer::CreateOpenGL(std::string* error, int warmUpWidth, int warmUpHeight) {
     std::string err;
     glewExperimental = GL_TRUE;
     const GLenum g = glewInit();
@@ -39,13 +39,29 @@ bool Renderer::UseOpenGL(std::string* error) {
     std::unique_ptr<GlRenderBackend> b;
     if (err.empty()) b = GlRenderBackend::Create(err);
     if (!b) {
+        if (error) *error = err;
+        return nullptr;
+    }
+    if (warmUpWidth > 0 && warmUpHeight > 0) b->WarmUp(warmUpWidth, warmUpHeight);
+    return b;
+}
+
+void Renderer::Use(std::unique_ptr<RenderBackend> backend) {
+    if (!backend) return;
+    backend->resolveDepth(S().resolveDepth);
+    backend->timePasses(S().timePasses);
+    S().backend = std::move(backend);
+}
+
+bool Renderer::UseOpenGL(std::string* error) {
+    std::string err;
+    auto b = CreateOpenGL(&err);
+    if (!b) {
         Log::Error("renderer: " + err);
         if (error) *error = err;
         return false;
     }
-    b->resolveDepth(S().resolveDepth);
-    b->timePasses(S().timePasses);
-    S().backend = std::move(b);
+    Use(std::move(b));
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/render/OverlayBatch.h"
+#include "platform/render/RenderBackend.h"
 #include "platform/render/RenderQueue.h"
 #include "platform/render/RenderStats.h"
 
@@ -23,6 +24,15 @@ public:
     static bool UseOpenGL(std::string* error = nullptr);
     // Back to the null backend (frees GL objects: call while the context is still current).
     static void UseNull();
+    // The OpenGL backend, made but not yet in use: GLEW loaded, programs built and, with a size,
+    // every program drawn once at that size into the bound framebuffer, so that a software
+    // driver compiles its shader variants now rather than in the first frame. Needs a current
+    // context; touches no scene and no shared state, so it may run on another thread (with that
+    // thread's context) while the scene is built. Null with `error` on failure.
+    static std::unique_ptr<RenderBackend> CreateOpenGL(std::string* error, int warmUpWidth = 0,
+                                                       int warmUpHeight = 0);
+    // Puts a backend from CreateOpenGL in use (on the thread whose context is current now).
+    static void Use(std::unique_ptr<RenderBackend> backend);
     static bool usingOpenGL();
 
     // Every active camera of the scene, in depth order, into a framebuffer of this size.

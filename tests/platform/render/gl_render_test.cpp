@@ -426,4 +426,10 @@ TEST_F(GlRenderTest, AGlyphAddedLaterShowsFarAwayThroughTheMipLevels) {
     const int farCount = Find(Draw(), cyan).count;
     EXPECT_GT(farCount, 4) << "near " << nearCount;
     EXPECT_LT(farCount, nearCount / 10);
+    // Enough new glyphs to need more rows than the texture had: the last one still shows.
+    go->transform().position({0, 0, 8});
+    t->text("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789БГДЗИЙЛПФЦЧШЩЪЫЬЭЮЯ");
+    Draw();
+    t->text("ξξξ");
+    EXPECT_GT(Find(Draw(), cyan).count, nearCount / 3);
 }
