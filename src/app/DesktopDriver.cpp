@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/SessionRecorder.h"
+#include "app/WindowStats.h"
 #include "content/AppIcon.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
@@ -55,10 +56,11 @@ void DrawHapticBorder(int w, int h) {
     const float strength = engine::Haptics::pulseIntensity();
     if (strength <= 0 || w <= 0 || h <= 0) return;
     const int width = std::max(4, static_cast<int>(std::lround(std::min(w, h) * 0.012)));
-    const std::vector<glm::ivec4> strips = {{0, 0, w, width},
-                                            {0, h - width, w, width},
-                                            {0, width, width, h - 2 * width},
-                                            {w - width, width, width, h - 2 * width}};
+    static std::vector<glm::ivec4> strips(4);  // kept: a pulse's frames allocate nothing
+    strips[0] = {0, 0, w, width};
+    strips[1] = {0, h - width, w, width};
+    strips[2] = {0, width, width, h - 2 * width};
+    strips[3] = {w - width, width, width, h - 2 * width};
     engine::Renderer::FillRects(strips, glm::vec4(kPulseColor, std::min(1.0f, strength)), w, h);
 }
 }  // namespace
@@ -220,12 +222,18 @@ void DesktopDriver::Run() {
     std::vector<engine::InputEvent> events;
     double elapsed = 0;  // unscaled seconds given to the scene so far
     if (script_) script_->SetRecorder(recorder_);
+    WindowStats stats;
+    stats.Start();
     while (!g_stop && !engine::Application::quitRequested()) {
         const auto frameStart = Clock::now();
+        stats.BeginFrame();
         events.clear();
         // A stop signal during the poll ends the loop like the close button: as a quit in this
         // frame's input, so that a replay stops at the same frame.
-        if (!PollEvents(events) || g_stop) {
+        stats.BeginOutside();
+        const bool open = PollEvents(events);
+        stats.EndOutside();
+        if (!open || g_stop) {
             engine::InputEvent quit;
             quit.type = engine::InputEvent::Type::Quit;
             if (events.empty() || !(events.back() == quit)) events.push_back(quit);
@@ -249,7 +257,9 @@ void DesktopDriver::Run() {
         clock_.Advance(dt);
         if (engine::Application::quitRequested()) break;
 
+        const long long inBackend = engine::Renderer::allocationsInBackend();
         DrawFrame(fb.x, fb.y);
+        stats.AddOutside(engine::Renderer::allocationsInBackend() - inBackend);
         if (screenshotRequested_) {
             screenshotRequested_ = false;
             SaveNumberedScreenshot(fb.x, fb.y);
@@ -258,7 +268,10 @@ void DesktopDriver::Run() {
             saveSessionRequested_ = false;
             SaveSession();
         }
+        stats.BeginOutside();
         window_->Swap();
+        stats.EndOutside();
+        stats.EndFrame(CurrentRunPhase());
         ++frames;
         if (!iconSet_) {  // after the first frame: drawing the icon is not worth waiting for
             iconSet_ = true;
@@ -274,6 +287,7 @@ void DesktopDriver::Run() {
     }
     std::signal(SIGTERM, oldTerm);
     std::signal(SIGINT, oldInt);
+    if (settings_.stats) std::fputs(stats.Report().c_str(), stderr);
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
     engine::Trace::Muted machine;
     char line[96];

@@ -34,6 +34,7 @@ public:
         std::string screenshotDir;  // F12 pictures
         std::string sessionDir;     // F9 sessions
         bool hidden = false;        // for --screenshot: no window on screen, any video driver
+        bool stats = false;         // --stats: print WindowStats at the end
     };
     static constexpr const char* kNoDisplayMessage =
         "liftoff: no display found; run with --headless (or use scripts/play, which falls back to it)";

@@ -432,7 +432,8 @@ void GlRenderBackend::DrawShadowMap(const CameraView& v, const FrameLighting& l,
 void GlRenderBackend::DrawTexts(const CameraView& v, const FrameLighting& l, RenderStats& stats) {
     if (v.texts.empty()) return;
     textData_.clear();
-    std::vector<std::pair<GLint, GLsizei>> ranges;
+    std::vector<std::pair<GLint, GLsizei>>& ranges = textRanges_;
+    ranges.clear();
     for (const auto& t : v.texts) {
         const auto first = static_cast<GLint>(textData_.size() / 4);
         for (const auto& q : t.text->quads()) {

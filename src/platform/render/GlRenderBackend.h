@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/render/GlOverlayPass.h"
@@ -98,6 +99,7 @@ private:
     float maxAniso_ = 1;
     bool hasAniso_ = false;
     std::vector<float> textData_;
+    std::vector<std::pair<GLint, GLsizei>> textRanges_;  // per text: first vertex, vertex count
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include "platform/core/AllocationCounter.h"
 #include "platform/core/Log.h"
 #include "platform/render/GlRenderBackend.h"
 #include "platform/render/NullRenderBackend.h"
@@ -14,6 +15,20 @@ struct State {
     RenderStats stats;
     bool resolveDepth = false;
     bool timePasses = false;
+    long long backendAllocations = 0;
+};
+
+// Counts the allocations made on this thread while it lives into `into`.
+class CountInto {
+public:
+    explicit CountInto(long long& into) : into_(into), at_(AllocationCounter::thisThread()) {}
+    ~CountInto() { into_ += AllocationCounter::thisThread() - at_; }
+    CountInto(const CountInto&) = delete;
+    CountInto& operator=(const CountInto&) = delete;
+
+private:
+    long long& into_;
+    long long at_;
 };
 State& S() {
     static State s;
@@ -88,7 +103,10 @@ void Renderer::Render(Scene& scene, int w, int h) {
     s.stats = {};
     s.queue.Build(scene, w, h);
     s.stats.culledRenderers = s.queue.culledCount();
-    s.backend->Draw(s.queue, w, h, s.stats);
+    {
+        CountInto count(s.backendAllocations);
+        s.backend->Draw(s.queue, w, h, s.stats);
+    }
     if (!s.backend->isOpenGL()) {
         s.stats.cameras = static_cast<int>(s.queue.views().size());
         s.stats.visibleRenderers = s.queue.visibleCount();
@@ -97,15 +115,22 @@ void Renderer::Render(Scene& scene, int w, int h) {
 }
 
 int Renderer::DrawOverlay(const OverlayBatch& batch, int w, int h) {
+    CountInto count(S().backendAllocations);
     return S().backend->DrawOverlay(batch, w, h);
 }
 
 void Renderer::FillRects(const std::vector<glm::ivec4>& rects, glm::vec4 color, int w, int h) {
+    CountInto count(S().backendAllocations);
     S().backend->FillRects(rects, color, w, h);
 }
 
 bool Renderer::ReadPixels(int x, int y, int w, int h, std::vector<std::uint8_t>& rgba) {
+    CountInto count(S().backendAllocations);
     return S().backend->ReadPixels(x, y, w, h, rgba);
+}
+
+long long Renderer::allocationsInBackend() {
+    return S().backendAllocations;
 }
 
 const RenderStats& Renderer::stats() {

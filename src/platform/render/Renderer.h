@@ -53,6 +53,10 @@ public:
     static void FillRects(const std::vector<glm::ivec4>& rects, glm::vec4 color, int fbWidth, int fbHeight);
 
     static const RenderStats& stats();
+    // Heap allocations on this thread inside the backend's calls (drawing, the overlay, reading
+    // pixels) since the process started: with OpenGL, the driver's own (the backend's planning
+    // happens before, in the queue, which allocates nothing in a steady frame).
+    static long long allocationsInBackend();
     // The plan of the last frame (cameras, visible items, shadow casters).
     static const RenderQueue& lastQueue();
 
