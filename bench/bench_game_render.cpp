@@ -96,6 +96,7 @@ public:
         engine::Renderer::Render(*scene_, w_, h_);
         engine::CanvasRenderer::RenderAll(*scene_, w_, h_);
     }
+    engine::Scene& scene() { return *scene_; }
 
 private:
     int w_, h_;
@@ -119,9 +120,19 @@ void Finish() {
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);  // waits for the frame
 }
 
+// Per phase: frames, the game's draw time, the part of it until the frame was issued, the empty
+// frame's time, allocations, and (when the
+// passes are timed) each pass's milliseconds: shadow map, opaque, background, blended, UI.
+struct PhaseTotals {
+    long long frames = 0, allocations = 0;
+    double draw = 0, empty = 0, submit = 0;
+    std::array<double, 5> passes{};
+};
+
 // range(0), range(1): width and height; range(2): quality level. Each iteration is one whole
-// run of the bot.
-void BM_GameFrames(benchmark::State& state) {
+// run of the bot. With `timed`, the renderer waits for the GPU after each pass to time it (the
+// frame is then slower as a whole; the ratios to the empty frame come from the untimed form).
+void GameFrames(benchmark::State& state, bool timed) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     engine::QualitySettings::SetQualityLevel(static_cast<int>(state.range(2)));
     // The target of the given size on a small hidden window.
@@ -132,8 +143,7 @@ void BM_GameFrames(benchmark::State& state) {
     }
     gl.target()->Bind();
     EmptyFrame empty;
-    std::array<double, 4> drawSeconds{}, emptySeconds{};
-    std::array<long long, 4> frames{}, allocations{};
+    std::array<PhaseTotals, 4> totals{};
     {
         Game3D game(w, h);
         for (int i = 0; i < 30; ++i) {  // uploads and shader warm-up
@@ -147,42 +157,69 @@ void BM_GameFrames(benchmark::State& state) {
             const int before = runs;
             for (int i = 0; i < 60 * 120 && runs == before; ++i) {
                 game.Step();
-                const int p = static_cast<int>(liftoff::CurrentRunPhase());
+                PhaseTotals& t = totals[static_cast<std::size_t>(liftoff::CurrentRunPhase())];
                 auto t0 = Clock::now();
                 engine::Renderer::Render(empty.scene, w, h);
                 Finish();
                 auto t1 = Clock::now();
                 const long long a0 = testsupport::CountedAllocations();
-                game.Draw();
+                engine::Renderer::timePasses(timed);
+                engine::Renderer::Render(game.scene(), w, h);
+                engine::Renderer::timePasses(false);
+                const auto t3d = Clock::now();
+                engine::CanvasRenderer::RenderAll(game.scene(), w, h);
+                const auto submitted = Clock::now();
                 Finish();
                 auto t2 = Clock::now();
-                allocations[p] += testsupport::CountedAllocations() - a0;
-                emptySeconds[p] += Seconds(t1 - t0);
-                drawSeconds[p] += Seconds(t2 - t1);
-                ++frames[p];
+                t.submit += Seconds(submitted - t1);
+                t.allocations += testsupport::CountedAllocations() - a0;
+                t.empty += Seconds(t1 - t0);
+                t.draw += Seconds(t2 - t1);
+                ++t.frames;
+                if (timed) {
+                    const engine::RenderStats& s = engine::Renderer::stats();
+                    t.passes[0] += s.shadowMs;
+                    t.passes[1] += s.opaqueMs;
+                    t.passes[2] += s.backgroundMs;
+                    t.passes[3] += s.blendedMs;
+                    t.passes[4] += Seconds(t2 - t3d) * 1e3;
+                }
             }
         }
         if (Game::Instance) Game::Instance->gameOverSettled.RemoveListener(id);
     }
+    static const char* const kPassNames[] = {"shadow", "opaque", "sky", "blended", "ui"};
     for (auto p : {RunPhase::Menu, RunPhase::Ride, RunPhase::Flight, RunPhase::Landing}) {
-        const int i = static_cast<int>(p);
-        if (!frames[i]) continue;
+        const PhaseTotals& t = totals[static_cast<std::size_t>(p)];
+        if (!t.frames) continue;
         const std::string name = liftoff::RunPhaseName(p);
-        const double n = static_cast<double>(frames[i]);
-        state.counters[name + "_ms"] = drawSeconds[i] / n * 1e3;
-        state.counters[name + "_x_empty"] = drawSeconds[i] / emptySeconds[i];
-        state.counters[name + "_allocs"] = static_cast<double>(allocations[i]) / n;
+        const double n = static_cast<double>(t.frames);
+        if (timed) {
+            for (std::size_t k = 0; k < t.passes.size(); ++k)
+                state.counters[name + "_" + kPassNames[k] + "_ms"] = t.passes[k] / n;
+            continue;
+        }
+        state.counters[name + "_ms"] = t.draw / n * 1e3;
+        state.counters[name + "_x_empty"] = t.draw / t.empty;
+        state.counters[name + "_allocs"] = static_cast<double>(t.allocations) / n;
+        // The main thread's part: planning, the UI and the driver's work until the frame is issued.
+        state.counters[name + "_submit_ms"] = t.submit / n * 1e3;
     }
     double emptyTotal = 0, n = 0;
-    for (int i = 0; i < 4; ++i) emptyTotal += emptySeconds[i], n += static_cast<double>(frames[i]);
+    for (const PhaseTotals& t : totals) emptyTotal += t.empty, n += static_cast<double>(t.frames);
     state.counters["empty_ms"] = emptyTotal / std::max(1.0, n) * 1e3;
     const engine::RenderStats& s = engine::Renderer::stats();
     state.counters["shadowMap"] = s.shadowMapSize;
     state.counters["casters"] = s.shadowCasters;
     state.counters["draws"] = s.drawCalls;
+    state.counters["triangles"] = static_cast<double>(s.triangles);
     state.SetLabel(engine::QualitySettings::names()[static_cast<std::size_t>(
         engine::QualitySettings::GetQualityLevel())]);
     engine::QualitySettings::Reset();
+}
+
+void BM_GameFrames(benchmark::State& state) {
+    GameFrames(state, false);
 }
 // The default quality ("Medium") at both sizes, and the phone size without shadows ("Low").
 BENCHMARK(BM_GameFrames)
@@ -191,6 +228,16 @@ BENCHMARK(BM_GameFrames)
     ->Args({1080, 1920, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
+
+// Where the time of a frame goes: each pass waited for and timed.
+void BM_GamePasses(benchmark::State& state) {
+    GameFrames(state, true);
+}
+BENCHMARK(BM_GamePasses)
+    ->Args({1080, 1920, 2})
+    ->Args({540, 960, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 

@@ -209,6 +209,7 @@ std::unique_ptr<DesktopDriver> OpenWindow(const Options& o, const Paths& paths, 
     ds.screenshotDir = paths.state + "/screenshots";
     ds.sessionDir = paths.state + "/sessions";
     ds.hidden = !o.screenshotFile.empty();
+    ds.stats = o.stats;
     auto desktop = std::make_unique<DesktopDriver>(scene, clock, ds);
     std::string err;
     bool noDisplay = false;
@@ -299,6 +300,10 @@ int RunScene(const Options& o, const Paths& paths, std::optional<Script> script,
     if (o.stats && o.headless) scene.AddSystem<PhysicsStopwatch>(physics, true);
     BuildScene(o, paths, session.replay, scene);
     if (o.stats && o.headless) scene.AddSystem<PhysicsStopwatch>(physics, false);
+    if (std::string err; desktop && !desktop->WaitOpen(err)) {  // the window was made meanwhile
+        scene.ApplicationQuit();
+        return Failure(err);
+    }
 
     if (o.headless) {
         HeadlessDriver::Settings s;
@@ -361,7 +366,8 @@ int App::Main(int argc, char** argv) {
         script = Script::Load(o.scriptFile, err);
         if (!script) return Usage(err);
     }
-    if (o.stats && !o.headless) std::fputs("liftoff: --stats measures headless runs only\n", stderr);
+    if (o.stats && !o.headless && !o.screenshotFile.empty())
+        std::fputs("liftoff: --stats measures headless runs and the window, not --screenshot\n", stderr);
     if (o.simulate > 0) return Simulate(o);
     // A replay runs the recorded session's options, headless, into a profile of its own.
     std::optional<Session> replay;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/SessionRecorder.h"
+#include "app/WindowStats.h"
 #include "content/AppIcon.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
@@ -55,10 +56,11 @@ void DrawHapticBorder(int w, int h) {
     const float strength = engine::Haptics::pulseIntensity();
     if (strength <= 0 || w <= 0 || h <= 0) return;
     const int width = std::max(4, static_cast<int>(std::lround(std::min(w, h) * 0.012)));
-    const std::vector<glm::ivec4> strips = {{0, 0, w, width},
-                                            {0, h - width, w, width},
-                                            {0, width, width, h - 2 * width},
-                                            {w - width, width, width, h - 2 * width}};
+    static std::vector<glm::ivec4> strips(4);  // kept: a pulse's frames allocate nothing
+    strips[0] = {0, 0, w, width};
+    strips[1] = {0, h - width, w, width};
+    strips[2] = {0, width, width, h - 2 * width};
+    strips[3] = {w - width, width, width, h - 2 * width};
     engine::Renderer::FillRects(strips, glm::vec4(kPulseColor, std::min(1.0f, strength)), w, h);
 }
 }  // namespace
@@ -67,6 +69,11 @@ DesktopDriver::DesktopDriver(engine::Scene& scene, engine::SettableClock& clock,
     : scene_(scene), clock_(clock), settings_(std::move(settings)), input_(scene) {}
 
 DesktopDriver::~DesktopDriver() {
+    if (opening_.joinable()) {
+        opening_.join();
+        if (window_) window_->MakeCurrent();
+        backend_.reset();  // its GL objects go while the context is current
+    }
     if (window_) {
         engine::Renderer::UseNull();  // frees the GL objects while the context is still current
     }
@@ -83,25 +90,65 @@ bool DesktopDriver::Open(std::string& error, bool& noDisplay) {
     o.visible = !settings_.hidden;
     o.requireDisplay = !settings_.hidden;
     engine::GlWindow::Failure failure;
-    window_ = engine::GlWindow::Open(o, error, failure);
-    noDisplay = failure == engine::GlWindow::Failure::NoDisplay;
-    if (!window_) return false;
-    if (!engine::Renderer::UseOpenGL(&error)) {
-        window_.reset();
-        return false;
-    }
-    window_->SetVsync(true);
-    window_->SetIcon(content::DrawAppIcon(128));
-    pump_ = std::make_unique<engine::EventPump>();
-    // The UI lays out for the screen size from its first Awake on.
-    engine::Input::screenSize(settings_.hidden ? glm::vec2(settings_.width, settings_.height)
-                                               : glm::vec2(window_->drawableSize()));
 #ifdef LIFTOFF_HAS_UI
     // A canvas drawn through a camera sits at its plane distance in front of the main camera,
     // tested against the depth of the 3D pass (Canvas::PlaneDepth).
     engine::Renderer::resolveDepth(true);
 #endif
+    if (o.fullscreen) {
+        // The screen's size is the window's: known only once it is open.
+        window_ = engine::GlWindow::Open(o, error, failure);
+        noDisplay = failure == engine::GlWindow::Failure::NoDisplay;
+        if (!window_) return false;
+        if (!engine::Renderer::UseOpenGL(&error)) {
+            window_.reset();
+            return false;
+        }
+        FinishOpen();
+        return true;
+    }
+    // A missing display is told before any work; the slow part runs beside the scene's build.
+    if (!engine::GlWindow::StartVideo(o, error, failure)) {
+        noDisplay = failure == engine::GlWindow::Failure::NoDisplay;
+        return false;
+    }
+    noDisplay = false;
+    opening_ = std::thread([this, o] {
+        engine::GlWindow::Failure f;
+        window_ = engine::GlWindow::OpenAfterStart(o, openError_, f);
+        if (!window_) return;
+        const glm::ivec2 fb = window_->drawableSize();
+        backend_ = engine::Renderer::CreateOpenGL(&openError_, fb.x, fb.y);
+        window_->ReleaseCurrent();
+    });
+    // The UI lays out for the screen size from its first Awake on: the size asked for.
+    engine::Input::screenSize(glm::vec2(settings_.width, settings_.height));
     return true;
+}
+
+bool DesktopDriver::WaitOpen(std::string& error) {
+    if (!opening_.joinable()) return window_ != nullptr;
+    // The first layout rasterises the UI's glyphs: work for this thread while the other one
+    // waits for the driver. Drawn by the null renderer, the atlas stays marked for the upload.
+    DrawUi(scene_, settings_.width, settings_.height);
+    opening_.join();
+    engine::Trace::Muted machine;
+    if (!window_ || !backend_ || !window_->MakeCurrent()) {
+        error = openError_.empty() ? std::string("cannot make the OpenGL context current") : openError_;
+        backend_.reset();
+        window_.reset();
+        return false;
+    }
+    engine::Renderer::Use(std::move(backend_));
+    FinishOpen();
+    return true;
+}
+
+void DesktopDriver::FinishOpen() {
+    window_->SetVsync(true);
+    pump_ = std::make_unique<engine::EventPump>();
+    engine::Input::screenSize(settings_.hidden ? glm::vec2(settings_.width, settings_.height)
+                                               : glm::vec2(window_->drawableSize()));
 }
 
 bool DesktopDriver::PollEvents(std::vector<engine::InputEvent>& events) {
@@ -175,12 +222,18 @@ void DesktopDriver::Run() {
     std::vector<engine::InputEvent> events;
     double elapsed = 0;  // unscaled seconds given to the scene so far
     if (script_) script_->SetRecorder(recorder_);
+    WindowStats stats;
+    stats.Start();
     while (!g_stop && !engine::Application::quitRequested()) {
         const auto frameStart = Clock::now();
+        stats.BeginFrame();
         events.clear();
         // A stop signal during the poll ends the loop like the close button: as a quit in this
         // frame's input, so that a replay stops at the same frame.
-        if (!PollEvents(events) || g_stop) {
+        stats.BeginOutside();
+        const bool open = PollEvents(events);
+        stats.EndOutside();
+        if (!open || g_stop) {
             engine::InputEvent quit;
             quit.type = engine::InputEvent::Type::Quit;
             if (events.empty() || !(events.back() == quit)) events.push_back(quit);
@@ -204,7 +257,9 @@ void DesktopDriver::Run() {
         clock_.Advance(dt);
         if (engine::Application::quitRequested()) break;
 
+        const long long inBackend = engine::Renderer::allocationsInBackend();
         DrawFrame(fb.x, fb.y);
+        stats.AddOutside(engine::Renderer::allocationsInBackend() - inBackend);
         if (screenshotRequested_) {
             screenshotRequested_ = false;
             SaveNumberedScreenshot(fb.x, fb.y);
@@ -213,8 +268,15 @@ void DesktopDriver::Run() {
             saveSessionRequested_ = false;
             SaveSession();
         }
+        stats.BeginOutside();
         window_->Swap();
+        stats.EndOutside();
+        stats.EndFrame(CurrentRunPhase());
         ++frames;
+        if (!iconSet_) {  // after the first frame: drawing the icon is not worth waiting for
+            iconSet_ = true;
+            window_->SetIcon(content::DrawAppIcon(128));
+        }
 
         // Frame cap on top of vsync (or instead of it, where the driver ignores vsync).
         for (;;) {
@@ -225,6 +287,7 @@ void DesktopDriver::Run() {
     }
     std::signal(SIGTERM, oldTerm);
     std::signal(SIGINT, oldInt);
+    if (settings_.stats) std::fputs(stats.Report().c_str(), stderr);
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
     engine::Trace::Muted machine;
     char line[96];

@@ -2,6 +2,7 @@
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/HeadlessDriver.h"
@@ -13,6 +14,7 @@ class Scene;
 class SettableClock;
 class GlWindow;
 class EventPump;
+class RenderBackend;
 }  // namespace engine
 
 namespace liftoff {
@@ -32,6 +34,7 @@ public:
         std::string screenshotDir;  // F12 pictures
         std::string sessionDir;     // F9 sessions
         bool hidden = false;        // for --screenshot: no window on screen, any video driver
+        bool stats = false;         // --stats: print WindowStats at the end
     };
     static constexpr const char* kNoDisplayMessage =
         "liftoff: no display found; run with --headless (or use scripts/play, which falls back to it)";
@@ -42,8 +45,14 @@ public:
     DesktopDriver& operator=(const DesktopDriver&) = delete;
 
     // Opens the window and switches the renderer to OpenGL. On failure `error` says why and
-    // `noDisplay` tells whether there was no display at all.
+    // `noDisplay` tells whether there was no display at all. A window of a given size (not
+    // fullscreen) is only started here: after the quick checks, the window, its context and the
+    // renderer's shader warm-up are made on a thread of their own while the caller builds the
+    // scene; WaitOpen takes them over.
     bool Open(std::string& error, bool& noDisplay);
+    // Lays the UI out once (its glyphs rasterised) while the window is still being made, then
+    // waits for it and takes its context over. False with `error` when it could not be made.
+    bool WaitOpen(std::string& error);
 
     // Timed script actions in the window, at their seconds of real time since start.
     void SetScript(Script script);
@@ -67,7 +76,13 @@ private:
     engine::Scene& scene_;
     engine::SettableClock& clock_;
     Settings settings_;
+    void FinishOpen();
+
     std::unique_ptr<engine::GlWindow> window_;
+    std::thread opening_;  // makes window_ and backend_ (see Open)
+    std::unique_ptr<engine::RenderBackend> backend_;
+    std::string openError_;
+    bool iconSet_ = false;
     std::unique_ptr<engine::EventPump> pump_;
     FrameInput input_;
     std::unique_ptr<HeadlessDriver> script_;  // applies the script's actions

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Run.h"
 
@@ -130,6 +132,40 @@ TEST(FrameStats, ATracedRunAllocatesNoMoreInItsFramesThanTwoPerTraceLine) {
     for (const auto& [phase, row] : plain) frames += row.frames;
     EXPECT_LE(extra, 2.0 * static_cast<double>(lines) + 0.01 * static_cast<double>(frames))
         << "allocations the trace added: " << extra << " for " << lines << " lines besides the steps";
+}
+
+// In the window, --stats reports the start-up to the first frame on screen and, per phase, the
+// allocations per drawn frame: the game's and the renderer's own apart from those made inside
+// the OpenGL driver's and the window system's calls. Riding to the ramp draws every frame and
+// allocates (almost) nothing of ours.
+TEST(FrameStats, TheWindowReportsStartUpAndOurAllocationsApartFromTheDrivers) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    TempDir dir;
+    const Result r = RunBinary(dir, {"--autoplay", "--runs", "1", "--seed", "3", "--consent", "no", "--stats",
+                                     "--fps-cap", "240", "--profile-dir", (dir / "p").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::size_t at = r.err.find("stats: start-up to the first frame on screen ");
+    ASSERT_NE(at, std::string::npos) << r.err;
+    EXPECT_GT(std::stod(r.err.substr(at + 45)), 0);
+    std::map<std::string, std::vector<double>> rows;
+    std::istringstream in(r.err);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream f(line.rfind("stats: ", 0) == 0 ? line.substr(7) : "");
+        std::string phase;
+        std::vector<double> v(7);
+        if (f >> phase >> v[0] >> v[1] >> v[2] >> v[3] >> v[4] >> v[5] >> v[6]) rows[phase] = v;
+    }
+    for (const char* phase : {"menu", "ride", "flight", "landing"}) {
+        SCOPED_TRACE(phase);
+        ASSERT_TRUE(rows.count(phase)) << r.err;
+        EXPECT_GT(rows[phase][0], 5) << "frames";
+        EXPECT_GT(rows[phase][1], 0) << "ms per frame";
+    }
+    if (r.err.find("counts no allocations") != std::string::npos) return;
+    // Columns: frames, ms, cpu ms, ours, driver, frames with ours, max ours.
+    EXPECT_LT(rows["ride"][3], 2.0) << r.err;
+    EXPECT_GT(rows["ride"][4], 0) << "the software driver allocates in its draws: " << r.err;
+    EXPECT_LE(rows["ride"][5], rows["ride"][0]);
 }
 
 }  // namespace

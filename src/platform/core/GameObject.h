@@ -74,6 +74,12 @@ public:
                 return t;
         return nullptr;
     }
+    // The same into a list the caller keeps (cleared first), so that a frame need not allocate.
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
+        CollectInChildren(out, includeInactive);
+    }
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;

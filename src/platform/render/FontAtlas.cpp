@@ -84,10 +84,19 @@ bool FontAtlas::Rasterise(std::uint32_t cp, Glyph& g) {
     g.quadMin = {static_cast<float>(xoff) / kPixelHeight, -static_cast<float>(yoff + h) / kPixelHeight};
     g.quadMax = {static_cast<float>(xoff + w) / kPixelHeight, -static_cast<float>(yoff) / kPixelHeight};
     g.hasBitmap = true;
+    dirtyTop_ = std::min(dirtyTop_, shelfY_);
+    dirtyBottom_ = std::max(dirtyBottom_, shelfY_ + h - 1);
     shelfX_ += w + 1;
     shelfH_ = std::max(shelfH_, h);
     ++version_;
     return true;
+}
+
+std::pair<int, int> FontAtlas::TakeDirtyRows() {
+    const std::pair<int, int> rows(dirtyTop_, dirtyBottom_);
+    dirtyTop_ = kHeight;
+    dirtyBottom_ = -1;
+    return rows;
 }
 
 float FontAtlas::Kerning(std::uint32_t a, std::uint32_t b) const {

@@ -1,9 +1,11 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -42,6 +44,11 @@ public:
     int height() const { return kHeight; }
     const std::uint8_t* pixels() const { return pixels_.data(); }
     std::uint64_t version() const { return version_; }
+    // The rows written since the last call, [top, bottom] (top > bottom when none), so that a
+    // copy of the atlas can follow by those rows alone.
+    std::pair<int, int> TakeDirtyRows();
+    // Rows from the top that hold glyphs (the rest is empty).
+    int usedRows() const { return std::min(kHeight, shelfY_ + shelfH_ + 1); }
 
     // UTF-8 to code points; malformed bytes become U+FFFD.
     static std::vector<std::uint32_t> DecodeUtf8(std::string_view s);
@@ -58,6 +65,7 @@ private:
     std::vector<std::uint8_t> pixels_;
     int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
     std::uint64_t version_ = 1;
+    int dirtyTop_ = kHeight, dirtyBottom_ = -1;
     std::unordered_map<std::uint32_t, Glyph> glyphs_;
 };
 

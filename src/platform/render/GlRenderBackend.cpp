@@ -1,12 +1,16 @@
 #include "platform/render/GlRenderBackend.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <tuple>
 
 #include "platform/render/FontAtlas.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/MeshBuilder.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Shaders.h"
 #include "platform/render/TextMesh.h"
@@ -50,10 +54,14 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(std::string& error) {
 }
 
 bool GlRenderBackend::Init(std::string& error) {
-    static const char* kMeshKinds[] = {"#define LIT", "#define LIT\n#define SHADOWS", "#define UNLIT",
-                                       "#define GRADIENT", "#define SHADOW"};
-    GlProgram* progs[] = {&lit_, &litShadowed_, &unlit_, &gradient_, &shadow_};
-    for (int i = 0; i < 5; ++i)
+    static const char* kMeshKinds[] = {"#define LIT",
+                                       "#define LIT\n#define SHADOWS",
+                                       "#define LIT\n#define SHADOWS\n#define SOFT",
+                                       "#define UNLIT",
+                                       "#define GRADIENT",
+                                       "#define SHADOW"};
+    GlProgram* progs[] = {&lit_, &litShadowed_, &litSoft_, &unlit_, &gradient_, &shadow_};
+    for (int i = 0; i < 6; ++i)
         if (!progs[i]->Build(kMeshKinds[i], Shaders::kMeshVertex, Shaders::kMeshFragment, error))
             return false;
     if (!background_.Build("", Shaders::kBackgroundVertex, Shaders::kBackgroundFragment, error)) return false;
@@ -147,11 +155,13 @@ GlRenderBackend::GpuMesh& GlRenderBackend::Upload(const Mesh& mesh) {
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
                  GL_STATIC_DRAW);
+    // A mesh in pieces keeps its triangles in piece order, so that a run of pieces is a range.
+    const MeshPieces& pieces = mesh.pieces();
+    const std::vector<std::uint32_t>& indices = pieces.empty() ? mesh.triangles : pieces.triangles();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(mesh.triangles.size() * sizeof(std::uint32_t)),
-                 mesh.triangles.data(), GL_STATIC_DRAW);
-    g.indexCount = static_cast<GLsizei>(mesh.triangles.size());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    g.indexCount = static_cast<GLsizei>(indices.size());
     g.version = mesh.version();
     g.yMin = mesh.bounds().min().y;
     g.yMax = mesh.bounds().max().y;
@@ -206,8 +216,11 @@ void GlRenderBackend::EnsureShadowMap(int size) {
                  nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Beyond the map's edge the border's depth 1 reads as lit.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float border[4] = {1, 1, 1, 1};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
@@ -217,24 +230,85 @@ void GlRenderBackend::EnsureShadowMap(int size) {
     shadowSize_ = size;
 }
 
+namespace {
+// Rows [r0, r1] of a mip level from the level above it: each texel the mean of its 2 x 2.
+void Downsample(const std::uint8_t* src, int sw, int sh, std::uint8_t* dst, int dw, int r0, int r1) {
+    for (int y = r0; y <= r1; ++y) {
+        const int y0 = std::min(2 * y, sh - 1), y1 = std::min(2 * y + 1, sh - 1);
+        const std::uint8_t* a = src + static_cast<std::size_t>(y0) * static_cast<std::size_t>(sw);
+        const std::uint8_t* b = src + static_cast<std::size_t>(y1) * static_cast<std::size_t>(sw);
+        std::uint8_t* out = dst + static_cast<std::size_t>(y) * static_cast<std::size_t>(dw);
+        for (int x = 0; x < dw; ++x) {
+            const int x0 = std::min(2 * x, sw - 1), x1 = std::min(2 * x + 1, sw - 1);
+            out[x] = static_cast<std::uint8_t>((a[x0] + a[x1] + b[x0] + b[x1] + 2) / 4);
+        }
+    }
+}
+}  // namespace
+
+// The 3D text atlas with its mip chain, made on the CPU and uploaded by the rows that changed:
+// new glyphs touch a few rows, and the driver's own mipmap generation of the whole atlas cost
+// about 0.1 s on a software renderer, at the first frame and again at every new glyph. The
+// texture holds the atlas's rows in use only (a power of two, grown as glyphs are added), so
+// the first upload is small too.
 void GlRenderBackend::UpdateAtlas(float aniso) {
     FontAtlas& atlas = FontAtlas::Instance();
-    if (!atlasTex_) {
-        glGenTextures(1, &atlasTex_);
+    const int w0 = atlas.width();
+    int needed = 64;
+    while (needed < atlas.usedRows() && needed < atlas.height()) needed *= 2;
+    auto levelSize = [&](std::size_t level) {
+        return glm::ivec2(std::max(1, w0 >> level), std::max(1, atlasTexHeight_ >> level));
+    };
+    int top = 0, bottom = 0;  // rows of level 0 to upload
+    if (!atlasTex_ || needed > atlasTexHeight_) {
+        if (!atlasTex_) {
+            glGenTextures(1, &atlasTex_);
+            glBindTexture(GL_TEXTURE_2D, atlasTex_);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
         glBindTexture(GL_TEXTURE_2D, atlasTex_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width(), atlas.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                     nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        atlasTexHeight_ = needed;
+        std::size_t levels = 1;
+        while (levelSize(levels - 1) != glm::ivec2(1)) ++levels;
+        atlasMips_.resize(levels);
+        for (std::size_t l = 1; l < levels; ++l) {
+            const glm::ivec2 s = levelSize(l);
+            atlasMips_[l].assign(static_cast<std::size_t>(s.x) * static_cast<std::size_t>(s.y), 0);
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1));
+        for (std::size_t l = 0; l < levels; ++l) {
+            const glm::ivec2 s = levelSize(l);
+            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(l), GL_R8, s.x, s.y, 0, GL_RED, GL_UNSIGNED_BYTE,
+                         nullptr);
+        }
+        atlas.TakeDirtyRows();
+        top = 0;
+        bottom = atlasTexHeight_ - 1;
+        atlasVersion_ = 0;
+    } else {
+        glBindTexture(GL_TEXTURE_2D, atlasTex_);
+        if (atlasVersion_ != atlas.version()) std::tie(top, bottom) = atlas.TakeDirtyRows();
+        bottom = std::min(bottom, atlasTexHeight_ - 1);
     }
-    glBindTexture(GL_TEXTURE_2D, atlasTex_);
     if (atlasVersion_ != atlas.version()) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, atlas.width(), atlas.height(), GL_RED, GL_UNSIGNED_BYTE,
-                        atlas.pixels());
-        glGenerateMipmap(GL_TEXTURE_2D);
+        for (std::size_t l = 0; l < atlasMips_.size() && top <= bottom; ++l) {
+            const glm::ivec2 s = levelSize(l);
+            const std::uint8_t* data = l == 0 ? atlas.pixels() : atlasMips_[l].data();
+            if (l > 0) {
+                const glm::ivec2 up = levelSize(l - 1);
+                const std::uint8_t* src = l == 1 ? atlas.pixels() : atlasMips_[l - 1].data();
+                Downsample(src, up.x, up.y, atlasMips_[l].data(), s.x, top, bottom);
+            }
+            glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(l), 0, top, s.x, bottom - top + 1, GL_RED,
+                            GL_UNSIGNED_BYTE,
+                            data + static_cast<std::size_t>(top) * static_cast<std::size_t>(s.x));
+            top /= 2;
+            bottom /= 2;
+        }
         atlasVersion_ = atlas.version();
     }
     if (hasAniso_ && aniso != atlasAniso_) {
@@ -255,16 +329,21 @@ void GlRenderBackend::SetFrameUniforms(GlProgram& p, const CameraView& v, const 
     glUniform3fv(p.Uniform("uAmbSky"), 1, glm::value_ptr(l.ambientSky));
     glUniform3fv(p.Uniform("uAmbEquator"), 1, glm::value_ptr(l.ambientEquator));
     glUniform3fv(p.Uniform("uAmbGround"), 1, glm::value_ptr(l.ambientGround));
-    glUniform1i(p.Uniform("uFogOn"), l.fog ? 1 : 0);
+    // The clear share of a pixel, 1 up to the fog's start and 0 from its end: a + b * distance.
+    const float fogSpan = std::max(l.fogEnd - l.fogStart, 1e-3f);
+    if (l.fog)
+        glUniform2f(p.Uniform("uFog"), l.fogEnd / fogSpan, -1.0f / fogSpan);
+    else
+        glUniform2f(p.Uniform("uFog"), 1.0f, 0.0f);
     glUniform3fv(p.Uniform("uFogColor"), 1, glm::value_ptr(l.fogColor));
-    glUniform2f(p.Uniform("uFogRange"), l.fogStart, l.fogEnd);
-    glUniform1i(p.Uniform("uShadowMap"), 1);
     if (shadowOn) {
+        glUniform1i(p.Uniform("uShadowMap"), 1);
         glUniformMatrix4fv(p.Uniform("uLightVP"), 1, GL_FALSE, glm::value_ptr(v.shadow.lightViewProj));
-        glUniform1i(p.Uniform("uShadowSoft"), v.shadow.soft ? 1 : 0);
         glUniform1f(p.Uniform("uShadowStrength"), v.shadow.strength);
         glUniform1f(p.Uniform("uShadowTexel"), 1.0f / static_cast<float>(v.shadow.size));
-        glUniform1f(p.Uniform("uShadowDistance"), v.shadow.distance);
+        // The fade runs over the last fifth of the shadow distance.
+        const float fadeSpan = std::max(v.shadow.distance * 0.2f, 1e-3f);
+        glUniform2f(p.Uniform("uShadowFade"), -(v.shadow.distance - fadeSpan) / fadeSpan, 1.0f / fadeSpan);
         glUniform1f(p.Uniform("uNormalBias"), v.shadow.texelWorld * 1.5f);
     }
 }
@@ -297,8 +376,9 @@ void GlRenderBackend::DrawItems(const std::vector<DrawItem>& items, GlProgram* l
     std::size_t i = 0;
     while (i < items.size()) {
         std::size_t j = i + 1;
-        while (j < items.size() && items[j].mesh == items[i].mesh && items[j].shader == items[i].shader &&
-               items[j].mirrored == items[i].mirrored)
+        while (j < items.size() && items[j].mesh == items[i].mesh &&
+               items[j].firstIndex == items[i].firstIndex && items[j].indexCount == items[i].indexCount &&
+               items[j].shader == items[i].shader && items[j].mirrored == items[i].mirrored)
             ++j;
         GlProgram* p = items[i].shader == ShaderKind::Lit     ? lit
                        : items[i].shader == ShaderKind::Unlit ? unlit
@@ -312,12 +392,17 @@ void GlRenderBackend::DrawItems(const std::vector<DrawItem>& items, GlProgram* l
         SetInstancePointers(instanceVbo_, i);
         if (items[i].shader == ShaderKind::Gradient) glUniform2f(p->Uniform("uGradRange"), g.yMin, g.yMax);
         const auto count = static_cast<GLsizei>(j - i);
+        const GLsizei indexCount =
+            items[i].indexCount > 0 ? static_cast<GLsizei>(items[i].indexCount) : g.indexCount;
+        const auto* first = reinterpret_cast<const void*>(
+            static_cast<std::uintptr_t>(items[i].indexCount > 0 ? items[i].firstIndex : 0) *
+            sizeof(std::uint32_t));
         // A mirrored pose turns the winding around; so does the front face for its batch.
         if (items[i].mirrored) glFrontFace(GL_CCW);
-        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, count);
+        glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, first, count);
         if (items[i].mirrored) glFrontFace(GL_CW);
         ++stats.drawCalls;
-        stats.triangles += static_cast<long long>(g.indexCount / 3) * count;
+        stats.triangles += static_cast<long long>(indexCount / 3) * count;
         i = j;
     }
     glBindVertexArray(0);
@@ -347,7 +432,8 @@ void GlRenderBackend::DrawShadowMap(const CameraView& v, const FrameLighting& l,
 void GlRenderBackend::DrawTexts(const CameraView& v, const FrameLighting& l, RenderStats& stats) {
     if (v.texts.empty()) return;
     textData_.clear();
-    std::vector<std::pair<GLint, GLsizei>> ranges;
+    std::vector<std::pair<GLint, GLsizei>>& ranges = textRanges_;
+    ranges.clear();
     for (const auto& t : v.texts) {
         const auto first = static_cast<GLint>(textData_.size() / 4);
         for (const auto& q : t.text->quads()) {
@@ -367,7 +453,7 @@ void GlRenderBackend::DrawTexts(const CameraView& v, const FrameLighting& l, Ren
     glUniformMatrix4fv(text_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(v.viewProj));
     glUniform2f(text_.Uniform("uBend"), l.bendPivot, l.bendSize);
     glUniform2f(text_.Uniform("uAtlasSize"), static_cast<float>(FontAtlas::kWidth),
-                static_cast<float>(FontAtlas::kHeight));
+                static_cast<float>(atlasTexHeight_));
     glUniform3fv(text_.Uniform("uCamPos"), 1, glm::value_ptr(v.position));
     glUniform1i(text_.Uniform("uFogOn"), l.fog ? 1 : 0);
     glUniform3fv(text_.Uniform("uFogColor"), 1, glm::value_ptr(l.fogColor));
@@ -416,20 +502,17 @@ bool GlRenderBackend::CoversFramebuffer(const RenderQueue& queue, int w, int h) 
     return clears && v.viewport == glm::ivec4(0, 0, w, h);
 }
 
-void GlRenderBackend::Draw(const RenderQueue& queue, int w, int h, RenderStats& stats) {
-    if (w <= 0 || h <= 0) return;
-    ReleaseRetired();
-    GLint outDraw = 0, outRead = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &outDraw);
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &outRead);
+void GlRenderBackend::Mark(double* into) {
+    if (!timePasses_) return;
+    glFinish();
+    const double now =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    if (into) *into += now - markAt_;
+    markAt_ = now;
+}
 
-    const int samples = ValidSamples(QualitySettings::antiAliasing, maxSamples_);
-    // Without anti-aliasing, draw straight into the caller's framebuffer when it has a depth
-    // buffer: no copy at the end, and its depth is there for the UI.
-    const bool direct = samples == 0 && HasDepth(outDraw);
-    if (!direct) EnsureSceneBuffer(w, h, samples);
-    const GLuint drawFbo = direct ? static_cast<GLuint>(outDraw) : sceneFbo_;
-    stats.msaaSamples = samples;
+void GlRenderBackend::Draw(const RenderQueue& queue, int w, int h, RenderStats& stats) {
     float aniso = 1;
     if (hasAniso_) {
         if (QualitySettings::anisotropicFiltering == AnisotropicFiltering::Enable)
@@ -437,7 +520,90 @@ void GlRenderBackend::Draw(const RenderQueue& queue, int w, int h, RenderStats& 
         else if (QualitySettings::anisotropicFiltering == AnisotropicFiltering::ForceEnable)
             aniso = std::min(16.0f, maxAniso_);
     }
-    UpdateAtlas(aniso);
+    DrawQueue(queue, w, h, stats, QualitySettings::antiAliasing, aniso, false);
+}
+
+void GlRenderBackend::WarmUp(int w, int h) {
+    if (w <= 0 || h <= 0) return;
+    const std::shared_ptr<Mesh> box = MeshBuilder::Box({1, 1, 1});
+    CameraView v;
+    v.viewport = {0, 0, w, h};
+    v.clearFlags = CameraClearFlags::Skybox;
+    v.gradient = true;
+    v.position = {0, 2, -4};
+    v.view = glm::lookAt(v.position, glm::vec3(0, 0, 4), glm::vec3(0, 1, 0));
+    v.proj =
+        glm::perspective(glm::radians(60.0f), static_cast<float>(w) / static_cast<float>(h), 0.3f, 100.0f);
+    v.viewProj = v.proj * v.view;
+    auto item = [&](ShaderKind kind, glm::vec3 at, float alpha) {
+        DrawItem it;
+        it.mesh = box.get();
+        it.shader = kind;
+        it.model = glm::translate(glm::mat4(1), at);
+        it.color = {0.5f, 0.6f, 0.7f, alpha};
+        it.receiveShadows = kind == ShaderKind::Lit;
+        return it;
+    };
+    v.opaque = {item(ShaderKind::Lit, {0, 0, 4}, 1), item(ShaderKind::Unlit, {1.5f, 0, 4}, 1),
+                item(ShaderKind::Gradient, {-1.5f, 0, 4}, 1)};
+    v.transparent = {item(ShaderKind::Lit, {0, 1.5f, 4}, 0.5f)};
+    FrameLighting l;
+    l.hasLight = true;
+    l.direction = glm::normalize(glm::vec3(0.3f, -1, 0.4f));
+    l.color = glm::vec3(1);
+    l.fog = true;
+    l.fogStart = 20;
+    l.fogEnd = 80;
+    v.shadow.enabled = true;
+    v.shadow.size = 1024;  // the default quality's map; another size only reallocates it
+    v.shadow.distance = 30;
+    v.shadow.texelWorld = 0.05f;
+    v.shadow.lightViewProj =
+        glm::ortho(-10.0f, 10.0f, -10.0f, 10.0f, 0.0f, 60.0f) *
+        glm::lookAt(glm::vec3(0, 20, 4) - l.direction * 20.0f, glm::vec3(0, 0, 4), glm::vec3(0, 0, 1));
+    v.shadow.casters = v.opaque;
+    std::vector<CameraView> views;
+    views.push_back(std::move(v));
+    RenderQueue queue;
+    queue.SetPlan(std::move(views), l);
+    RenderStats stats;
+    DrawQueue(queue, w, h, stats, 0, 1, true);
+
+    // The UI pass, with and without its depth test and scissor.
+    const std::vector<OverlayVertex> vertices = {{{0, 0}, {0, 0}, 0xffffffffu, 0.5f, 0},
+                                                 {{8, 0}, {2, 0}, 0xffffffffu, 0.5f, 0},
+                                                 {{8, 8}, {2, 1}, 0xffffffffu, 0.5f, 0},
+                                                 {{0, 8}, {0, 1}, 0xffffffffu, 0.5f, 0}};
+    const std::vector<std::uint32_t> indices = {0, 1, 2, 0, 2, 3};
+    const std::uint8_t pixels[2] = {255, 255};
+    OverlayBatch batch;
+    batch.screen = {static_cast<float>(w), static_cast<float>(h)};
+    batch.vertices = &vertices;
+    batch.indices = &indices;
+    batch.draws = {
+        {0, 6, false, 0, false, {}}, {0, 6, true, 0.5f, false, {}}, {0, 6, false, 0, true, {0, 0, 4, 4}}};
+    batch.atlas = {2, 1, pixels, 1, 0, 0};  // one row: the real atlas is taller and replaces it whole
+    overlay_.Draw(batch, w, h);
+    glFinish();
+}
+
+void GlRenderBackend::DrawQueue(const RenderQueue& queue, int w, int h, RenderStats& stats,
+                                int requestedSamples, float aniso, bool warmUp) {
+    if (w <= 0 || h <= 0) return;
+    Mark(nullptr);
+    if (!warmUp) ReleaseRetired();
+    GLint outDraw = 0, outRead = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &outDraw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &outRead);
+
+    const int samples = ValidSamples(requestedSamples, maxSamples_);
+    // Without anti-aliasing, draw straight into the caller's framebuffer when it has a depth
+    // buffer: no copy at the end, and its depth is there for the UI.
+    const bool direct = samples == 0 && HasDepth(outDraw);
+    if (!direct) EnsureSceneBuffer(w, h, samples);
+    const GLuint drawFbo = direct ? static_cast<GLuint>(outDraw) : sceneFbo_;
+    stats.msaaSamples = samples;
+    if (!warmUp) UpdateAtlas(aniso);
     stats.anisotropy = aniso;
     const FrameLighting& l = queue.lighting();
     stats.fog = l.fog;
@@ -464,6 +630,7 @@ void GlRenderBackend::Draw(const RenderQueue& queue, int w, int h, RenderStats& 
         stats.visibleRenderers += static_cast<int>(v.opaque.size() + v.transparent.size());
         const bool shadowOn = v.shadow.enabled && !v.shadow.casters.empty();
         if (shadowOn) DrawShadowMap(v, l, stats);
+        Mark(&stats.shadowMs);
 
         glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
         glViewport(v.viewport.x, v.viewport.y, v.viewport.z, v.viewport.w);
@@ -482,11 +649,12 @@ void GlRenderBackend::Draw(const RenderQueue& queue, int w, int h, RenderStats& 
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowOn ? shadowTex_ : 0);
         glActiveTexture(GL_TEXTURE0);
-        GlProgram& lit = shadowOn ? litShadowed_ : lit_;
+        GlProgram& lit = !shadowOn ? lit_ : v.shadow.soft ? litSoft_ : litShadowed_;
         SetFrameUniforms(lit, v, l, shadowOn);
         SetFrameUniforms(unlit_, v, l, false);
         SetFrameUniforms(gradient_, v, l, false);
         DrawItems(v.opaque, &lit, &unlit_, &gradient_, stats);
+        Mark(&stats.opaqueMs);
 
         if (v.gradient) {
             // After the opaque pass, at the far plane: only the pixels nothing covered are filled.
@@ -502,6 +670,7 @@ void GlRenderBackend::Draw(const RenderQueue& queue, int w, int h, RenderStats& 
             ++stats.drawCalls;
             glDepthMask(GL_TRUE);
         }
+        Mark(&stats.backgroundMs);
 
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -512,6 +681,7 @@ void GlRenderBackend::Draw(const RenderQueue& queue, int w, int h, RenderStats& 
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
+        Mark(&stats.blendedMs);
     }
     glDisable(GL_SCISSOR_TEST);
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/render/GlOverlayPass.h"
@@ -24,10 +25,16 @@ public:
     ~GlRenderBackend() override;
 
     void Draw(const RenderQueue& queue, int fbWidth, int fbHeight, RenderStats& stats) override;
+    // Draws a made-up frame into the bound framebuffer (the shadow map, every mesh program with
+    // the default quality's states, the background, blending, the UI pass) and waits for it:
+    // a software driver compiles each shader variant at its first draw. Reads no settings and
+    // no scene, so another thread may build the scene meanwhile.
+    void WarmUp(int fbWidth, int fbHeight);
     bool ReadPixels(int x, int y, int width, int height, std::vector<std::uint8_t>& rgba) override;
     bool isOpenGL() const override { return true; }
     // Also copy the scene buffer's depth into the target (for UI drawn through a camera).
     void resolveDepth(bool on) override { resolveDepth_ = on; }
+    void timePasses(bool on) override { timePasses_ = on; }
     int DrawOverlay(const OverlayBatch& batch, int fbWidth, int fbHeight) override {
         return overlay_.Draw(batch, fbWidth, fbHeight);
     }
@@ -39,6 +46,9 @@ public:
 private:
     GlRenderBackend() = default;
     bool Init(std::string& error);
+    // Draw, with the anti-aliasing samples and anisotropy given; `warmUp` leaves the text atlas.
+    void DrawQueue(const RenderQueue& queue, int w, int h, RenderStats& stats, int requestedSamples,
+                   float aniso, bool warmUp);
 
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
@@ -60,7 +70,7 @@ private:
     void DrawShadowMap(const CameraView& v, const FrameLighting& l, RenderStats& stats);
     void DrawTexts(const CameraView& v, const FrameLighting& l, RenderStats& stats);
 
-    GlProgram lit_, litShadowed_, unlit_, gradient_, shadow_, background_, text_;
+    GlProgram lit_, litShadowed_, litSoft_, unlit_, gradient_, shadow_, background_, text_;
     GlOverlayPass overlay_;
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;
     GLuint instanceVbo_ = 0;
@@ -73,16 +83,23 @@ private:
     int maxSamples_ = 0;
     bool depthBlit_ = true;
     bool resolveDepth_ = false;
+    bool timePasses_ = false;
+    // With timePasses_: waits for the GPU and adds the time since the last mark to `into`.
+    void Mark(double* into);
+    double markAt_ = 0;
 
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
 
     GLuint textVao_ = 0, textVbo_ = 0, atlasTex_ = 0;
     std::uint64_t atlasVersion_ = 0;
+    int atlasTexHeight_ = 0;                            // rows of the atlas the texture holds
+    std::vector<std::vector<std::uint8_t>> atlasMips_;  // levels 1.. of the atlas on the CPU
     float atlasAniso_ = -1;
     float maxAniso_ = 1;
     bool hasAniso_ = false;
     std::vector<float> textData_;
+    std::vector<std::pair<GLint, GLsizei>> textRanges_;  // per text: first vertex, vertex count
 };
 
 }  // namespace engine

@@ -8,17 +8,22 @@
 namespace engine {
 
 std::unique_ptr<GlWindow> GlWindow::Open(const Options& o, std::string& error, Failure& failure) {
+    if (!StartVideo(o, error, failure)) return nullptr;
+    return OpenAfterStart(o, error, failure);
+}
+
+bool GlWindow::StartVideo(const Options& o, std::string& error, Failure& failure) {
     failure = Failure::None;
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if (o.requireDisplay && !asked && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         error = "no display";
         failure = Failure::NoDisplay;
-        return nullptr;
+        return false;
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no video: ") + SDL_GetError();
         failure = Failure::NoDisplay;
-        return nullptr;
+        return false;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool virtualDriver =
@@ -27,8 +32,14 @@ std::unique_ptr<GlWindow> GlWindow::Open(const Options& o, std::string& error, F
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         error = "no display";
         failure = Failure::NoDisplay;
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+// After StartVideo; the window's destructor ends the video subsystem StartVideo began.
+std::unique_ptr<GlWindow> GlWindow::OpenAfterStart(const Options& o, std::string& error, Failure& failure) {
+    failure = Failure::None;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -81,6 +92,14 @@ glm::ivec2 GlWindow::windowSize() const {
 
 void GlWindow::Swap() {
     SDL_GL_SwapWindow(window_);
+}
+
+void GlWindow::ReleaseCurrent() {
+    SDL_GL_MakeCurrent(window_, nullptr);
+}
+
+bool GlWindow::MakeCurrent() {
+    return SDL_GL_MakeCurrent(window_, context_) == 0;
 }
 
 bool GlWindow::SetVsync(bool on) {

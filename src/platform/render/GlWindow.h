@@ -29,6 +29,11 @@ public:
     enum class Failure { None, NoDisplay, NoContext };
 
     static std::unique_ptr<GlWindow> Open(const Options& options, std::string& error, Failure& failure);
+    // Open in two steps: the quick checks (a display, the video subsystem) and then, maybe on
+    // another thread, the window and its context (the slow part: the OpenGL driver is loaded).
+    static bool StartVideo(const Options& options, std::string& error, Failure& failure);
+    static std::unique_ptr<GlWindow> OpenAfterStart(const Options& options, std::string& error,
+                                                    Failure& failure);
     ~GlWindow();
     GlWindow(const GlWindow&) = delete;
     GlWindow& operator=(const GlWindow&) = delete;
@@ -36,6 +41,10 @@ public:
     glm::ivec2 drawableSize() const;
     glm::ivec2 windowSize() const;
     void Swap();
+    // Hands the context from one thread to another: release it on the one, make it current on
+    // the other.
+    void ReleaseCurrent();
+    bool MakeCurrent();
     // Vsync on or off; false when the driver refuses.
     bool SetVsync(bool on);
     void SetFullscreen(bool on);

@@ -1,6 +1,7 @@
 #include "platform/render/Mesh.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -8,7 +9,8 @@
 
 namespace engine {
 namespace {
-std::uint64_t g_nextId = 1;
+// Atomic: the renderer may be warmed up on another thread while the scene is built.
+std::atomic<std::uint64_t> g_nextId{1};
 // Lives for the whole process: meshes held by other static caches are destroyed at exit, after
 // any function-local static created later than those caches would already be gone.
 std::vector<std::uint64_t>& Retired() {
@@ -61,6 +63,14 @@ void Mesh::Changed() {
         bounds_ = Bounds::FromMinMax(mn, mx);
     }
     ++version_;
+}
+
+const MeshPieces& Mesh::pieces() const {
+    if (piecesVersion_ != version_) {
+        pieces_ = MeshPieces::Of(*this);
+        piecesVersion_ = version_;
+    }
+    return pieces_;
 }
 
 void Mesh::RecalculateNormals() {

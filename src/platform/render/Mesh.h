@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/render/Bounds.h"
+#include "platform/render/MeshPieces.h"
 
 namespace engine {
 
@@ -38,6 +39,10 @@ public:
     std::uint64_t id() const { return id_; }
     std::uint64_t version() const { return version_; }
 
+    // The mesh cut into pieces a renderer can leave out one by one (see MeshPieces); worked out
+    // on first use after a change.
+    const MeshPieces& pieces() const;
+
     // Area-weighted vertex normals from the triangles.
     void RecalculateNormals();
     // Every vertex gets this colour.
@@ -66,6 +71,8 @@ private:
     mutable bool uploaded_ = false;
     std::uint64_t version_ = 1;
     Bounds bounds_;
+    mutable MeshPieces pieces_;
+    mutable std::uint64_t piecesVersion_ = 0;
 };
 
 using MeshPtr = std::shared_ptr<Mesh>;

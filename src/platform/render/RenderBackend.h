@@ -21,6 +21,8 @@ public:
     virtual bool isOpenGL() const = 0;
     // Whether the depth of the 3D pass must reach the target too (for UI drawn through a camera).
     virtual void resolveDepth(bool) {}
+    // Wait for the GPU after each pass and time it into RenderStats (benchmarks only).
+    virtual void timePasses(bool) {}
     // 2D over the bound framebuffer: the UI's triangles (returns the GPU draws made) and flat
     // blended rectangles (x, y from the bottom-left, width, height in pixels). Nothing headless.
     virtual int DrawOverlay(const OverlayBatch&, int /*fbWidth*/, int /*fbHeight*/) { return 0; }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <utility>
 
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
@@ -123,7 +124,17 @@ ShadowView FitShadow(const CameraView& v, const Camera& cam, float aspect, const
 }
 
 bool SameBatch(const DrawItem& a, const DrawItem& b) {
-    return a.mesh == b.mesh && a.shader == b.shader && a.mirrored == b.mirrored;
+    return a.mesh == b.mesh && a.firstIndex == b.firstIndex && a.indexCount == b.indexCount &&
+           a.shader == b.shader && a.mirrored == b.mirrored;
+}
+
+// The bent world sphere of a box in mesh space under `model`.
+Sphere BentBoxSphere(const Bounds& local, const glm::mat4& model, const WorldBend* bend) {
+    const glm::vec3 c = glm::vec3(model * glm::vec4(local.center, 1));
+    const glm::mat3 a(model);
+    glm::vec3 e(0);
+    for (int i = 0; i < 3; ++i) e += glm::abs(a[i]) * local.extents[i];
+    return BentSphere({c, e}, bend);
 }
 
 }  // namespace
@@ -151,6 +162,8 @@ void RenderQueue::StableSort(std::vector<T>& items, std::vector<T>& scratch, Les
 void RenderQueue::SortOpaque(std::vector<DrawItem>& items) {
     StableSort(items, sorted_, [](const DrawItem& a, const DrawItem& b) {
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        if (a.firstIndex != b.firstIndex) return a.firstIndex < b.firstIndex;
+        if (a.indexCount != b.indexCount) return a.indexCount < b.indexCount;
         if (a.shader != b.shader) return a.shader < b.shader;
         if (a.mirrored != b.mirrored) return b.mirrored;
         return a.distance < b.distance;
@@ -173,6 +186,38 @@ void RenderQueue::SortOpaque(std::vector<DrawItem>& items) {
         sorted_.insert(sorted_.end(), items.begin() + static_cast<std::ptrdiff_t>(b.begin),
                        items.begin() + static_cast<std::ptrdiff_t>(b.end));
     items.assign(sorted_.begin(), sorted_.end());
+}
+
+template <class Visible>
+void RenderQueue::AddPieces(const Candidate& c, std::vector<DrawItem>& out, const glm::vec3& eye,
+                            Visible visible) {
+    const auto& pieces = c.item.mesh->pieces().pieces();
+    std::uint32_t start = 0;
+    bool inRun = false;
+    for (std::uint32_t k = 0; k <= c.pieceCount; ++k) {
+        const bool in = k < c.pieceCount && visible(pieceSpheres_[c.firstPiece + k]);
+        if (in && !inRun) {
+            start = k;
+            inRun = true;
+        } else if (!in && inRun) {
+            // Pieces start..k-1 are neighbouring ranges of the index buffer: one item.
+            DrawItem item = c.item;
+            item.firstIndex = pieces[start].firstIndex;
+            item.indexCount = pieces[k - 1].firstIndex + pieces[k - 1].indexCount - item.firstIndex;
+            const glm::vec4 a = pieceSpheres_[c.firstPiece + start], b = pieceSpheres_[c.firstPiece + k - 1];
+            const glm::vec3 center = (glm::vec3(a) + glm::vec3(b)) * 0.5f;
+            item.distance = glm::length(center - eye);
+            item.radius = glm::length(glm::vec3(a) - glm::vec3(b)) * 0.5f + std::max(a.w, b.w);
+            out.push_back(item);
+            inRun = false;
+        }
+    }
+}
+
+void RenderQueue::SetPlan(std::vector<CameraView> views, const FrameLighting& lighting) {
+    views_ = std::move(views);
+    lighting_ = lighting;
+    visible_ = culled_ = 0;
 }
 
 void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
@@ -220,6 +265,7 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
     // Renderers of this scene, once: pose, bent sphere, material data.
     std::vector<Candidate>& cands = candidates_;
     cands.clear();
+    pieceSpheres_.clear();
     auto add = [&](const Mesh* mesh, const Material* m, const glm::mat4& model, const Bounds& bounds,
                    bool castShadows, bool receiveShadows, int layer) {
         Candidate c;
@@ -243,6 +289,15 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
         c.transparent = m && m->blendMode == BlendMode::Transparent;
         if (c.transparent) c.castShadows = false;
         c.layerBit = (layer >= 0 && layer < 32) ? (1u << layer) : 0u;
+        if (mesh) {
+            const MeshPieces& pieces = mesh->pieces();
+            c.firstPiece = static_cast<std::uint32_t>(pieceSpheres_.size());
+            c.pieceCount = static_cast<std::uint32_t>(pieces.pieces().size());
+            for (const MeshPieces::Piece& piece : pieces.pieces()) {
+                const Sphere ps = BentBoxSphere(piece.bounds, model, bend);
+                pieceSpheres_.emplace_back(ps.center, ps.radius);
+            }
+        }
         cands.push_back(c);
     };
     for (const MeshRenderer* r : MeshRenderer::All()) {
@@ -322,15 +377,24 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
                 ++culled_;
                 continue;
             }
-            ++visible_;
-            DrawItem item = c.item;
-            item.distance = glm::length(c.center - v.position);
-            item.radius = c.radius;
-            if (c.transparent)
-                v.transparent.push_back(item);
-            else
-                v.opaque.push_back(item);
-            anyReceiver = anyReceiver || (item.receiveShadows && !c.transparent);
+            std::vector<DrawItem>& list = c.transparent ? v.transparent : v.opaque;
+            if (c.pieceCount > 0) {
+                const std::size_t before = list.size();
+                AddPieces(c, list, v.position,
+                          [&](const glm::vec4& s) { return SphereInside(planes, glm::vec3(s), s.w); });
+                if (list.size() == before) {
+                    ++culled_;
+                    continue;
+                }
+                ++visible_;
+            } else {
+                ++visible_;
+                DrawItem item = c.item;
+                item.distance = glm::length(c.center - v.position);
+                item.radius = c.radius;
+                list.push_back(item);
+            }
+            anyReceiver = anyReceiver || (c.item.receiveShadows && !c.transparent);
         }
         SortOpaque(v.opaque);
         StableSort(v.transparent, sorted_,
@@ -350,12 +414,7 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
             } else {
                 ti.model = tr.localToWorldMatrix();
             }
-            const Bounds& lb = t->localBounds();
-            const glm::vec3 c = glm::vec3(ti.model * glm::vec4(lb.center, 1));
-            const glm::mat3 a(ti.model);
-            glm::vec3 e(0);
-            for (int i = 0; i < 3; ++i) e += glm::abs(a[i]) * lb.extents[i];
-            const Sphere s = BentSphere({c, e}, bend);
+            const Sphere s = BentBoxSphere(t->localBounds(), ti.model, bend);
             if (!SphereInside(planes, s.center, s.radius)) continue;
             ti.distance = glm::length(s.center - v.position);
             v.texts.push_back(ti);
@@ -382,10 +441,20 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
                 if (!c.castShadows || c.item.shader == ShaderKind::Gradient || !(c.layerBit & mask)) continue;
                 if (!SphereInside(box, c.center, c.radius)) continue;
                 if (!SweptSphereInside(seen, c.center, c.center + reach, c.radius)) continue;
-                v.shadow.casters.push_back(c.item);
+                if (c.pieceCount > 0) {
+                    AddPieces(c, v.shadow.casters, v.position, [&](const glm::vec4& s) {
+                        const glm::vec3 p(s);
+                        return SphereInside(box, p, s.w) && SweptSphereInside(seen, p, p + reach, s.w);
+                    });
+                } else {
+                    v.shadow.casters.push_back(c.item);
+                }
             }
-            StableSort(v.shadow.casters, sorted_,
-                       [](const DrawItem& a, const DrawItem& b) { return a.mesh < b.mesh; });
+            StableSort(v.shadow.casters, sorted_, [](const DrawItem& a, const DrawItem& b) {
+                if (a.mesh != b.mesh) return a.mesh < b.mesh;
+                if (a.firstIndex != b.firstIndex) return a.firstIndex < b.firstIndex;
+                return a.indexCount < b.indexCount;
+            });
         }
         ++used;
     }

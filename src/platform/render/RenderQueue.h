@@ -24,6 +24,9 @@ struct DrawItem {
     float radius = 0;       // of the (bent) bounding sphere
     bool receiveShadows = true;
     bool mirrored = false;  // negative scale: the winding is reversed
+    // A run of the mesh's pieces (MeshPieces): indices [firstIndex, firstIndex + indexCount) of
+    // its piece-ordered triangles. indexCount 0: the whole mesh.
+    std::uint32_t firstIndex = 0, indexCount = 0;
 };
 
 struct TextItem {
@@ -80,6 +83,8 @@ struct FrameLighting {
 class RenderQueue {
 public:
     void Build(Scene& scene, int fbWidth, int fbHeight);
+    // A plan made by hand, without a scene (the renderer's warm-up frame).
+    void SetPlan(std::vector<CameraView> views, const FrameLighting& lighting);
 
     const std::vector<CameraView>& views() const { return views_; }
     const FrameLighting& lighting() const { return lighting_; }
@@ -94,6 +99,8 @@ public:
         bool transparent = false;
         bool castShadows = false;
         std::uint32_t layerBit = 0;
+        // Its mesh's pieces, as bent world spheres in pieceSpheres_ (none: drawn whole).
+        std::uint32_t firstPiece = 0, pieceCount = 0;
     };
 
 private:
@@ -101,6 +108,7 @@ private:
     // without touching the heap.
     std::vector<CameraView> views_;
     std::vector<Candidate> candidates_;
+    std::vector<glm::vec4> pieceSpheres_;  // centre, radius
     std::vector<const Camera*> cameras_;
     std::vector<std::uint32_t> order_;
     std::vector<DrawItem> sorted_;
@@ -114,6 +122,9 @@ private:
     int visible_ = 0, culled_ = 0;
 
     void SortOpaque(std::vector<DrawItem>& items);
+    // Adds the candidate to `out` whole, or as the runs of its pieces that `visible` accepts.
+    template <class Visible>
+    void AddPieces(const Candidate& c, std::vector<DrawItem>& out, const glm::vec3& eye, Visible visible);
     template <class T, class Less>
     void StableSort(std::vector<T>& items, std::vector<T>& scratch, Less less);
 };

@@ -15,6 +15,9 @@ struct RenderStats {
     int msaaSamples = 0;   // samples of the scene buffer
     float anisotropy = 0;  // applied to the renderer's textures (1 = off)
     bool fog = false;
+    // Milliseconds of each pass, summed over cameras; filled only while Renderer::timePasses is
+    // on (it waits for the GPU after every pass, which slows the frame down).
+    double shadowMs = 0, opaqueMs = 0, backgroundMs = 0, blendedMs = 0;
 };
 
 }  // namespace engine

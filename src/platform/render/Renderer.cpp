@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include "platform/core/AllocationCounter.h"
 #include "platform/core/Log.h"
 #include "platform/render/GlRenderBackend.h"
 #include "platform/render/NullRenderBackend.h"
@@ -13,6 +14,21 @@ struct State {
     RenderQueue queue;
     RenderStats stats;
     bool resolveDepth = false;
+    bool timePasses = false;
+    long long backendAllocations = 0;
+};
+
+// Counts the allocations made on this thread while it lives into `into`.
+class CountInto {
+public:
+    explicit CountInto(long long& into) : into_(into), at_(AllocationCounter::thisThread()) {}
+    ~CountInto() { into_ += AllocationCounter::thisThread() - at_; }
+    CountInto(const CountInto&) = delete;
+    CountInto& operator=(const CountInto&) = delete;
+
+private:
+    long long& into_;
+    long long at_;
 };
 State& S() {
     static State s;
@@ -24,7 +40,7 @@ RenderBackend& Renderer::Backend() {
     return *S().backend;
 }
 
-bool Renderer::UseOpenGL(std::string* error) {
+std::unique_ptr<RenderBackend> Renderer::CreateOpenGL(std::string* error, int warmUpWidth, int warmUpHeight) {
     std::string err;
     glewExperimental = GL_TRUE;
     const GLenum g = glewInit();
@@ -38,12 +54,29 @@ bool Renderer::UseOpenGL(std::string* error) {
     std::unique_ptr<GlRenderBackend> b;
     if (err.empty()) b = GlRenderBackend::Create(err);
     if (!b) {
+        if (error) *error = err;
+        return nullptr;
+    }
+    if (warmUpWidth > 0 && warmUpHeight > 0) b->WarmUp(warmUpWidth, warmUpHeight);
+    return b;
+}
+
+void Renderer::Use(std::unique_ptr<RenderBackend> backend) {
+    if (!backend) return;
+    backend->resolveDepth(S().resolveDepth);
+    backend->timePasses(S().timePasses);
+    S().backend = std::move(backend);
+}
+
+bool Renderer::UseOpenGL(std::string* error) {
+    std::string err;
+    auto b = CreateOpenGL(&err);
+    if (!b) {
         Log::Error("renderer: " + err);
         if (error) *error = err;
         return false;
     }
-    b->resolveDepth(S().resolveDepth);
-    S().backend = std::move(b);
+    Use(std::move(b));
     return true;
 }
 
@@ -56,6 +89,11 @@ void Renderer::resolveDepth(bool on) {
     S().backend->resolveDepth(on);
 }
 
+void Renderer::timePasses(bool on) {
+    S().timePasses = on;
+    S().backend->timePasses(on);
+}
+
 bool Renderer::usingOpenGL() {
     return S().backend->isOpenGL();
 }
@@ -65,7 +103,10 @@ void Renderer::Render(Scene& scene, int w, int h) {
     s.stats = {};
     s.queue.Build(scene, w, h);
     s.stats.culledRenderers = s.queue.culledCount();
-    s.backend->Draw(s.queue, w, h, s.stats);
+    {
+        CountInto count(s.backendAllocations);
+        s.backend->Draw(s.queue, w, h, s.stats);
+    }
     if (!s.backend->isOpenGL()) {
         s.stats.cameras = static_cast<int>(s.queue.views().size());
         s.stats.visibleRenderers = s.queue.visibleCount();
@@ -74,15 +115,22 @@ void Renderer::Render(Scene& scene, int w, int h) {
 }
 
 int Renderer::DrawOverlay(const OverlayBatch& batch, int w, int h) {
+    CountInto count(S().backendAllocations);
     return S().backend->DrawOverlay(batch, w, h);
 }
 
 void Renderer::FillRects(const std::vector<glm::ivec4>& rects, glm::vec4 color, int w, int h) {
+    CountInto count(S().backendAllocations);
     S().backend->FillRects(rects, color, w, h);
 }
 
 bool Renderer::ReadPixels(int x, int y, int w, int h, std::vector<std::uint8_t>& rgba) {
+    CountInto count(S().backendAllocations);
     return S().backend->ReadPixels(x, y, w, h, rgba);
+}
+
+long long Renderer::allocationsInBackend() {
+    return S().backendAllocations;
 }
 
 const RenderStats& Renderer::stats() {

@@ -2,6 +2,9 @@
 
 namespace engine {
 
+// The mesh shaders light per vertex (the meshes are flat-shaded low-poly: a face's normal is
+// the same at its corners) and leave the pixel only what varies inside a face: the shadow
+// lookup and the fog. A software rasteriser pays for every instruction of every pixel.
 const char* const Shaders::kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -15,16 +18,21 @@ layout(location = 8) in vec4 iEmission;
 
 uniform mat4 uViewProj;
 uniform vec2 uBend;        // pivot z, size x strength
+uniform vec3 uCamPos;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbSky;
+uniform vec3 uAmbEquator;
+uniform vec3 uAmbGround;
 uniform mat4 uLightVP;
 uniform float uNormalBias; // world units the shadow lookup moves along the normal
 uniform vec2 uGradRange;   // mesh-local y of the gradient's bottom and top
 
-out vec3 vNormal;
-out vec4 vColor;
-out vec3 vEmission;
-out vec3 vWorld;
-out vec4 vShadow;
-out float vReceive;
+out vec3 vBase;    // ambient light and emission: what stays in a shadow
+out vec3 vDirect;  // the directional light's part, which a shadow takes away
+out float vAlpha;
+out vec3 vEye;     // from the camera (exact when interpolated): fog and the shadow's fade
+out vec3 vShadow;  // shadow-map coordinate and depth (the light's projection is orthographic)
 
 vec3 Bend(vec3 w) {
     float d = max(w.z - uBend.x, 0.0);
@@ -37,102 +45,86 @@ void main() {
     vec3 world = Bend((model * vec4(aPos, 1.0)).xyz);
     gl_Position = uViewProj * vec4(world, 1.0);
 #ifndef SHADOW
+    vEye = world - uCamPos;
+    vDirect = vec3(0.0);
+    vShadow = vec3(0.0);
+#ifdef GRADIENT
+    float t = clamp((aPos.y - uGradRange.x) / max(uGradRange.y - uGradRange.x, 1e-5), 0.0, 1.0);
+    vec4 col = mix(iEmission, iColor, t);
+    vBase = col.rgb;
+#else
+    vec4 col = aColor * iColor;
+#ifdef LIT
     // Normals by the cofactor matrix (the inverse transpose times the determinant), with the
     // determinant's sign so that mirrored objects keep outward normals.
     vec3 c0 = iM0.xyz, c1 = iM1.xyz, c2 = iM2.xyz;
     mat3 cof = mat3(cross(c1, c2), cross(c2, c0), cross(c0, c1));
     vec3 n = normalize(cof * aNormal) * sign(dot(c0, cross(c1, c2)));
-    vNormal = n;
-    vWorld = world;
-#ifdef GRADIENT
-    float t = clamp((aPos.y - uGradRange.x) / max(uGradRange.y - uGradRange.x, 1e-5), 0.0, 1.0);
-    vColor = mix(iEmission, iColor, t);
-    vEmission = vec3(0.0);
-#else
-    vColor = aColor * iColor;
-    vEmission = iEmission.rgb;
-#endif
-    vReceive = iEmission.a;
+    vec3 amb = n.y >= 0.0 ? mix(uAmbEquator, uAmbSky, n.y) : mix(uAmbEquator, uAmbGround, -n.y);
+    vBase = col.rgb * amb + iEmission.rgb;
+    vec3 direct = col.rgb * uLightColor * max(dot(n, -uLightDir), 0.0);
 #ifdef SHADOWS
-    vShadow = uLightVP * vec4(world + n * uNormalBias, 1.0);
+    // iEmission.a: whether the renderer receives shadows.
+    if (iEmission.a > 0.5) {
+        vDirect = direct;
+    } else {
+        vBase += direct;
+    }
+    vShadow = (uLightVP * vec4(world + n * uNormalBias, 1.0)).xyz * 0.5 + 0.5;
 #else
-    vShadow = vec4(0.0);
+    vBase += direct;
 #endif
+#else
+    vBase = col.rgb + iEmission.rgb;
+#endif
+#endif
+    vAlpha = col.a;
 #endif
 }
 )";
 
 const char* const Shaders::kMeshFragment = R"(
-in vec3 vNormal;
-in vec4 vColor;
-in vec3 vEmission;
-in vec3 vWorld;
-in vec4 vShadow;
-in float vReceive;
+in vec3 vBase;
+in vec3 vDirect;
+in float vAlpha;
+in vec3 vEye;
+in vec3 vShadow;
 
-uniform vec3 uCamPos;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbSky;
-uniform vec3 uAmbEquator;
-uniform vec3 uAmbGround;
-uniform int uFogOn;
+uniform vec2 uFog;           // clear share = clamp(uFog.x + uFog.y * distance): 1 near, 0 at the end
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;
-uniform int uShadowSoft;
 uniform float uShadowStrength;
-uniform float uShadowTexel;    // 1 / map size
-uniform float uShadowDistance;
+uniform float uShadowTexel;  // 1 / map size
+uniform vec2 uShadowFade;    // fade = clamp(uShadowFade.x + uShadowFade.y * distance), smoothed
 uniform sampler2DShadow uShadowMap;
 
 out vec4 fragColor;
-
-float ShadowTap(vec3 p, vec2 o) { return texture(uShadowMap, vec3(p.xy + o * uShadowTexel, p.z)); }
-
-float Shadow(float dist) {
-    // Beyond the shadow distance nothing is shadowed: no lookup (most of a portrait view's far
-    // ground and horizon).
-    if (dist >= uShadowDistance) return 1.0;
-    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float s;
-    if (uShadowSoft == 1) {
-        s = 0.25 * (ShadowTap(p, vec2(-0.6, -0.6)) + ShadowTap(p, vec2(0.6, -0.6)) +
-                    ShadowTap(p, vec2(-0.6, 0.6)) + ShadowTap(p, vec2(0.6, 0.6)));
-    } else {
-        s = ShadowTap(p, vec2(0.0));
-    }
-    // Fade out towards the shadow distance instead of ending in a hard line.
-    float fade = smoothstep(uShadowDistance * 0.8, uShadowDistance, dist);
-    return mix(s, 1.0, fade);
-}
 
 void main() {
 #ifdef SHADOW
     fragColor = vec4(1.0);
 #else
-    float dist = length(vWorld - uCamPos);
-    vec3 c;
-#ifdef LIT
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    float ndl = max(dot(n, -uLightDir), 0.0);
-    float lit = ndl;
+    vec3 c = vBase;
+    float dist = length(vEye);
 #ifdef SHADOWS
-    if (vReceive > 0.5 && ndl > 0.0) lit *= 1.0 - uShadowStrength * (1.0 - Shadow(dist));
-#endif
-    vec3 amb = n.y >= 0.0 ? mix(uAmbEquator, uAmbSky, n.y) : mix(uAmbEquator, uAmbGround, -n.y);
-    c = vColor.rgb * (amb + uLightColor * lit) + vEmission;
+    // Outside the map the border reads as lit; beyond its depth range too.
+    vec3 p = vec3(vShadow.xy, min(vShadow.z, 1.0));
+#ifdef SOFT
+    float s = 0.25 * (texture(uShadowMap, p + vec3(-0.6, -0.6, 0.0) * uShadowTexel) +
+                      texture(uShadowMap, p + vec3(0.6, -0.6, 0.0) * uShadowTexel) +
+                      texture(uShadowMap, p + vec3(-0.6, 0.6, 0.0) * uShadowTexel) +
+                      texture(uShadowMap, p + vec3(0.6, 0.6, 0.0) * uShadowTexel));
 #else
-    c = vColor.rgb + vEmission;
+    float s = texture(uShadowMap, p);
+#endif
+    // Shadows fade out towards the shadow distance instead of ending in a hard line.
+    float t = clamp(uShadowFade.x + uShadowFade.y * dist, 0.0, 1.0);
+    float fade = t * t * (3.0 - 2.0 * t);
+    c += vDirect * (1.0 - uShadowStrength * (1.0 - s) * (1.0 - fade));
 #endif
 #ifndef GRADIENT
-    if (uFogOn == 1) {
-        float f = clamp((uFogRange.y - dist) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-        c = mix(uFogColor, c, f);
-    }
+    c = mix(uFogColor, c, clamp(uFog.x + uFog.y * dist, 0.0, 1.0));
 #endif
-    fragColor = vec4(c, vColor.a);
+    fragColor = vec4(c, vAlpha);
 #endif
 }
 )";

@@ -16,25 +16,22 @@ void CanvasTree::Build(glm::vec2 screen, const Scene* scene) {
     batches_.clear();
     pending_.clear();
 
-    struct Part {
-        Batch batch;
-        std::vector<Node> nodes;
-        int discovery;
-    };
-    std::vector<Part> parts;
+    std::size_t used = 0;  // parts_ filled this frame
     auto runBatch = [&](Canvas* canvas, Transform* t, const State& parent, RenderMode mode, int order,
                         bool root) {
         const std::size_t before = nodes_.size();
         mode_ = mode;
         Visit(t, parent, true, root);
-        Part p;
+        if (used == parts_.size()) parts_.emplace_back();
+        Part& p = parts_[used];
+        p.batch = Batch{};
         p.batch.canvas = canvas;
         p.batch.mode = mode;
         p.batch.sortingOrder = order;
         p.nodes.assign(nodes_.begin() + static_cast<std::ptrdiff_t>(before), nodes_.end());
         nodes_.resize(before);
-        p.discovery = static_cast<int>(parts.size());
-        parts.push_back(std::move(p));
+        p.discovery = static_cast<int>(used);
+        ++used;
     };
 
     for (Canvas* c : Canvas::All()) {
@@ -48,24 +45,31 @@ void CanvasTree::Build(glm::vec2 screen, const Scene* scene) {
         root.draw = root.hit = UiAffine{{s, 0}, {0, s}, screen * 0.5f};
         root.rect = RectTransform::CanvasRootRect(*c, screen);
         runBatch(c, &t, root, c->renderMode(), c->sortingOrder(), true);
-        parts.back().batch.scaleFactor = s;
+        parts_[used - 1].batch.scaleFactor = s;
         // Canvases below it that sort on their own.
         while (!pending_.empty()) {
             Pending p = pending_.front();
             pending_.erase(pending_.begin());
             runBatch(p.t->gameObject().GetComponent<Canvas>(), p.t, p.parent, p.mode, p.order, false);
-            parts.back().batch.scaleFactor = s;
+            parts_[used - 1].batch.scaleFactor = s;
         }
     }
 
-    std::stable_sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) {
+    // Through an index list: the discovery order breaks every tie, so a plain sort is stable and
+    // needs no buffer of its own.
+    partOrder_.resize(used);
+    for (std::uint32_t i = 0; i < used; ++i) partOrder_[i] = i;
+    std::sort(partOrder_.begin(), partOrder_.end(), [this](std::uint32_t ia, std::uint32_t ib) {
+        const Part& a = parts_[ia];
+        const Part& b = parts_[ib];
         const int ma = a.batch.mode == RenderMode::ScreenSpaceCamera ? 0 : 1;
         const int mb = b.batch.mode == RenderMode::ScreenSpaceCamera ? 0 : 1;
         if (ma != mb) return ma < mb;
         if (a.batch.sortingOrder != b.batch.sortingOrder) return a.batch.sortingOrder < b.batch.sortingOrder;
         return a.discovery < b.discovery;
     });
-    for (Part& p : parts) {
+    for (std::uint32_t i : partOrder_) {
+        Part& p = parts_[i];
         p.batch.first = static_cast<int>(nodes_.size());
         p.batch.count = static_cast<int>(p.nodes.size());
         nodes_.insert(nodes_.end(), p.nodes.begin(), p.nodes.end());

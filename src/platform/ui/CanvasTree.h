@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <vector>
 
@@ -68,9 +69,20 @@ private:
     void Visit(Transform* t, const State& parent, bool batchRoot, bool rootCanvas);
     bool Hits(const Node& n, glm::vec2 world) const;
 
+    // A canvas batch while the tree is built, before the batches are put in drawing order.
+    struct Part {
+        Batch batch;
+        std::vector<Node> nodes;
+        int discovery = 0;
+    };
+
     std::vector<Node> nodes_;
     std::vector<Batch> batches_;
     std::vector<Pending> pending_;
+    // Kept from frame to frame with the capacity of their lists, so a steady frame lays out
+    // without touching the heap.
+    std::vector<Part> parts_;
+    std::vector<std::uint32_t> partOrder_;
     glm::vec2 screen_{0};
     RenderMode mode_ = RenderMode::ScreenSpaceOverlay;
 };

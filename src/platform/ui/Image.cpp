@@ -18,7 +18,24 @@ struct Corner {
     glm::vec2 pos, uv;
     glm::vec4 color;
 };
-using Poly = std::vector<Corner>;
+// A convex polygon of a few corners: a quad cut by at most two half-planes has at most six,
+// and Emit takes twelve. Fixed in size, so drawing a filled image allocates nothing.
+struct Poly {
+    static constexpr std::size_t kMax = 12;
+    Corner corners[kMax];
+    std::size_t count = 0;
+
+    Poly(const Corner* begin, const Corner* end) {
+        for (const Corner* c = begin; c != end && count < kMax; ++c) corners[count++] = *c;
+    }
+    Poly() = default;
+    bool empty() const { return count == 0; }
+    std::size_t size() const { return count; }
+    const Corner& operator[](std::size_t i) const { return corners[i]; }
+    void push_back(const Corner& c) {
+        if (count < kMax) corners[count++] = c;
+    }
+};
 
 Corner Lerp(const Corner& a, const Corner& b, float t) {
     return {a.pos + (b.pos - a.pos) * t, a.uv + (b.uv - a.uv) * t, a.color + (b.color - a.color) * t};
@@ -28,7 +45,6 @@ Corner Lerp(const Corner& a, const Corner& b, float t) {
 void ClipHalfPlane(Poly& poly, glm::vec2 n, float d) {
     if (poly.empty()) return;
     Poly out;
-    out.reserve(poly.size() + 2);
     for (std::size_t i = 0; i < poly.size(); ++i) {
         const Corner& a = poly[i];
         const Corner& b = poly[(i + 1) % poly.size()];
@@ -36,7 +52,7 @@ void ClipHalfPlane(Poly& poly, glm::vec2 n, float d) {
         if (fa >= 0) out.push_back(a);
         if ((fa >= 0) != (fb >= 0)) out.push_back(Lerp(a, b, fa / (fa - fb)));
     }
-    poly = std::move(out);
+    poly = out;
 }
 
 // One piece of the fill: the half-planes a point must satisfy.
@@ -44,6 +60,18 @@ struct FillCut {
     glm::vec2 n[2];
     float d[2];
     int count = 0;
+};
+
+// The pieces of one fill (at most four quarter turns of a radial fill).
+struct FillCuts {
+    FillCut items[4];
+    std::size_t count = 0;
+    bool empty() const { return count == 0; }
+    void push_back(const FillCut& c) {
+        if (count < 4) items[count++] = c;
+    }
+    const FillCut* begin() const { return items; }
+    const FillCut* end() const { return items + count; }
 };
 
 void Emit(UiMesh& mesh, const Poly& poly, float edge, float soft) {
@@ -134,7 +162,7 @@ void Image::Populate(UiMesh& mesh, const UiRect& rect) {
     if (filled && fillAmount_ <= 0) return;
 
     // The parts of the fill, each a convex region given by up to two half-planes.
-    std::vector<FillCut> cuts;
+    FillCuts cuts;
     if (filled && fillAmount_ < 1) {
         FillCut c;
         c.count = 1;

@@ -94,7 +94,7 @@ TextSettings Text::Settings() const {
 
 const TextLayout& Text::LayoutFor(glm::vec2 size) {
     if (layoutDirty_ || size != layoutSize_) {
-        layout_ = TextLayout::Build(text_, Settings(), size);
+        TextLayout::Build(text_, Settings(), size, layout_);
         layoutSize_ = size;
         layoutDirty_ = false;
     }

@@ -7,6 +7,12 @@ namespace engine {
 
 std::u32string TextLayout::Decode(std::string_view s) {
     std::u32string out;
+    Decode(s, out);
+    return out;
+}
+
+void TextLayout::Decode(std::string_view s, std::u32string& out) {
+    out.clear();
     out.reserve(s.size());
     std::size_t i = 0;
     while (i < s.size()) {
@@ -53,7 +59,6 @@ std::u32string TextLayout::Decode(std::string_view s) {
         out.push_back(cp);
         i += static_cast<std::size_t>(extra) + 1;
     }
-    return out;
 }
 
 void TextLayout::Run(const std::u32string& text, const TextSettings& s, float size, glm::vec2 rect) {
@@ -149,8 +154,8 @@ void TextLayout::Run(const std::u32string& text, const TextSettings& s, float si
     if (row == 1) top = (rect.y + blockHeight) * 0.5f;
     if (row == 2) top = blockHeight;
 
-    std::vector<Line> kept;
-    kept.reserve(lines_.size());
+    std::vector<Line>& kept = spareLines_;
+    kept.clear();
     for (std::size_t li = 0; li < lines_.size(); ++li) {
         Line& l = lines_[li];
         l.baseline = top - ascent - static_cast<float>(li) * lineHeight;
@@ -171,27 +176,37 @@ void TextLayout::Run(const std::u32string& text, const TextSettings& s, float si
     }
     if (kept.size() != lines_.size()) {
         // Truncated lines leave no glyphs behind.
-        std::vector<Placed> glyphs;
-        std::vector<Line> lines;
-        for (Line l : kept) {
+        std::vector<Placed>& glyphs = spareGlyphs_;
+        glyphs.clear();
+        for (Line& l : kept) {
             const int first = static_cast<int>(glyphs.size());
             for (int i = l.first; i < l.first + l.count; ++i)
                 glyphs.push_back(glyphs_[static_cast<std::size_t>(i)]);
             l.first = first;
-            lines.push_back(l);
         }
-        glyphs_ = std::move(glyphs);
-        lines_ = std::move(lines);
+        glyphs_.swap(glyphs);
+        lines_.swap(kept);
     }
 }
 
 TextLayout TextLayout::Build(std::string_view utf8, const TextSettings& s, glm::vec2 rect) {
     TextLayout out;
-    if (!s.font) return out;
-    const std::u32string text = Decode(utf8);
+    Build(utf8, s, rect, out);
+    return out;
+}
+
+void TextLayout::Build(std::string_view utf8, const TextSettings& s, glm::vec2 rect, TextLayout& out) {
+    out.glyphs_.clear();
+    out.lines_.clear();
+    out.fontSize_ = 0;
+    out.extent_ = glm::vec2(0);
+    out.fits_ = true;
+    if (!s.font) return;
+    thread_local std::u32string text;  // kept for its capacity
+    Decode(utf8, text);
     if (!s.bestFit) {
         out.Run(text, s, s.fontSize, rect);
-        return out;
+        return;
     }
     // Largest whole size that fits; the smallest one when none does.
     int lo = std::max(1, std::min(s.minSize, s.maxSize)), hi = std::max(s.minSize, s.maxSize);
@@ -207,7 +222,6 @@ TextLayout TextLayout::Build(std::string_view utf8, const TextSettings& s, glm::
         }
     }
     if (out.fontSize() != static_cast<float>(best)) out.Run(text, s, static_cast<float>(best), rect);
-    return out;
 }
 
 }  // namespace engine

@@ -36,8 +36,13 @@ public:
     };
 
     static TextLayout Build(std::string_view utf8, const TextSettings& settings, glm::vec2 rectSize);
+    // The same into a layout the caller keeps: its lists keep their capacity, so laying out a
+    // text that changes every frame (a counter) does not allocate.
+    static void Build(std::string_view utf8, const TextSettings& settings, glm::vec2 rectSize,
+                      TextLayout& into);
     // UTF-8 to code points; malformed bytes become U+FFFD.
     static std::u32string Decode(std::string_view utf8);
+    static void Decode(std::string_view utf8, std::u32string& out);
 
     const std::vector<Placed>& glyphs() const { return glyphs_; }
     const std::vector<Line>& lines() const { return lines_; }
@@ -52,6 +57,8 @@ private:
 
     std::vector<Placed> glyphs_;
     std::vector<Line> lines_;
+    std::vector<Placed> spareGlyphs_;  // for truncation, kept for their capacity
+    std::vector<Line> spareLines_;
     float fontSize_ = 0;
     glm::vec2 extent_{0};
     bool fits_ = true;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #define GLM_ENABLE_EXPERIMENTAL
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/string_cast.hpp>
 
 #include "platform/core/Scene.h"
@@ -12,6 +13,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/GlWindow.h"
 #include "platform/render/Light.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/QualitySettings.h"
@@ -357,4 +359,77 @@ TEST(GlWindowTest, AVisibleWindowWithoutADisplayReportsNoDisplay) {
     for (const auto& [n, v] : saved) setenv(n.c_str(), v.c_str(), 1);
     EXPECT_EQ(w, nullptr);
     EXPECT_EQ(failure, GlWindow::Failure::NoDisplay);
+}
+
+// A long mesh drawn in pieces (only the runs the camera sees) gives the same picture as the
+// same tiles drawn one by one as small meshes, for the camera looking along it and back.
+TEST_F(GlRenderTest, ALongMeshDrawnInPiecesLooksLikeItsTilesDrawnWhole) {
+    Camera* cam = MakeCamera({0.5f, 3, 0}, {20, 0, 0});
+    cam->farClipPlane(60);
+    AddSun({50, 30, 0});
+    std::vector<std::shared_ptr<Mesh>> tiles;
+    auto strip = std::make_shared<Mesh>();
+    for (int i = 0; i < 40; ++i) {
+        auto tile = MeshBuilder::Plane(4, 10, 2, 4);  // 16 triangles, drawn whole
+        const glm::vec4 tint(i % 2 ? 1.0f : 0.3f, static_cast<float>(i % 5) / 4.0f, i % 3 ? 0.2f : 0.9f, 1);
+        tile->SetColor(tint);
+        tile->Changed();
+        strip->Append(*tile, glm::translate(glm::mat4(1), glm::vec3(0, 0, static_cast<float>(i) * 10 - 200)));
+        tiles.push_back(tile);
+    }
+    ASSERT_FALSE(strip->pieces().empty());
+    ASSERT_TRUE(tiles[0]->pieces().empty());
+    auto* whole = Add(strip, {0, 0, 0}, {1, 1, 1, 1}, ShaderKind::Lit);
+    std::vector<MeshRenderer*> apart;
+    for (int i = 0; i < 40; ++i) {
+        apart.push_back(Add(tiles[static_cast<std::size_t>(i)], {0, 0, static_cast<float>(i) * 10 - 200},
+                            {1, 1, 1, 1}, ShaderKind::Lit));
+        apart.back()->gameObject().SetActive(false);
+    }
+    for (const glm::vec3 euler : {glm::vec3(20, 0, 0), glm::vec3(20, 180, 0)}) {
+        cam->transform().eulerAngles(euler);
+        whole->gameObject().SetActive(true);
+        for (auto* r : apart) r->gameObject().SetActive(false);
+        const Bitmap pieces = Draw();
+        const long long drawn = Renderer::stats().triangles;
+        EXPECT_GT(drawn, 0);
+        EXPECT_LT(drawn, strip->triangleCount() / 2) << "only what the camera sees";
+        whole->gameObject().SetActive(false);
+        for (auto* r : apart) r->gameObject().SetActive(true);
+        const Bitmap one = Draw();
+        int differ = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) differ += !Near(pieces.At(x, y), one.At(x, y), 0.02f);
+        EXPECT_EQ(differ, 0) << "looking " << euler.y;
+        EXPECT_GT(Find(pieces, [](const glm::vec4& c) { return c.r > 0.05f; }).count, kW * kH / 4);
+    }
+}
+
+// The text atlas keeps its mip levels up to date by the rows a new glyph writes: a glyph first
+// needed after the atlas is on the GPU shows when the text is small and far (minified, so read
+// from the lower levels) as well as near.
+TEST_F(GlRenderTest, AGlyphAddedLaterShowsFarAwayThroughTheMipLevels) {
+    MakeCamera();
+    auto* first = scene.CreateGameObject("First")->AddComponent<TextMesh>("A");
+    first->transform().position({0, 0, 5});
+    Draw();  // the atlas is uploaded now
+    first->gameObject().SetActive(false);
+    auto* go = scene.CreateGameObject("Far");
+    auto* t = go->AddComponent<TextMesh>("ΨΩΨ");
+    t->color({0, 1, 1, 1});
+    t->characterSize(2.5f);
+    auto cyan = [](const glm::vec4& c) { return c.g > 0.35f && c.b > 0.35f && c.r < 0.15f; };
+    go->transform().position({0, 0, 8});
+    const int nearCount = Find(Draw(), cyan).count;
+    EXPECT_GT(nearCount, 100);
+    go->transform().position({0, 0, 90});
+    const int farCount = Find(Draw(), cyan).count;
+    EXPECT_GT(farCount, 4) << "near " << nearCount;
+    EXPECT_LT(farCount, nearCount / 10);
+    // Enough new glyphs to need more rows than the texture had: the last one still shows.
+    go->transform().position({0, 0, 8});
+    t->text("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789БГДЗИЙЛПФЦЧШЩЪЫЬЭЮЯ");
+    Draw();
+    t->text("ξξξ");
+    EXPECT_GT(Find(Draw(), cyan).count, nearCount / 3);
 }

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/AllocationCounter.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/MeshBuilder.h"
+#include "platform/render/MeshPieces.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderSettings.h"
@@ -397,4 +401,77 @@ TEST_F(RenderQueueTest, ASteadyFramePlansWithoutAllocating) {
     const long long before = AllocationCounter::thisThread();
     play();
     EXPECT_EQ(AllocationCounter::thisThread() - before, 0) << "allocations in 20 planned frames";
+}
+
+// A long mesh (a stretch of roadside props merged into one) is cut into pieces along its
+// length; each triangle lands in exactly one piece, pieces are neighbouring index ranges, and a
+// compact or small mesh stays whole.
+TEST(MeshPiecesTest, LongMeshesSplitIntoOrderedRangesCompactOnesStayWhole) {
+    const auto strip = MeshBuilder::Plane(10, 400, 4, 200);  // 1,600 triangles
+    const MeshPieces& p = strip->pieces();
+    ASSERT_FALSE(p.empty());
+    EXPECT_GE(p.pieces().size(), 3u);
+    EXPECT_LE(p.pieces().size(), static_cast<std::size_t>(MeshPieces::kMaxPieces));
+    EXPECT_EQ(p.triangles().size(), strip->triangles.size());
+    std::vector<std::uint32_t> sortedOld = strip->triangles, sortedNew = p.triangles();
+    std::sort(sortedOld.begin(), sortedOld.end());
+    std::sort(sortedNew.begin(), sortedNew.end());
+    EXPECT_EQ(sortedOld, sortedNew) << "every triangle once";
+    std::uint32_t next = 0;
+    float lastZ = -1e9f;
+    for (const auto& piece : p.pieces()) {
+        EXPECT_EQ(piece.firstIndex, next);
+        EXPECT_GT(piece.indexCount, 0u);
+        next += piece.indexCount;
+        EXPECT_GT(piece.bounds.center.z, lastZ) << "pieces run along the length";
+        lastZ = piece.bounds.center.z;
+        EXPECT_LT(piece.bounds.size().z, 400.0f / 2);
+    }
+    EXPECT_EQ(next, static_cast<std::uint32_t>(strip->triangles.size()));
+
+    EXPECT_TRUE(MeshBuilder::Plane(100, 100, 40, 40)->pieces().empty()) << "square: whole";
+    EXPECT_TRUE(MeshBuilder::Plane(10, 400, 1, 20)->pieces().empty()) << "few triangles: whole";
+    // A change to the mesh cuts it again.
+    strip->triangles.resize(300);
+    strip->Changed();
+    EXPECT_TRUE(strip->pieces().empty());
+}
+
+// The camera and the shadow map draw only the pieces of a long mesh they can see; a run of
+// neighbouring pieces is one item.
+TEST_F(RenderQueueTest, LongMeshesAreDrawnOnlyWhereTheCameraAndTheShadowsReach) {
+    MakeCamera({0, 2, 0});
+    auto* sun = scene.CreateGameObject("Sun");
+    sun->transform().eulerAngles({90, 0, 0});
+    sun->AddComponent<Light>();
+    const auto strip = MeshBuilder::Plane(10, 400, 4, 200);
+    auto* go = scene.CreateGameObject("Strip");
+    go->AddComponent<MeshRenderer>(strip, Material::Create());
+    MakeBox("receiver", {0, 1, 5});
+    Renderer::Render(scene, 400, 800);
+    const auto total = static_cast<std::uint32_t>(strip->triangles.size());
+    auto partOf = [&](const std::vector<DrawItem>& items) {
+        std::uint32_t indices = 0;
+        int n = 0;
+        for (const auto& it : items)
+            if (it.mesh == strip.get()) {
+                EXPECT_GT(it.indexCount, 0u);
+                indices += it.indexCount;
+                ++n;
+            }
+        EXPECT_EQ(n, 1) << "one run of pieces";
+        return indices;
+    };
+    // Behind the camera (half of it) and beyond the far plane at 100: not drawn.
+    const std::uint32_t seen = partOf(View().opaque);
+    EXPECT_GT(seen, 0u);
+    EXPECT_LT(seen, total / 2);
+    // The shadows reach the shadow distance only.
+    const std::uint32_t shadowed = partOf(View().shadow.casters);
+    EXPECT_GT(shadowed, 0u);
+    EXPECT_LT(shadowed, seen);
+    // Out of view as a whole: culled, and counted so.
+    go->transform().position({0, 0, 1000});
+    Renderer::Render(scene, 400, 800);
+    for (const auto& it : View().opaque) EXPECT_NE(it.mesh, strip.get());
 }

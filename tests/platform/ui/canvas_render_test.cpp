@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "UiTestKit.h"
+#include "platform/core/AllocationCounter.h"
 #include "platform/render/GlWindow.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/CanvasRenderer.h"
@@ -304,3 +305,43 @@ TEST_F(CanvasRender, EveryBuiltInSpriteDrawsInsideItsCell) {
 }
 
 }  // namespace
+
+// A HUD whose counter text and fuel bar change every frame, with a canvas of its own sorted over
+// it: once its lists have grown, laying it out and drawing it allocates nothing of ours (what the
+// OpenGL driver allocates inside its calls is counted apart).
+TEST_F(CanvasRender, AChangingHudIsLaidOutAndDrawnWithoutAllocatingOfItsOwn) {
+    if (!AllocationCounter::available()) GTEST_SKIP() << "built without the allocation counter";
+    GameObject* go = uitest::MakeRect(*scene_, canvas_, "Distance", {0, 300}, {600, 120});
+    auto* text = go->AddComponent<Text>();
+    text->fontSize(70);
+    text->bestFit(true);
+    Image* bar = uitest::MakeImage(*scene_, canvas_, "Fuel", {0, -300}, {800, 80}, {1, 0.6f, 0.1f, 1});
+    bar->sprite("bar");
+    bar->type(Image::Type::Filled);
+    bar->fillMethod(Image::FillMethod::Horizontal);
+    Image* dial = uitest::MakeImage(*scene_, canvas_, "Dial", {0, 0}, {200, 200}, {1, 1, 1, 1});
+    dial->type(Image::Type::Filled);
+    dial->fillMethod(Image::FillMethod::Radial360);
+    GameObject* popup = uitest::MakeRect(*scene_, canvas_, "Popup", {0, 100}, {300, 100});
+    popup->AddComponent<Canvas>()->overrideSorting(true);
+    popup->GetComponent<Canvas>()->sortingOrder(5);
+    popup->AddComponent<Image>()->color({0, 0, 0, 0.5f});
+    std::vector<std::string> counts;
+    for (int i = 0; i < 40; ++i) counts.push_back(std::to_string(1000 + i * 37) + " m");
+    auto frames = [&] {
+        for (int i = 0; i < 40; ++i) {
+            text->text(counts[static_cast<std::size_t>(i)]);
+            bar->fillAmount(static_cast<float>(i % 10) / 10.0f + 0.05f);
+            dial->fillAmount(static_cast<float>(i % 8) / 8.0f + 0.06f);
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+            CanvasRenderer::RenderAll(*scene_, kW, kH);
+        }
+    };
+    frames();
+    ASSERT_GT(CanvasRenderer::lastStats().drawCalls, 0);
+    const long long before = AllocationCounter::thisThread(), inDriver = Renderer::allocationsInBackend();
+    frames();
+    const long long driver = Renderer::allocationsInBackend() - inDriver;
+    EXPECT_EQ(AllocationCounter::thisThread() - before - driver, 0)
+        << "ours in 40 frames (driver: " << driver << ")";
+}
