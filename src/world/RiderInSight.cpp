@@ -56,7 +56,8 @@ void RiderInSight::LateUpdate() {
     for (const auto* list : {&level->m_jumpersList, &level->m_bikeDriversList, &level->m_tramplinList})
         for (const auto& target : *list) {
             if (!target || !target->activeInHierarchy()) continue;
-            for (engine::MeshRenderer* part : target->GetComponentsInChildren<engine::MeshRenderer>())
+            target->GetComponentsInChildren(parts_);
+            for (engine::MeshRenderer* part : parts_)
                 if (part->enabled() && Crosses(eye, end, part->worldBounds())) {
                     part->enabled(false);
                     hidden_.emplace_back(part);

@@ -23,4 +23,5 @@ protected:
 private:
     void ShowAll();
     std::vector<engine::Ref<engine::MeshRenderer>> hidden_;
+    std::vector<engine::MeshRenderer*> parts_;  // one target's parts, within one call
 };

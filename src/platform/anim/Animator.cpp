@@ -213,4 +213,17 @@ void Animator::Rebind() {
     if (!default_.empty()) Enter(default_);
 }
 
+void Animator::ResetFrom(const Component& prototype) {
+    const auto& p = static_cast<const Animator&>(prototype);
+    states_ = p.states_;
+    transitions_ = p.transitions_;
+    ints_ = p.ints_;
+    bools_ = p.bools_;
+    default_ = p.default_;
+    current_ = p.current_;
+    time_ = p.time_;
+    speed_ = p.speed_;
+    pinned_ = p.pinned_;
+}
+
 }  // namespace engine

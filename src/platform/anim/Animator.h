@@ -70,6 +70,11 @@ protected:
     void Awake() override;
     void Update() override;
 
+    // A reused clone's animator: the prototype's states, parameters and current state. The
+    // bone cache stays: a bone of the previous life is found again under the same name.
+    bool reusable() const override { return true; }
+    void ResetFrom(const Component& prototype) override;
+
 private:
     struct State {
         AnimationClip clip;

@@ -1,8 +1,10 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -46,6 +48,9 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        // Engine components that keep outside state say for themselves how they are reset.
+        if constexpr (std::is_copy_assignable_v<T>)
+            if (!IsEngineType(typeid(T))) raw->copier_ = &Component::CopyAssign<T>;
         Attach(std::move(c));
         return raw;
     }
@@ -79,6 +84,13 @@ public:
         CollectInChildren(out, includeInactive);
         return out;
     }
+    // The same into a list the caller keeps (cleared first), so a per-frame lookup reuses its
+    // storage instead of allocating a new one.
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
+        CollectInChildren(out, includeInactive);
+    }
     template <class T>
     T* GetComponentInParent() const {
         for (const Transform* t = &transform_; t; t = t->parent())
@@ -98,9 +110,14 @@ public:
     // Path from the scene root, "Canvas/Menu/Play".
     std::string path() const;
 
+    // Parked: a prototype of a template or a destroyed clone kept for reuse. Lookups skip it.
+    bool parked() const { return parked_; }
+
 private:
     friend class Scene;
     friend class Component;
+    friend class TemplatePool;
+    static bool IsEngineType(const std::type_info& t);
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
@@ -119,6 +136,8 @@ private:
     bool pendingDestroy_ = false;  // marked for the end of the frame
     bool everActive_ = false;
     bool inBuild_ = false;  // created or given a component inside an open build scope
+    bool parked_ = false;
+    std::uint64_t poolId_ = 0;  // the template of a clone's root (its reuse pool)
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     std::shared_ptr<const void> life_;

@@ -13,6 +13,7 @@
 #include "platform/core/Routine.h"
 #include "platform/core/SceneSystem.h"
 #include "platform/core/Template.h"
+#include "platform/core/TemplatePool.h"
 
 namespace engine {
 
@@ -67,7 +68,9 @@ public:
         return nullptr;
     }
     const std::vector<Transform*>& roots() const { return roots_; }
-    std::size_t objectCount() const { return objects_.size(); }
+    std::size_t objectCount() const { return objects_.size() - pool_.parkedObjects(); }
+    // The reuse of destroyed clones of templates (counters for tests and benchmarks).
+    const TemplatePool& pool() const { return pool_; }
 
     // Destroy at the end of this frame's updates (or after `delay` seconds of game time).
     void Destroy(GameObject* go, float delay = 0);
@@ -103,6 +106,7 @@ private:
     friend class GameObject;
     friend class Component;
     friend class Transform;
+    friend class TemplatePool;
 
     struct InvokeEntry {
         Component* owner;
@@ -159,6 +163,7 @@ private:
     void Unregister(Component* c);
     void AddRoot(Transform* t);
     void RemoveRoot(Transform* t);
+    GameObject* BuildClone(const Template& t);
     GameObject* FindImpl(std::string_view nameOrPath, bool includeInactive) const;
     RoutineId StartRoutine(Component* owner, Routine r);
     void StopRoutine(RoutineId id);
@@ -183,6 +188,15 @@ private:
     RoutineId nextRoutineId_ = 0;
     double time_ = 0, fixedTime_ = 0, unscaledTime_ = 0;
     Scene* previous_ = nullptr;
+    // Children held across hooks, one run per open call (ApplyActivation, TearDown nest).
+    struct Held {
+        GameObject* go;
+        std::weak_ptr<const void> life;
+    };
+    std::vector<Held> held_;
+    std::vector<std::unique_ptr<std::vector<PendingObject>>> buildScratch_;
+    std::size_t endBuildNesting_ = 0;
+    TemplatePool pool_{*this};
 };
 
 }  // namespace engine

@@ -93,6 +93,7 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    friend class TemplatePool;
     void Touch() { ++version_; }
 
     GameObject* owner_;

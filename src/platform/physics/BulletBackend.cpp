@@ -1,5 +1,7 @@
 #include "platform/physics/BulletBackend.h"
 
+#include <cstdlib>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 
@@ -7,6 +9,77 @@ namespace engine {
 
 namespace bullet {
 namespace {
+
+// Bullet's allocations (broadphase proxies and tree nodes, shapes, bodies, manifolds beyond
+// its own pool, the growth of its arrays) go through free lists by size class: a body that
+// leaves the world and comes back, or a shape rebuilt at the same size, reuses the blocks of
+// the last one instead of reaching the heap. A block keeps its class in a header just before
+// it; blocks above the largest class go straight to the heap. Lists are per thread (the
+// physics runs on the scene's thread).
+constexpr int kClasses = 9;  // 64 B .. 16 KiB
+constexpr std::size_t kSmallest = 64;
+struct FreeBlock {
+    FreeBlock* next;
+};
+thread_local FreeBlock* t_free[kClasses] = {};
+
+int ClassOf(std::size_t bytes) {
+    std::size_t c = kSmallest;
+    for (int k = 0; k < kClasses; ++k, c <<= 1)
+        if (bytes <= c) return k;
+    return -1;
+}
+
+struct Header {
+    int sizeClass;  // -1: straight from the heap
+    int offset;     // from the start of the heap block to the returned pointer
+};
+
+void* PooledAlloc(std::size_t size, int alignment) {
+    const std::size_t head = alignment > 16 ? static_cast<std::size_t>(alignment) : 16;
+    const int k = ClassOf(size);
+    char* base = nullptr;
+    if (k >= 0 && head == 16 && t_free[k]) {
+        base = reinterpret_cast<char*>(t_free[k]);
+        t_free[k] = t_free[k]->next;
+    } else {
+        const std::size_t body = k >= 0 && head == 16 ? kSmallest << k : size;
+        base = static_cast<char*>(std::malloc(head + body + head));
+        if (!base) return nullptr;
+        if (head > 16) {  // an alignment above malloc's: move up to it
+            const auto addr = reinterpret_cast<std::uintptr_t>(base) + head;
+            char* p = reinterpret_cast<char*>(addr - addr % head + head);
+            auto* h = reinterpret_cast<Header*>(p - sizeof(Header));
+            *h = {-1, static_cast<int>(p - base)};
+            return p;
+        }
+    }
+    char* p = base + head;
+    *reinterpret_cast<Header*>(p - sizeof(Header)) = {head == 16 ? k : -1, static_cast<int>(head)};
+    return p;
+}
+
+void PooledFree(void* ptr) {
+    if (!ptr) return;
+    char* p = static_cast<char*>(ptr);
+    const Header h = *reinterpret_cast<Header*>(p - sizeof(Header));
+    char* base = p - h.offset;
+    if (h.sizeClass < 0) {
+        std::free(base);
+        return;
+    }
+    auto* b = reinterpret_cast<FreeBlock*>(base);
+    b->next = t_free[h.sizeClass];
+    t_free[h.sizeClass] = b;
+}
+
+// Installed before any Bullet object exists: static initialisation of the module that every
+// body and collider needs.
+[[maybe_unused]] const bool g_pooledAllocator = [] {
+    btAlignedAllocSetCustomAligned(&PooledAlloc, &PooledFree);
+    return true;
+}();
+
 std::uint64_t Mix(std::uint64_t x) {
     x += 0x9E3779B97F4A7C15ull;
     x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
