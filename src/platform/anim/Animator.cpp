@@ -17,6 +17,14 @@ void Animator::AddState(std::string name, AnimationClip clip, bool loop) {
 }
 
 void Animator::AddTransition(Transition t) {
+    // The parameters a transition tests exist from here on (unset reads the same: false, 0),
+    // so setting them mid-run does not add to the lists.
+    for (const Condition& c : t.conditions) {
+        if (c.kind == Condition::Kind::BoolIs)
+            bools_.try_emplace(c.parameter, false);
+        else
+            ints_.try_emplace(c.parameter, 0);
+    }
     transitions_.push_back(std::move(t));
 }
 
@@ -183,7 +191,7 @@ GameObject* Animator::SearchBone(std::string_view name) const {
     GameObject* inactive = nullptr;
     // A bone that is gone (a skin swap, a body thrown off) is looked for every frame, so the
     // search reuses its stack.
-    std::vector<Transform*>& stack = searchStack_;
+    static thread_local std::vector<Transform*> stack;  // shared by every animator, within one call
     stack.clear();
     for (int i = transform().childCount() - 1; i >= 0; --i) stack.push_back(transform().GetChild(i));
     while (!stack.empty()) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/BlockPool.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Routine.h"
@@ -118,6 +119,8 @@ private:
         bool dead;
     };
     struct RoutineEntry {
+        static void* operator new(std::size_t n) { return BlockPool::Take(n); }
+        static void operator delete(void* p, std::size_t n) { BlockPool::Give(p, n); }
         RoutineId id;
         Component* owner;
         std::weak_ptr<const void> life;

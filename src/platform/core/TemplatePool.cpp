@@ -67,6 +67,7 @@ void TemplatePool::BuildPrototype(Entry& e, const Template& t) {
     else
         s.RemoveRoot(&root->transform_);
     PreOrder(*root, e.proto);
+    scratch_.reserve(e.proto.size());
     e.reusable = true;
     std::vector<std::pair<std::uint64_t, std::pair<std::uint32_t, std::uint32_t>>> order;
     for (std::uint32_t i = 0; i < e.proto.size(); ++i) {
@@ -116,7 +117,12 @@ void TemplatePool::Keep(GameObject& go) {
     if (go.poolId_ != 0) {
         Entry* e = Find(go.poolId_);
         if (e && e->built && e->reusable && Matches(*e, go)) {
-            if (e->parked == e->spares.size()) e->spares.emplace_back();
+            if (e->parked == e->spares.size()) {
+                // A new slot: its list gets the prototype's size now, so the scratch list it
+                // trades with keeps room for the next check.
+                e->spares.emplace_back();
+                e->spares.back().objects.reserve(e->proto.size());
+            }
             Spare& s = e->spares[e->parked++];
             s.root = &go;
             s.objects.swap(scratch_);

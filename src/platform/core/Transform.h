@@ -72,6 +72,8 @@ public:
     void SetParent(Transform* newParent, bool worldPositionStays = true);
     Transform* root();
     int childCount() const { return static_cast<int>(children_.size()); }
+    // Room for this many children, for a parent that takes and drops many (a level root).
+    void ReserveChildren(std::size_t n) { children_.reserve(n); }
     Transform* GetChild(int i) const;
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/core/BlockPool.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 
@@ -11,66 +12,42 @@ namespace bullet {
 namespace {
 
 // Bullet's allocations (broadphase proxies and tree nodes, shapes, bodies, manifolds beyond
-// its own pool, the growth of its arrays) go through free lists by size class: a body that
+// its own pool, the growth of its arrays) go through the engine's BlockPool: a body that
 // leaves the world and comes back, or a shape rebuilt at the same size, reuses the blocks of
-// the last one instead of reaching the heap. A block keeps its class in a header just before
-// it; blocks above the largest class go straight to the heap. Lists are per thread (the
-// physics runs on the scene's thread).
-constexpr int kClasses = 9;  // 64 B .. 16 KiB
-constexpr std::size_t kSmallest = 64;
-struct FreeBlock {
-    FreeBlock* next;
-};
-thread_local FreeBlock* t_free[kClasses] = {};
-
-int ClassOf(std::size_t bytes) {
-    std::size_t c = kSmallest;
-    for (int k = 0; k < kClasses; ++k, c <<= 1)
-        if (bytes <= c) return k;
-    return -1;
-}
-
+// the last one instead of reaching the heap. A 16-byte header before each block keeps its
+// size (Bullet frees without one); an alignment above 16 goes to the heap.
 struct Header {
-    int sizeClass;  // -1: straight from the heap
-    int offset;     // from the start of the heap block to the returned pointer
+    std::size_t bytes;   // asked of the pool, header included; 0: straight from the heap
+    std::size_t offset;  // from the start of the heap block to the returned pointer
 };
+constexpr std::size_t kHead = 16;
+static_assert(sizeof(Header) <= kHead);
 
 void* PooledAlloc(std::size_t size, int alignment) {
-    const std::size_t head = alignment > 16 ? static_cast<std::size_t>(alignment) : 16;
-    const int k = ClassOf(size);
-    char* base = nullptr;
-    if (k >= 0 && head == 16 && t_free[k]) {
-        base = reinterpret_cast<char*>(t_free[k]);
-        t_free[k] = t_free[k]->next;
-    } else {
-        const std::size_t body = k >= 0 && head == 16 ? kSmallest << k : size;
-        base = static_cast<char*>(std::malloc(head + body + head));
-        if (!base) return nullptr;
-        if (head > 16) {  // an alignment above malloc's: move up to it
-            const auto addr = reinterpret_cast<std::uintptr_t>(base) + head;
-            char* p = reinterpret_cast<char*>(addr - addr % head + head);
-            auto* h = reinterpret_cast<Header*>(p - sizeof(Header));
-            *h = {-1, static_cast<int>(p - base)};
-            return p;
-        }
+    if (alignment <= static_cast<int>(kHead)) {
+        const std::size_t bytes = size + kHead;
+        char* p = static_cast<char*>(BlockPool::Take(bytes)) + kHead;
+        *reinterpret_cast<Header*>(p - kHead) = {bytes, kHead};
+        return p;
     }
-    char* p = base + head;
-    *reinterpret_cast<Header*>(p - sizeof(Header)) = {head == 16 ? k : -1, static_cast<int>(head)};
+    const auto align = static_cast<std::size_t>(alignment);
+    char* base = static_cast<char*>(std::malloc(size + align + kHead));
+    if (!base) return nullptr;
+    const auto addr = reinterpret_cast<std::uintptr_t>(base) + kHead;
+    char* p = reinterpret_cast<char*>((addr + align - 1) / align * align);
+    *reinterpret_cast<Header*>(p - kHead) = {0, static_cast<std::size_t>(p - base)};
     return p;
 }
 
 void PooledFree(void* ptr) {
     if (!ptr) return;
     char* p = static_cast<char*>(ptr);
-    const Header h = *reinterpret_cast<Header*>(p - sizeof(Header));
-    char* base = p - h.offset;
-    if (h.sizeClass < 0) {
-        std::free(base);
+    const Header h = *reinterpret_cast<Header*>(p - kHead);
+    if (h.bytes == 0) {
+        std::free(p - h.offset);
         return;
     }
-    auto* b = reinterpret_cast<FreeBlock*>(base);
-    b->next = t_free[h.sizeClass];
-    t_free[h.sizeClass] = b;
+    BlockPool::Give(p - kHead, h.bytes);
 }
 
 // Installed before any Bullet object exists: static initialisation of the module that every
@@ -123,6 +100,10 @@ Rigidbody::Backend::Backend(Rigidbody& o) : owner(o), compound(std::make_unique<
     // conventional engine.
     body->setFlags(BT_DISABLE_WORLD_GRAVITY);
     body->setGravity(btVector3(0, 0, 0));
+    // Room for the usual parts up front, so joining colliders mid-run does not allocate.
+    solids.reserve(4);
+    children.reserve(4);
+    triggers.reserve(2);
 }
 
 Rigidbody::Backend::~Backend() = default;
