@@ -221,12 +221,29 @@ void Animator::Rebind() {
     if (!default_.empty()) Enter(default_);
 }
 
+namespace {
+// Assigns the values of a map with the same keys in place (the clips' storage is reused);
+// other keys take a plain copy.
+template <class M>
+void AssignValues(M& to, const M& from) {
+    const bool sameKeys = to.size() == from.size() &&
+                          std::equal(to.begin(), to.end(), from.begin(),
+                                     [](const auto& a, const auto& b) { return a.first == b.first; });
+    if (!sameKeys) {
+        to = from;
+        return;
+    }
+    auto it = to.begin();
+    for (const auto& entry : from) (it++)->second = entry.second;
+}
+}  // namespace
+
 void Animator::ResetFrom(const Component& prototype) {
     const auto& p = static_cast<const Animator&>(prototype);
-    states_ = p.states_;
+    AssignValues(states_, p.states_);
     transitions_ = p.transitions_;
-    ints_ = p.ints_;
-    bools_ = p.bools_;
+    AssignValues(ints_, p.ints_);
+    AssignValues(bools_, p.bools_);
     default_ = p.default_;
     current_ = p.current_;
     time_ = p.time_;
