@@ -141,7 +141,10 @@ void Scene::UpdateEnabledState(Component* c) {
                         c->gameObject_->activeInHierarchy();
     if (should && !c->enabledState_) {
         c->enabledState_ = true;
-        if (!c->started_) startsPending_ = true;
+        if (!c->started_) {
+            startsPending_ = true;
+            pendingStarts_.push_back({c, c->life_});
+        }
         c->OnEnable();
     } else if (!should && c->enabledState_) {
         c->enabledState_ = false;
@@ -202,13 +205,38 @@ void Scene::ApplyActivation(GameObject& go, bool parentActive) {
 void Scene::RunPendingStarts() {
     if (!startsPending_) return;
     startsPending_ = false;
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c && !c->started_ && c->enabledState_) {
+    // Only the components switched on since the last pass, in creation order (the scene does
+    // not walk every component for the few new ones). One that a Start switches on joins this
+    // pass when it comes later in creation order, else the next one, as in a walk of the list.
+    std::vector<PendingComponent>& due = startsScratch_;
+    due.clear();
+    due.swap(pendingStarts_);
+    const auto byOrder = [](const PendingComponent& x, const PendingComponent& y) {
+        return x.c->order_ < y.c->order_;
+    };
+    std::erase_if(due, [](const PendingComponent& p) { return p.life.expired(); });
+    std::sort(due.begin(), due.end(), byOrder);
+    for (std::size_t i = 0; i < due.size(); ++i) {
+        if (due[i].life.expired()) continue;
+        Component* c = due[i].c;
+        const std::uint64_t order = c->order_;
+        if (!c->started_ && c->enabledState_ && !c->destroyed_) {
             c->started_ = true;
             c->Start();
         }
+        if (pendingStarts_.empty()) continue;
+        const std::size_t tail = due.size();
+        std::erase_if(pendingStarts_, [&](const PendingComponent& p) {
+            if (p.life.expired()) return true;
+            if (p.c->order_ <= order) return false;
+            due.push_back(p);
+            return true;
+        });
+        if (due.size() > tail)
+            std::sort(due.begin() + static_cast<std::ptrdiff_t>(i) + 1, due.end(), byOrder);
     }
+    due.clear();
+    startsPending_ = !pendingStarts_.empty();
 }
 
 void Scene::RegisterTemplate(Template t) {

@@ -184,6 +184,7 @@ private:
     std::vector<std::unique_ptr<SceneSystem>> systems_;
     int buildDepth_ = 0;
     bool startsPending_ = false;
+    std::vector<PendingComponent> pendingStarts_, startsScratch_;
     bool destroysPending_ = false;
     bool componentsRemoved_ = false;
     int pauseQueued_ = -1;
