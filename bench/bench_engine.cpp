@@ -10,7 +10,9 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <new>
+#include <vector>
 
 #include "platform/core/Event.h"
 #include "platform/core/Scene.h"
@@ -89,36 +91,57 @@ void BM_Frame_RoutinesInvokesEvents(benchmark::State& state) {
 BENCHMARK(BM_Frame_RoutinesInvokesEvents)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // A small tree like a spawned prop: a root with two children, three components.
-engine::GameObject* BuildProp(engine::Scene& s) {
+template <class C>
+engine::GameObject* BuildPropOf(engine::Scene& s) {
     engine::GameObject* root = s.CreateGameObject("Prop");
-    root->AddComponent<Spinner>();
+    root->AddComponent<C>();
     for (const char* name : {"Left", "Right"})
-        s.CreateGameObject(name, &root->transform())->AddComponent<Spinner>();
+        s.CreateGameObject(name, &root->transform())->AddComponent<C>();
     return root;
 }
+engine::GameObject* BuildProp(engine::Scene& s) {
+    return BuildPropOf<Spinner>(s);
+}
+// The same with a component that cannot be copied: its clones are never reused.
+struct SpinnerNotCopyable : Spinner {
+    std::unique_ptr<int> handle;
+};
 
 // Instantiate then Destroy `batch` props per frame in a scene that already holds `range(0)`
-// objects; the time is per frame.
+// objects; the time is per frame. With `range(2)` 1 the destroyed clones are reused; with 0
+// the prop holds a component that cannot be copied, so each clone is built by its recipe:
+// the anchor for the reuse, in the same run.
 void BM_InstantiateDestroyChurn(benchmark::State& state) {
     engine::Scene scene;
     Populate<Spinner>(scene, static_cast<int>(state.range(0)));
     const int batch = static_cast<int>(state.range(1));
-    const engine::Template prop{"Prop", &BuildProp};
+    const bool reuse = state.range(2) != 0;
+    const engine::Template prop{"Prop", reuse ? &BuildProp : &BuildPropOf<SpinnerNotCopyable>};
     std::vector<engine::GameObject*> live;
-    for (auto _ : state) {
+    live.reserve(static_cast<std::size_t>(batch));
+    auto frame = [&] {
         for (int i = 0; i < batch; ++i)
             live.push_back(scene.Instantiate(prop, {static_cast<float>(i), 0, 0}, glm::quat(1, 0, 0, 0)));
         for (auto* go : live) scene.Destroy(go);
         live.clear();
         scene.Frame(kFrame);
-    }
+    };
+    for (int i = 0; i < 10; ++i) frame();  // warm: the pool and the scene's lists at size
+    const long long before = testsupport::CountedAllocations();
+    for (auto _ : state) frame();
+    const long long allocs = testsupport::CountedAllocations() - before;
     state.SetItemsProcessed(state.iterations() * batch);
+    state.counters["allocs/clone"] =
+        static_cast<double>(allocs) / static_cast<double>(state.iterations() * batch);
     state.counters["objects"] = static_cast<double>(scene.objectCount());
 }
 BENCHMARK(BM_InstantiateDestroyChurn)
-    ->Args({1000, 10})
-    ->Args({1000, 100})
-    ->Args({10000, 10})
+    ->ArgNames({"objects", "batch", "reuse"})
+    ->Args({1000, 10, 1})
+    ->Args({1000, 10, 0})
+    ->Args({1000, 100, 1})
+    ->Args({1000, 100, 0})
+    ->Args({10000, 10, 1})
     ->Unit(benchmark::kMicrosecond);
 
 // Props that live a while: each frame spawns `batch`, and those from 60 frames ago go.

@@ -72,7 +72,8 @@ enum class Driver { Bot, Direct, DirectWithProbes };
 
 class Session {
 public:
-    explicit Session(Driver driver)
+    // `profile` sets the player's profile up before the scene is built.
+    explicit Session(Driver driver, const std::function<void()>& profile = nullptr)
         : bot_(driver == Driver::Bot), probes_(driver == Driver::DirectWithProbes) {
         testsupport::ResetAll(5);
         engine::PlayerPrefs::Install(&prefs_);
@@ -80,6 +81,7 @@ public:
         engine::Clock::Install(&clock_);
         engine::Log::ClearSinks();
         Stats::IsTutorialPassed(2);
+        if (profile) profile();
         scene_ = std::make_unique<engine::Scene>();
         // Sound plays through the null device's mixer, as in the headless binary.
         engine::AudioClipLibrary::Preload();
@@ -173,6 +175,46 @@ void BM_AutoplayRun(benchmark::State& state) {
     state.counters["wall_per_game_s"] = wallSeconds / gameSeconds;
 }
 BENCHMARK(BM_AutoplayRun)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The late game: level 1000 with every flight upgrade at 230, where the bot's flights reach
+// about 68 km at well over the speed of the early runs (the level builder then clones a target
+// every frame). Its real time per game second against the early runs' in the same process
+// (the goal is a cost flat with distance: at most 1.2 times the early runs').
+void LateGameProfile() {
+    Stats::level(1000);
+    Stats::firstJumpLevel(230);
+    Stats::forwardLevel(230);
+    Stats::parachuteLevel(230);
+    Stats::coins(100000000);
+}
+
+// Real seconds per game second over `runs` bot runs after a warm-up run; `record` is the
+// profile's longest flight at the end (m).
+double WallPerGameSecond(const std::function<void()>& profile, int runs, double& record) {
+    Session game(Driver::Bot, profile);
+    game.PlayRun();  // warm up: meshes and pools are built once
+    double gameSeconds = 0, wallSeconds = 0;
+    for (int i = 0; i < runs; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        gameSeconds += game.PlayRun();
+        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    record = Stats::MaxFlyDistance();
+    return wallSeconds / gameSeconds;
+}
+
+void BM_LateGameFlatness(benchmark::State& state) {
+    double early = 0, late = 0, earlyMetres = 0, lateMetres = 0;
+    for (auto _ : state) {
+        early = WallPerGameSecond(nullptr, 8, earlyMetres);
+        late = WallPerGameSecond(LateGameProfile, 3, lateMetres);
+    }
+    state.counters["early_us_per_game_s"] = early * 1e6;
+    state.counters["late_us_per_game_s"] = late * 1e6;
+    state.counters["late_over_early"] = late / early;
+    state.counters["late_record_km"] = lateMetres / 1000;
+}
+BENCHMARK(BM_LateGameFlatness)->Unit(benchmark::kSecond)->Iterations(1);
 
 // Whole frames of the autoplay bot's runs, bracketed from the end of one frame to the end of
 // the next and sorted by phase: main-thread CPU time and heap allocations per frame (the same

@@ -6,8 +6,7 @@
 #include "content/Kit.h"
 #include "content/Looks.h"
 #include "content/Tuning.h"
-#include "fx/EffectProc.h"
-#include "fx/FxScale.h"
+#include "fx/DustPuff.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -290,9 +289,7 @@ GameObject* BuildDust(engine::Scene& s) {
         return m.Build(engine::Shading::Flat);
     }));
     // A puff: grows quickly, then shrinks away before the clone is removed.
-    auto* puff = root->AddComponent<EffectProc>();
-    puff->Add<FxScale>(0.2f, 1.0f, 0.25f);
-    puff->Add<FxScale>(1.0f, 0.0f, 1.6f);
+    root->AddComponent<DustPuff>();
     return root;
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "fx/Effect.h"
+#include "platform/core/BlockPool.h"
 #include "platform/core/Component.h"
 
 // The effect queue of one scene object. Effects run one after another; an effect flagged
@@ -23,7 +24,8 @@ public:
     // Convenience: AddEffect(std::make_shared<T>(args...)).
     template <class T, class... Args>
     std::shared_ptr<T> Add(Args&&... args) {
-        return AddEffect(std::make_shared<T>(std::forward<Args>(args)...));
+        // From the engine's free lists: effects queued in steady play do not reach the heap.
+        return AddEffect(std::allocate_shared<T>(engine::PoolAllocator<T>(), std::forward<Args>(args)...));
     }
     EffectPtr BackEffect() const { return listEffects.empty() ? nullptr : listEffects.back(); }
     void ClearEffects();

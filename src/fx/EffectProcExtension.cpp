@@ -9,8 +9,8 @@ void EffectProcExtension::Pulse(EffectProc* effectProc, const glm::vec3& baseSca
     if (!effectProc) return;
     effectProc->ClearEffects();
     effectProc->transform().localScale(baseScale);
-    effectProc->AddEffect(std::make_shared<FxScaleTo>(baseScale * scale, duration * 0.35f, false));
-    effectProc->AddEffect(std::make_shared<FxScaleTo>(baseScale, duration * 0.65f, false));
+    effectProc->Add<FxScaleTo>(baseScale * scale, duration * 0.35f, false);
+    effectProc->Add<FxScaleTo>(baseScale, duration * 0.65f, false);
 }
 
 void EffectProcExtension::Pulse(std::span<EffectProc* const> effectProcs, const glm::vec3& baseScale,

@@ -30,7 +30,8 @@ void VibroProc::StopVibro() {
 engine::Routine VibroProc::Vibrate() {
     isVibrate = true;
     // The running pattern keeps its own copy; a later request without restart does not touch it.
-    const std::vector<int> mask = m_mask;
+    running_.assign(m_mask.begin(), m_mask.end());
+    const std::vector<int>& mask = running_;
     const int repeats = m_repeat;
     int repeatCounter = 0;
     std::size_t index = 1;

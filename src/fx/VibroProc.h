@@ -25,4 +25,5 @@ protected:
 private:
     engine::Routine Vibrate();
     engine::RoutineId routine_ = 0;
+    std::vector<int> running_;  // the running pattern's copy, storage kept between patterns
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "cosmetics/SkinChange.h"
@@ -65,10 +66,31 @@ void FlamesOff(const engine::Ref<SkinChange>& skins) {
     }
 }
 
+// A log line with a frame number, built on the stack (it is written mid-flight).
+template <class N>
+void LogFrame(const char* text, N frame) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%s%lld", text, static_cast<long long>(frame));
+    engine::Log::Info(line);
+}
+
+// One list per component type, kept between calls: the ragdoll's parts are looked up at every
+// launch, crash and landing, and the lookups should not allocate. A loop over one must not
+// call back into a lookup of the same type.
+template <class T>
+std::vector<T*>& Parts(const engine::GameObject& go, bool inChildren) {
+    static std::vector<T*> list;
+    if (inChildren) {
+        go.GetComponentsInChildren(list, true);
+    } else {
+        list.clear();
+        go.GetComponents(list);
+    }
+    return list;
+}
+
 void BreakFixedJoints(engine::GameObject& go) {
-    std::vector<engine::FixedJoint*> joints;
-    go.GetComponents(joints);
-    for (auto* j : joints) {
+    for (auto* j : Parts<engine::FixedJoint>(go, false)) {
         j->breakForce(0);
         j->breakTorque(0);
     }
@@ -81,6 +103,10 @@ void BreakFixedJoints(engine::GameObject& go) {
 void PlayerController::Awake() {
     Instance = this;
     m_isWaiting = true;
+    // The jetpack joins the flying character mid-flight: room for it now.
+    if (m_flyCharacterRoot)
+        m_flyCharacterRoot->transform().ReserveChildren(
+            static_cast<std::size_t>(m_flyCharacterRoot->transform().childCount()) + 2);
 }
 
 void PlayerController::OnDestroy() {
@@ -283,7 +309,7 @@ void PlayerController::RocketLaunchThrottle(float jetTime, glm::vec3 velocity, f
     if (m_isCrashed) return;
     if (m_rltFirstRun) {
         m_rltFirstRun = false;
-        engine::Log::Info("PREWARM / FRAME = " + std::to_string(m_frame));
+        LogFrame("PREWARM / FRAME = ", m_frame);
         if (auto* fx = Flames(m_skins)) fx->SetIgnitionFx(true);
         Invoke(&PlayerController::EnableJetPackCharFx, 0.1f);
         m_isOnUpFly = true;
@@ -298,7 +324,7 @@ void PlayerController::RocketLaunchThrottle(float jetTime, glm::vec3 velocity, f
             GameManager::Instance->m_tutorialState = 2;
         m_isOnUpFly = false;
         StartCoroutine(BikeDetachCoroutine(1, true));
-        engine::Log::Info("END PREWARM m_frame = " + std::to_string(m_frame));
+        LogFrame("END PREWARM m_frame = ", m_frame);
         SoundsMan::Volume("jetpack", 0);
         if (auto* ui = RunDisplay()) ui->ShowFuelBar(true);
         return;
@@ -481,7 +507,7 @@ engine::Routine PlayerController::Parachute() {
 
 void PlayerController::SetRagdollKinematic(bool isKinematic) {
     if (m_ragdollPelvis) {
-        for (auto* rb : m_ragdollPelvis->gameObject().GetComponentsInChildren<Rigidbody>(true)) {
+        for (auto* rb : Parts<Rigidbody>(m_ragdollPelvis->gameObject(), true)) {
             rb->isKinematic(isKinematic);
             rb->useGravity(!isKinematic);
         }
@@ -504,9 +530,9 @@ void PlayerController::SetRagdollKinematic(bool isKinematic) {
 void PlayerController::CharColliderEnable(bool isEnable) {
     if (!m_ragdollPelvis) return;
     auto& pelvis = m_ragdollPelvis->gameObject();
-    for (auto* c : pelvis.GetComponentsInChildren<engine::BoxCollider>(true)) c->enabled(isEnable);
-    for (auto* c : pelvis.GetComponentsInChildren<engine::SphereCollider>(true)) c->enabled(isEnable);
-    for (auto* c : pelvis.GetComponentsInChildren<engine::CapsuleCollider>(true)) c->enabled(isEnable);
+    for (auto* c : Parts<engine::BoxCollider>(pelvis, true)) c->enabled(isEnable);
+    for (auto* c : Parts<engine::SphereCollider>(pelvis, true)) c->enabled(isEnable);
+    for (auto* c : Parts<engine::CapsuleCollider>(pelvis, true)) c->enabled(isEnable);
 }
 
 void PlayerController::SetHeadAngularMotion(bool isLocked) {

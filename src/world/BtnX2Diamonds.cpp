@@ -34,9 +34,9 @@ void BtnX2Diamonds::onShowWnd() {
     Refresh();
     EffectProc* proc = EffectProc::GetProc(&gameObject());
     proc->ClearEffects();
-    proc->AddEffect(std::make_shared<Effect>(1.0f));
-    proc->AddEffect(std::make_shared<FxScale>(1.0f, 1.2f, 0.1f));
-    proc->AddEffect(std::make_shared<FxScale>(1.2f, 1.0f, 0.1f));
+    proc->Add<Effect>(1.0f);
+    proc->Add<FxScale>(1.0f, 1.2f, 0.1f);
+    proc->Add<FxScale>(1.2f, 1.0f, 0.1f);
 }
 
 void BtnX2Diamonds::Update() {

@@ -91,7 +91,7 @@ engine::Routine ChestController::DiamondShot(float time, int diamonds, float del
                 body->velocity(glm::vec3(x, 10, z));
             }
         }
-        proc->AddEffect(std::make_shared<FxPlaySound>("jewel_shot", 0.02f, false));
+        proc->Add<FxPlaySound>("jewel_shot", 0.02f, false);
         co_await engine::WaitForSeconds(interval);
     }
 }
@@ -110,15 +110,15 @@ void ChestController::DiamondsFly(engine::GameObject* target, int /*addedDiamond
         if (!gem) continue;
         // Physics lets go of it: the flight is an effect chain from here on.
         if (auto* body = gem->GetComponent<engine::Rigidbody>()) scene().Destroy(body);
-        std::vector<engine::Collider*> colliders;
-        gem->GetComponents(colliders);
-        for (auto* c : colliders) scene().Destroy(c);
+        colliders_.clear();
+        gem->GetComponents(colliders_);
+        for (auto* c : colliders_) scene().Destroy(c);
         EffectProc* proc = EffectProc::GetProc(gem);
-        proc->AddEffect(std::make_shared<Effect>(static_cast<float>(i) * 0.05f));
-        proc->AddEffect(std::make_shared<FxMoveTo>(destination, false, 0.4f, true));
-        proc->AddEffect(std::make_shared<FxPlaySound>("jewel_fly", 0.02f, true));
-        proc->AddEffect(std::make_shared<FxScale>(startScale, glm::vec3(0.25f), 0.4f));
-        proc->AddEffect(std::make_shared<FxScaleTo>(glm::vec3(0), 0.01f));
+        proc->Add<Effect>(static_cast<float>(i) * 0.05f);
+        proc->Add<FxMoveTo>(destination, false, 0.4f, true);
+        proc->Add<FxPlaySound>("jewel_fly", 0.02f, true);
+        proc->Add<FxScale>(startScale, glm::vec3(0.25f), 0.4f);
+        proc->Add<FxScaleTo>(glm::vec3(0), 0.01f);
         scene().Destroy(gem, proc->TotalTimeToEnd());
     }
 }

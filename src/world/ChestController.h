@@ -6,7 +6,8 @@
 
 namespace engine {
 struct Template;
-}
+class Collider;
+}  // namespace engine
 
 // A chest placed ahead of the avatar on a new record: it shows a new hat on its lid, or bursts
 // out diamonds that fall back under physics and then fly to the run display's counter.
@@ -29,4 +30,5 @@ public:
 private:
     void SetLabel(const std::string& text);
     engine::Ref<engine::GameObject> m_hat;
+    std::vector<engine::Collider*> colliders_;  // one gem's, within one call
 };

@@ -75,6 +75,7 @@ void LevelController::DestroyLevel() {
 void LevelController::GenerateLevel() {
     DestroyLevel();
     m_game = scene().CreateGameObject("Game", &transform());
+    m_game->transform().ReserveChildren(256);  // targets, dust puffs and thrown parts come and go
     if (_playerPrefab) m_player = scene().Instantiate(*_playerPrefab, &m_game->transform());
     if (m_inventoryController && m_player)
         m_inventoryController->SetCustomisationController(m_player->GetComponent<SkinChange>());

@@ -16,6 +16,11 @@ public:
     // How far before the rider the line ends (m): what he lies on or against stays drawn.
     float m_clearance = 1.0f;
 
+    RiderInSight() {
+        hidden_.reserve(32);
+        parts_.reserve(32);
+    }
+
 protected:
     void LateUpdate() override;
     void OnDisable() override;

@@ -17,6 +17,14 @@ void Animator::AddState(std::string name, AnimationClip clip, bool loop) {
 }
 
 void Animator::AddTransition(Transition t) {
+    // The parameters a transition tests exist from here on (unset reads the same: false, 0),
+    // so setting them mid-run does not add to the lists.
+    for (const Condition& c : t.conditions) {
+        if (c.kind == Condition::Kind::BoolIs)
+            bools_.try_emplace(c.parameter, false);
+        else
+            ints_.try_emplace(c.parameter, 0);
+    }
     transitions_.push_back(std::move(t));
 }
 
@@ -183,7 +191,7 @@ GameObject* Animator::SearchBone(std::string_view name) const {
     GameObject* inactive = nullptr;
     // A bone that is gone (a skin swap, a body thrown off) is looked for every frame, so the
     // search reuses its stack.
-    std::vector<Transform*>& stack = searchStack_;
+    static thread_local std::vector<Transform*> stack;  // shared by every animator, within one call
     stack.clear();
     for (int i = transform().childCount() - 1; i >= 0; --i) stack.push_back(transform().GetChild(i));
     while (!stack.empty()) {
@@ -211,6 +219,36 @@ void Animator::Rebind() {
     }
     bones_.clear();
     if (!default_.empty()) Enter(default_);
+}
+
+namespace {
+// Assigns the values of a map with the same keys in place (the clips' storage is reused);
+// other keys take a plain copy.
+template <class M>
+void AssignValues(M& to, const M& from) {
+    const bool sameKeys = to.size() == from.size() &&
+                          std::equal(to.begin(), to.end(), from.begin(),
+                                     [](const auto& a, const auto& b) { return a.first == b.first; });
+    if (!sameKeys) {
+        to = from;
+        return;
+    }
+    auto it = to.begin();
+    for (const auto& entry : from) (it++)->second = entry.second;
+}
+}  // namespace
+
+void Animator::ResetFrom(const Component& prototype) {
+    const auto& p = static_cast<const Animator&>(prototype);
+    AssignValues(states_, p.states_);
+    transitions_ = p.transitions_;
+    AssignValues(ints_, p.ints_);
+    AssignValues(bools_, p.bools_);
+    default_ = p.default_;
+    current_ = p.current_;
+    time_ = p.time_;
+    speed_ = p.speed_;
+    pinned_ = p.pinned_;
 }
 
 }  // namespace engine

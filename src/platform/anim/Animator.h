@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/anim/AnimationClip.h"
+#include "platform/core/BlockPool.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
@@ -70,6 +71,11 @@ protected:
     void Awake() override;
     void Update() override;
 
+    // A reused clone's animator: the prototype's states, parameters and current state. The
+    // bone cache stays: a bone of the previous life is found again under the same name.
+    bool reusable() const override { return true; }
+    void ResetFrom(const Component& prototype) override;
+
 private:
     struct State {
         AnimationClip clip;
@@ -90,8 +96,9 @@ private:
     std::vector<Transition> transitions_;
     std::map<std::string, int, std::less<>> ints_;
     std::map<std::string, bool, std::less<>> bools_;
-    std::map<std::string, Bone, std::less<>> bones_;
-    mutable std::vector<Transform*> searchStack_;
+    // The bone cache's entries come from the engine's free lists: an avatar built for each run
+    // fills it in its first frames without reaching the heap.
+    std::map<std::string, Bone, std::less<>, PoolAllocator<std::pair<const std::string, Bone>>> bones_;
     std::string default_, current_;
     float time_ = 0;
     float speed_ = 1;

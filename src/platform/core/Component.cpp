@@ -1,12 +1,13 @@
 #include "platform/core/Component.h"
 
+#include "platform/core/LifeToken.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 
 namespace engine {
 
-Component::Component() : life_(std::make_shared<char>(0)) {}
+Component::Component() : life_(LifeToken::New()) {}
 Component::~Component() = default;
 
 Transform& Component::transform() const {

@@ -37,7 +37,6 @@ public:
     Component();
     virtual ~Component();
     Component(const Component&) = delete;
-    Component& operator=(const Component&) = delete;
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -130,6 +129,17 @@ public:
         return hooks;
     }
 
+    // Reuse of destroyed clones (docs/ARCHITECTURE.md): whether this component can be brought
+    // back to the state of the same component of its template's prototype, and doing it. A
+    // game component whose fields can be copied needs nothing (its fields are copied from the
+    // prototype, references into the prototype's tree re-pointed to the clone's); an engine
+    // component that holds outside state (a Bullet body, a material instance) overrides both.
+    // A template with a component that cannot be reset is simply never reused.
+    virtual bool reusable() const { return copier_ != nullptr; }
+    virtual void ResetFrom(const Component& prototype) {
+        if (copier_) copier_(*this, prototype);
+    }
+
     template <class T>
     static InvokeKey KeyOf(void (T::*method)()) {
         InvokeKey k;
@@ -140,6 +150,10 @@ public:
     }
 
 protected:
+    // Copies nothing of the base: a derived component's copy assignment copies its own fields
+    // only, which is what ResetFrom uses.
+    Component& operator=(const Component&) { return *this; }
+
     // Called once, at the Destroy call that marks the component (its object's, an ancestor's or
     // its own): an engine facility that simulates it (colliders, bodies, joints) lets go of it
     // here, so nothing of it acts between the call and its OnDisable at the end of the frame.
@@ -148,6 +162,12 @@ protected:
 private:
     friend class GameObject;
     friend class Scene;
+    friend class TemplatePool;
+    using Copier = void (*)(Component&, const Component&);
+    template <class T>
+    static void CopyAssign(Component& to, const Component& from) {
+        static_cast<T&>(to) = static_cast<const T&>(from);
+    }
     template <class T>
     static void CallMember(Component* self, const InvokeKey& key) {
         void (T::*method)();
@@ -173,6 +193,7 @@ private:
     std::size_t slot_ = 0;                 // index in the scene's update list
     std::uint8_t hooks_ = kAllFrameHooks;  // FrameHook bits: the per-frame lists it is on
     std::size_t hookSlot_[3]{};            // its index in each of those lists
+    Copier copier_ = nullptr;              // set by AddComponent for a game component that can be copied
 };
 
 }  // namespace engine

@@ -1,13 +1,23 @@
 #include "platform/core/GameObject.h"
 
+#include <string_view>
+
+#include "platform/core/LifeToken.h"
 #include "platform/core/Scene.h"
 
 namespace engine {
 
 GameObject::GameObject(Scene& scene, std::string name)
-    : scene_(&scene), name_(std::move(name)), transform_(*this), life_(std::make_shared<char>(0)) {}
+    : scene_(&scene), name_(std::move(name)), transform_(*this), life_(LifeToken::New()) {}
 
 GameObject::~GameObject() = default;
+
+// Types of the engine's own namespace (their mangled names begin so): the engine decides for
+// them whether a plain copy resets them, so such a component without its own ResetFrom keeps
+// its template from being reused.
+bool GameObject::IsEngineType(const std::type_info& t) {
+    return std::string_view(t.name()).starts_with("N6engine");
+}
 
 bool GameObject::activeInHierarchy() const {
     for (const Transform* t = &transform_; t; t = t->parent())

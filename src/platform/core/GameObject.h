@@ -1,8 +1,10 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -47,6 +49,9 @@ public:
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
         raw->hooks_ = Component::FrameHooksOf<T>();
+        // Engine components that keep outside state say for themselves how they are reset.
+        if constexpr (std::is_copy_assignable_v<T>)
+            if (!IsEngineType(typeid(T))) raw->copier_ = &Component::CopyAssign<T>;
         Attach(std::move(c));
         return raw;
     }
@@ -105,9 +110,14 @@ public:
     // Path from the scene root, "Canvas/Menu/Play".
     std::string path() const;
 
+    // Parked: a prototype of a template or a destroyed clone kept for reuse. Lookups skip it.
+    bool parked() const { return parked_; }
+
 private:
     friend class Scene;
     friend class Component;
+    friend class TemplatePool;
+    static bool IsEngineType(const std::type_info& t);
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
@@ -126,6 +136,8 @@ private:
     bool pendingDestroy_ = false;  // marked for the end of the frame
     bool everActive_ = false;
     bool inBuild_ = false;  // created or given a component inside an open build scope
+    bool parked_ = false;
+    std::uint64_t poolId_ = 0;  // the template of a clone's root (its reuse pool)
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     std::shared_ptr<const void> life_;

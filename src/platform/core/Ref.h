@@ -1,5 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <memory>
+
+#include "platform/core/RefRemap.h"
 
 namespace engine {
 
@@ -15,6 +18,20 @@ public:
     }
     template <class U>
     Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.get())) {}
+    // A copy made while a pooled clone is reset from its prototype points into the clone.
+    Ref(const Ref& o) : ptr_(o.ptr_), life_(o.life_) {
+        if (const RefRemap* r = RefRemap::active()) [[unlikely]]
+            r->Apply(ptr_, life_);
+    }
+    Ref& operator=(const Ref& o) {
+        ptr_ = o.ptr_;
+        life_ = o.life_;
+        if (const RefRemap* r = RefRemap::active()) [[unlikely]]
+            r->Apply(ptr_, life_);
+        return *this;
+    }
+    Ref(Ref&&) noexcept = default;
+    Ref& operator=(Ref&&) noexcept = default;
 
     T* get() const { return (ptr_ && !life_.expired()) ? ptr_ : nullptr; }
     T* operator->() const { return get(); }

@@ -1,8 +1,11 @@
 #pragma once
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
+
+#include "platform/core/BlockPool.h"
 
 namespace engine {
 
@@ -51,6 +54,10 @@ public:
         };
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
+        // Frames come from the engine's free lists: a routine started in steady play (a
+        // vibration pattern, a timed detach) does not reach the heap once they are warm.
+        static void* operator new(std::size_t n) { return BlockPool::Take(n); }
+        static void operator delete(void* p, std::size_t n) { BlockPool::Give(p, n); }
         void unhandled_exception() { std::terminate(); }
     };
     using Handle = std::coroutine_handle<promise_type>;

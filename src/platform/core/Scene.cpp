@@ -11,22 +11,6 @@ namespace {
 Scene* g_current = nullptr;
 constexpr double kEps = 1e-6;
 
-// An object held across hook calls: a hook may destroy it at once (DestroyImmediate), so its
-// life token is checked before every use.
-struct Held {
-    GameObject* go;
-    std::weak_ptr<const void> life;
-    bool alive() const { return !life.expired(); }
-};
-std::vector<Held> HoldChildren(const Transform& t) {
-    std::vector<Held> out;
-    out.reserve(static_cast<std::size_t>(t.childCount()));
-    for (int i = 0; i < t.childCount(); ++i) {
-        GameObject& g = t.GetChild(i)->gameObject();
-        out.push_back({&g, g.lifeToken()});
-    }
-    return out;
-}
 }  // namespace
 
 Scene::Scene() : previous_(g_current) {
@@ -87,7 +71,17 @@ void Scene::EndBuild() {
     if (--buildDepth_ > 0) return;
     // Awake every object built in the scope, in creation order. The tokens were taken when
     // the objects joined the scope, so one destroyed at once meanwhile is simply skipped.
-    std::vector<PendingObject> built;
+    // The list is taken into a scratch list of this nesting level (an Awake may instantiate
+    // more and close a scope of its own), which keeps its storage for the next build.
+    if (buildScratch_.size() <= endBuildNesting_)
+        buildScratch_.push_back(std::make_unique<std::vector<PendingObject>>());
+    std::vector<PendingObject>& built = *buildScratch_[endBuildNesting_];
+    struct Nesting {
+        std::size_t& n;
+        explicit Nesting(std::size_t& v) : n(v) { ++n; }
+        ~Nesting() { --n; }
+    } nesting(endBuildNesting_);
+    built.clear();
     built.swap(pendingBuild_);
     for (const PendingObject& p : built)
         if (!p.life.expired()) p.go->inBuild_ = false;
@@ -109,6 +103,7 @@ void Scene::EndBuild() {
             if (p.life.expired()) break;
         }
     }
+    built.clear();
 }
 
 void Scene::ComponentAttached(Component* c) {
@@ -159,8 +154,8 @@ void Scene::UpdateEnabledState(Component* c) {
     if (should && !c->enabledState_) {
         c->enabledState_ = true;
         if (!c->started_) {
-            startsFrom_ = startsPending_ ? std::min(startsFrom_, c->slot_) : c->slot_;
             startsPending_ = true;
+            pendingStarts_.push_back({c, c->life_});
         }
         c->OnEnable();
     } else if (!should && c->enabledState_) {
@@ -209,20 +204,51 @@ void Scene::ApplyActivation(GameObject& go, bool parentActive) {
     // Children in order, against the object's state now; a hook may change the child list or
     // destroy a child at once.
     const bool nowActive = active && go.activeInHierarchy();
-    for (const Held& h : HoldChildren(go.transform_))
-        if (h.alive()) ApplyActivation(*h.go, nowActive);
+    const std::size_t base = held_.size();
+    for (Transform* c : go.transform_.children_) held_.push_back({&c->gameObject(), c->gameObject().life_});
+    const std::size_t end = held_.size();
+    for (std::size_t i = base; i < end; ++i) {
+        const Held h = held_[i];
+        if (!h.life.expired()) ApplyActivation(*h.go, nowActive);
+    }
+    held_.resize(base);
 }
 
 void Scene::RunPendingStarts() {
     if (!startsPending_) return;
     startsPending_ = false;
-    for (std::size_t i = startsFrom_; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c && !c->started_ && c->enabledState_) {
+    // Only the components switched on since the last pass, in creation order (the scene does
+    // not walk every component for the few new ones). One that a Start switches on joins this
+    // pass when it comes later in creation order, else the next one, as in a walk of the list.
+    std::vector<PendingComponent>& due = startsScratch_;
+    due.clear();
+    due.swap(pendingStarts_);
+    const auto byOrder = [](const PendingComponent& x, const PendingComponent& y) {
+        return x.c->order_ < y.c->order_;
+    };
+    std::erase_if(due, [](const PendingComponent& p) { return p.life.expired(); });
+    std::sort(due.begin(), due.end(), byOrder);
+    for (std::size_t i = 0; i < due.size(); ++i) {
+        if (due[i].life.expired()) continue;
+        Component* c = due[i].c;
+        const std::uint64_t order = c->order_;
+        if (!c->started_ && c->enabledState_ && !c->destroyed_) {
             c->started_ = true;
             c->Start();
         }
+        if (pendingStarts_.empty()) continue;
+        const std::size_t tail = due.size();
+        std::erase_if(pendingStarts_, [&](const PendingComponent& p) {
+            if (p.life.expired()) return true;
+            if (p.c->order_ <= order) return false;
+            due.push_back(p);
+            return true;
+        });
+        if (due.size() > tail)
+            std::sort(due.begin() + static_cast<std::ptrdiff_t>(i) + 1, due.end(), byOrder);
     }
+    due.clear();
+    startsPending_ = !pendingStarts_.empty();
 }
 
 void Scene::RegisterTemplate(Template t) {
@@ -235,12 +261,21 @@ const Template* Scene::FindTemplate(std::string_view name) const {
     return it == templates_.end() ? nullptr : &it->second;
 }
 
+// Inside an open build scope: a parked clone of t made new, or a fresh one from the recipe.
+GameObject* Scene::BuildClone(const Template& t) {
+    GameObject* go = pool_.Take(t);
+    if (!go) go = t.build(*this);
+    if (!go) return nullptr;
+    go->origin_ = &t;
+    go->poolId_ = t.id;
+    return go;
+}
+
 GameObject* Scene::Instantiate(const Template& t, const glm::vec3& position, const glm::quat& rotation,
                                Transform* parent) {
     BuildScope scope(*this);
-    GameObject* go = t.build(*this);
+    GameObject* go = BuildClone(t);
     if (!go) return nullptr;
-    go->origin_ = &t;
     if (parent) go->transform_.SetParent(parent, false);
     go->transform_.position(position);
     go->transform_.rotation(rotation);
@@ -249,9 +284,8 @@ GameObject* Scene::Instantiate(const Template& t, const glm::vec3& position, con
 
 GameObject* Scene::Instantiate(const Template& t, Transform* parent) {
     BuildScope scope(*this);
-    GameObject* go = t.build(*this);
+    GameObject* go = BuildClone(t);
     if (!go) return nullptr;
-    go->origin_ = &t;
     if (parent) go->transform_.SetParent(parent, false);
     return go;
 }
@@ -272,9 +306,8 @@ GameObject* Scene::Instantiate(const GameObject& original, Transform* parent) {
         return nullptr;
     }
     BuildScope scope(*this);
-    GameObject* go = original.origin_->build(*this);
+    GameObject* go = BuildClone(*original.origin_);
     if (!go) return nullptr;
-    go->origin_ = original.origin_;
     go->name_ = original.name_;
     if (parent) go->transform_.SetParent(parent, false);
     go->transform_.localPosition(original.transform_.localPosition());
@@ -400,8 +433,14 @@ void Scene::TearDown(GameObject* go) {
         }
         if (c->awoken_ && go->everActive_) c->OnDestroy();
     }
-    for (const Held& h : HoldChildren(go->transform_))
-        if (h.alive()) TearDown(h.go);
+    const std::size_t base = held_.size();
+    for (Transform* c : go->transform_.children_) held_.push_back({&c->gameObject(), c->gameObject().life_});
+    const std::size_t end = held_.size();
+    for (std::size_t i = base; i < end; ++i) {
+        const Held h = held_[i];
+        if (!h.life.expired()) TearDown(h.go);
+    }
+    held_.resize(base);
     for (auto& c : go->components_) {
         if (c->destroyed_) continue;
         c->destroyed_ = true;
@@ -431,7 +470,8 @@ void Scene::Detach(GameObject* go) {
 }
 
 void Scene::FreeDestroyed() {
-    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
+    std::erase_if(objects_,
+                  [](const std::unique_ptr<GameObject>& o) { return o->destroyed_ && !o->parked_; });
 }
 
 void Scene::DestroyNow(GameObject* go) {
@@ -589,6 +629,7 @@ void Scene::ProcessDestroys() {
             MarkDying(p.go);
             TearDown(p.go);
             Detach(p.go);
+            pool_.Keep(*p.go);
         }
         objs.clear();
         FreeDestroyed();
@@ -602,7 +643,6 @@ void Scene::ProcessDestroys() {
             }
         }
         components_.resize(w);
-        startsFrom_ = 0;  // slots have moved
         for (int h = 0; h < 3; ++h) {
             auto& list = hookLists_[h];
             std::size_t k = 0;

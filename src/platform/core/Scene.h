@@ -8,11 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/BlockPool.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Routine.h"
 #include "platform/core/SceneSystem.h"
 #include "platform/core/Template.h"
+#include "platform/core/TemplatePool.h"
 
 namespace engine {
 
@@ -67,7 +69,9 @@ public:
         return nullptr;
     }
     const std::vector<Transform*>& roots() const { return roots_; }
-    std::size_t objectCount() const { return objects_.size(); }
+    std::size_t objectCount() const { return objects_.size() - pool_.parkedObjects(); }
+    // The reuse of destroyed clones of templates (counters for tests and benchmarks).
+    const TemplatePool& pool() const { return pool_; }
 
     // Destroy at the end of this frame's updates (or after `delay` seconds of game time).
     void Destroy(GameObject* go, float delay = 0);
@@ -103,6 +107,7 @@ private:
     friend class GameObject;
     friend class Component;
     friend class Transform;
+    friend class TemplatePool;
 
     struct InvokeEntry {
         Component* owner;
@@ -114,6 +119,8 @@ private:
         bool dead;
     };
     struct RoutineEntry {
+        static void* operator new(std::size_t n) { return BlockPool::Take(n); }
+        static void operator delete(void* p, std::size_t n) { BlockPool::Give(p, n); }
         RoutineId id;
         Component* owner;
         std::weak_ptr<const void> life;
@@ -159,6 +166,7 @@ private:
     void Unregister(Component* c);
     void AddRoot(Transform* t);
     void RemoveRoot(Transform* t);
+    GameObject* BuildClone(const Template& t);
     GameObject* FindImpl(std::string_view nameOrPath, bool includeInactive) const;
     RoutineId StartRoutine(Component* owner, Routine r);
     void StopRoutine(RoutineId id);
@@ -178,8 +186,7 @@ private:
     std::vector<std::unique_ptr<SceneSystem>> systems_;
     int buildDepth_ = 0;
     bool startsPending_ = false;
-    // No component before this slot awaits its Start: the pass begins there.
-    std::size_t startsFrom_ = 0;
+    std::vector<PendingComponent> pendingStarts_, startsScratch_;
     bool destroysPending_ = false;
     bool componentsRemoved_ = false;
     int pauseQueued_ = -1;
@@ -187,6 +194,15 @@ private:
     RoutineId nextRoutineId_ = 0;
     double time_ = 0, fixedTime_ = 0, unscaledTime_ = 0;
     Scene* previous_ = nullptr;
+    // Children held across hooks, one run per open call (ApplyActivation, TearDown nest).
+    struct Held {
+        GameObject* go;
+        std::weak_ptr<const void> life;
+    };
+    std::vector<Held> held_;
+    std::vector<std::unique_ptr<std::vector<PendingObject>>> buildScratch_;
+    std::size_t endBuildNesting_ = 0;
+    TemplatePool pool_{*this};
 };
 
 }  // namespace engine

@@ -72,6 +72,8 @@ public:
     void SetParent(Transform* newParent, bool worldPositionStays = true);
     Transform* root();
     int childCount() const { return static_cast<int>(children_.size()); }
+    // Room for this many children, for a parent that takes and drops many (a level root).
+    void ReserveChildren(std::size_t n) { children_.reserve(n); }
     Transform* GetChild(int i) const;
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
@@ -96,6 +98,7 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    friend class TemplatePool;
     void Touch() {
         ++version_;
         ++s_epoch_;

@@ -16,4 +16,12 @@ bool BoxCollider::BuildShape(Backend& b, const glm::vec3& scale, bool) const {
     return true;
 }
 
+bool BoxCollider::CopyShapeFrom(const Collider& prototype) {
+    const auto& p = static_cast<const BoxCollider&>(prototype);
+    const bool changed = center_ != p.center_ || size_ != p.size_;
+    center_ = p.center_;
+    size_ = p.size_;
+    return changed;
+}
+
 }  // namespace engine

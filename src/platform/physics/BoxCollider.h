@@ -20,6 +20,9 @@ public:
     bool BuildShape(Backend& b, const glm::vec3& scale, bool onBody) const override;
     glm::vec3 ShapeCenter() const override { return center_; }
 
+protected:
+    bool CopyShapeFrom(const Collider& prototype) override;
+
 private:
     glm::vec3 center_{0}, size_{1};
 };

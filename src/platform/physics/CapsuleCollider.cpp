@@ -24,4 +24,15 @@ bool CapsuleCollider::BuildShape(Backend& b, const glm::vec3& scale, bool) const
     return true;
 }
 
+bool CapsuleCollider::CopyShapeFrom(const Collider& prototype) {
+    const auto& p = static_cast<const CapsuleCollider&>(prototype);
+    const bool changed =
+        center_ != p.center_ || radius_ != p.radius_ || height_ != p.height_ || direction_ != p.direction_;
+    center_ = p.center_;
+    radius_ = p.radius_;
+    height_ = p.height_;
+    direction_ = p.direction_;
+    return changed;
+}
+
 }  // namespace engine

@@ -38,6 +38,17 @@ void Collider::OnDestroy() {
     if (world_) world_->impl().ColliderGone(*this, true);
 }
 
+void Collider::ResetFrom(const Component& prototype) {
+    const auto& p = static_cast<const Collider&>(prototype);
+    const bool changed = CopyShapeFrom(p) || isTrigger_ != p.isTrigger_;
+    isTrigger_ = p.isTrigger_;
+    friction_ = p.friction_;
+    bounciness_ = p.bounciness_;
+    backend_->body = nullptr;
+    backend_->needsResolve = true;
+    if (changed) backend_->shapeDirty = true;
+}
+
 void Collider::isTrigger(bool t) {
     if (isTrigger_ == t) return;
     isTrigger_ = t;

@@ -43,6 +43,11 @@ public:
     // Offset of the shape in the object's local space.
     virtual glm::vec3 ShapeCenter() const { return glm::vec3(0); }
 
+    // A reused clone's collider: the prototype's settings and shape; the shape built in its
+    // previous life is kept when it is the same.
+    bool reusable() const override { return true; }
+    void ResetFrom(const Component& prototype) override;
+
 protected:
     void Awake() override;
     void OnEnable() override;
@@ -51,6 +56,8 @@ protected:
     void OnDestroy() override;
     // The shape changed (size, radius...): rebuild it in the world.
     void ShapeChanged();
+    // Copies the shape's own settings from a collider of the same type; true when they differ.
+    virtual bool CopyShapeFrom(const Collider& prototype) = 0;
 
 private:
     friend class PhysicsWorld;

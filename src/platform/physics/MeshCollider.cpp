@@ -50,4 +50,13 @@ bool MeshCollider::BuildShape(Backend& b, const glm::vec3& scale, bool onBody) c
     return true;
 }
 
+bool MeshCollider::CopyShapeFrom(const Collider& prototype) {
+    const auto& p = static_cast<const MeshCollider&>(prototype);
+    const bool changed = vertices_ != p.vertices_ || indices_ != p.indices_ || convex_ != p.convex_;
+    vertices_ = p.vertices_;
+    indices_ = p.indices_;
+    convex_ = p.convex_;
+    return changed;
+}
+
 }  // namespace engine

@@ -24,6 +24,9 @@ public:
 
     bool BuildShape(Backend& b, const glm::vec3& scale, bool onBody) const override;
 
+protected:
+    bool CopyShapeFrom(const Collider& prototype) override;
+
 private:
     std::vector<glm::vec3> vertices_;
     std::vector<unsigned> indices_;

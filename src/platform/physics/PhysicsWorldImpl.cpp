@@ -278,14 +278,24 @@ void PhysicsWorld::Impl::ColliderMaterialChanged(Collider& c) {
 void PhysicsWorld::Impl::ColliderGone(Collider& c, bool deliver) {
     const std::uint32_t s = c.backend()->serial;
     if (s == 0) return;
-    std::vector<PairRecord> gone;
+    // The exits go out after the walk (a callback may destroy more); the usual few wait in
+    // place, more in a list.
+    constexpr int kInPlace = 8;
+    PairRecord near[kInPlace];
+    int nearCount = 0;
+    std::vector<PairRecord> more;
     for (auto& r : prev) {
         if (r.dead) continue;
         if (static_cast<std::uint32_t>(r.key >> 32) != s && static_cast<std::uint32_t>(r.key) != s) continue;
         r.dead = true;
-        if (deliver && r.delivered) gone.push_back(r);
+        if (!deliver || !r.delivered) continue;
+        if (nearCount < kInPlace)
+            near[nearCount++] = r;
+        else
+            more.push_back(r);
     }
-    for (const auto& r : gone) Deliver(r, false);
+    for (int i = 0; i < nearCount; ++i) Deliver(near[i], false);
+    for (const auto& r : more) Deliver(r, false);
 }
 
 void PhysicsWorld::Impl::AddJoint(Joint& j) {

@@ -34,6 +34,32 @@ void Rigidbody::OnMarkedForDestroy() {
 
 void Rigidbody::OnDestroy() {}
 
+void Rigidbody::ResetFrom(const Component& prototype) {
+    const auto& p = static_cast<const Rigidbody&>(prototype);
+    mass_ = p.mass_;
+    drag_ = p.drag_;
+    angularDrag_ = p.angularDrag_;
+    maxAngularVelocity_ = p.maxAngularVelocity_;
+    isKinematic_ = p.isKinematic_;
+    useGravity_ = p.useGravity_;
+    detectCollisions_ = p.detectCollisions_;
+    constraints_ = p.constraints_;
+    sleepThreshold(p.sleepThreshold_);
+    // Out of the world since its destroy; the next OnEnable adds it back and rebuilds it.
+    Backend& b = *backend_;
+    btRigidBody& body = *b.body;
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+    body.clearForces();
+    body.forceActivationState(ACTIVE_TAG);
+    body.setDeactivationTime(0);
+    b.force = b.accel = b.torque = b.angAccel = b.preSolveVelocity = btVector3(0, 0, 0);
+    b.hasMovePosition = b.hasMoveRotation = b.moveApplied = false;
+    b.shapeDirty = true;
+    b.firstSync = true;
+    b.chainHash = 0;
+}
+
 glm::vec3 Rigidbody::velocity() const {
     return ToGlm(backend_->body->getLinearVelocity());
 }

@@ -86,6 +86,10 @@ public:
     struct Backend;
     Backend* backend() const { return backend_.get(); }
 
+    // A reused clone's body: the prototype's settings, at rest, awake, no force pending.
+    bool reusable() const override { return true; }
+    void ResetFrom(const Component& prototype) override;
+
 protected:
     void Awake() override;
     void OnEnable() override;

@@ -15,4 +15,12 @@ bool SphereCollider::BuildShape(Backend& b, const glm::vec3& scale, bool) const 
     return true;
 }
 
+bool SphereCollider::CopyShapeFrom(const Collider& prototype) {
+    const auto& p = static_cast<const SphereCollider&>(prototype);
+    const bool changed = center_ != p.center_ || radius_ != p.radius_;
+    center_ = p.center_;
+    radius_ = p.radius_;
+    return changed;
+}
+
 }  // namespace engine

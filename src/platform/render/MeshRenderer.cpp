@@ -31,6 +31,22 @@ Material& MeshRenderer::material() {
     return *material_;
 }
 
+void MeshRenderer::ResetFrom(const Component& prototype) {
+    const auto& p = static_cast<const MeshRenderer&>(prototype);
+    mesh_ = p.mesh_;
+    castShadows_ = p.castShadows_;
+    receiveShadows_ = p.receiveShadows_;
+    if (p.ownsInstance_ && ownsInstance_ && material_ && p.material_) {
+        *material_ = *p.material_;
+    } else if (p.ownsInstance_ && p.material_) {
+        material_ = p.material_->Clone();
+        ownsInstance_ = true;
+    } else {
+        material_ = p.material_;
+        ownsInstance_ = false;
+    }
+}
+
 Bounds MeshRenderer::worldBounds() const {
     if (!mesh_) return {transform().position(), glm::vec3(0)};
     const Bounds& b = mesh_->bounds();

@@ -41,6 +41,11 @@ public:
 
     static const std::vector<MeshRenderer*>& All();
 
+    // A reused clone's renderer: the prototype's mesh and material; a material instance of its
+    // own keeps its storage and takes the prototype's values.
+    bool reusable() const override { return true; }
+    void ResetFrom(const Component& prototype) override;
+
 private:
     std::shared_ptr<Mesh> mesh_;
     std::shared_ptr<Material> material_;

@@ -1,0 +1,70 @@
+#include "platform/core/BlockPool.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace engine {
+namespace {
+
+constexpr std::size_t kSmallStep = 16, kSmallMax = 1024;  // 64 classes of 16 bytes
+constexpr int kLargeClasses = 4;                          // 2, 4, 8, 16 KiB
+constexpr int kClasses = static_cast<int>(kSmallMax / kSmallStep) + kLargeClasses;
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+thread_local FreeBlock* t_free[kClasses] = {};
+thread_local long long t_heapBlocks = 0;
+
+// The class of a request and the size of its blocks; -1 above the largest.
+int ClassOf(std::size_t bytes, std::size_t& blockSize) {
+    if (bytes == 0) bytes = 1;
+    if (bytes <= kSmallMax) {
+        const std::size_t k = (bytes + kSmallStep - 1) / kSmallStep;
+        blockSize = k * kSmallStep;
+        return static_cast<int>(k - 1);
+    }
+    std::size_t size = kSmallMax * 2;
+    for (int k = 0; k < kLargeClasses; ++k, size *= 2)
+        if (bytes <= size) {
+            blockSize = size;
+            return static_cast<int>(kSmallMax / kSmallStep) + k;
+        }
+    blockSize = bytes;
+    return -1;
+}
+
+}  // namespace
+
+void* BlockPool::Take(std::size_t bytes) {
+    std::size_t size = 0;
+    const int k = ClassOf(bytes, size);
+    if (k >= 0 && t_free[k]) {
+        FreeBlock* b = t_free[k];
+        t_free[k] = b->next;
+        return b;
+    }
+    ++t_heapBlocks;
+    void* p = std::malloc(size);  // 16-byte aligned on the platforms we build for
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+
+long long BlockPool::heapBlocks() {
+    return t_heapBlocks;
+}
+
+void BlockPool::Give(void* p, std::size_t bytes) {
+    if (!p) return;
+    std::size_t size = 0;
+    const int k = ClassOf(bytes, size);
+    if (k < 0) {
+        std::free(p);
+        return;
+    }
+    auto* b = static_cast<FreeBlock*>(p);
+    b->next = t_free[k];
+    t_free[k] = b;
+}
+
+}  // namespace engine
