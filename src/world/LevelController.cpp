@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
 #include "profile/Stats.h"
 #include "run/Data.h"
 #include "run/PlayerController.h"
@@ -17,6 +18,9 @@ constexpr glm::quat kNoRotation{1, 0, 0, 0};
 float ZOf(const engine::Ref<engine::GameObject>& go) {
     return go ? go->transform().position().z : 0.0f;
 }
+
+// How far behind the camera a new target must stand to be left out of play at once.
+constexpr float kOutOfSightBehind = 30.0f;
 }  // namespace
 
 void LevelController::Awake() {
@@ -31,6 +35,18 @@ void LevelController::OnDestroy() {
 engine::GameObject* LevelController::Clone(const engine::Template* t, float z) {
     if (!t || !m_game) return nullptr;
     return scene().Instantiate(*t, glm::vec3(0, 0, z), kNoRotation, &m_game->transform());
+}
+
+// At a late game's speeds the avatar passes several targets in a frame, so the rows, which add
+// one target a frame, fall behind it: the new target then stands behind the camera, where
+// nothing can see or reach it before it is removed. It is switched off at once, so that it
+// costs no physics and no updates; everything else about the row stays as it was.
+void LevelController::LeaveOutIfPassed(engine::GameObject& go) {
+    const engine::Camera* cam = engine::Camera::main();
+    if (!cam) return;
+    const engine::Transform& view = cam->transform();
+    if (view.forward().z < 0.5f) return;  // not looking down the road
+    if (go.transform().position().z < view.position().z - kOutOfSightBehind) go.SetActive(false);
 }
 
 engine::GameObject* LevelController::CloneAt(const engine::Template* t, float z) {
@@ -132,6 +148,7 @@ void LevelController::Update() {
         const engine::Template* t =
             ramp ? (Assets ? Assets->m_skateTramplin : nullptr) : RandomEntry(m_staticBouncePrefabs);
         if (auto* go = Clone(t, z)) {
+            LeaveOutIfPassed(*go);
             if (m_jumpersList.front()) scene().Destroy(m_jumpersList.front().get(), 1);
             m_jumpersList.erase(m_jumpersList.begin());
             m_jumpersList.emplace_back(go);
@@ -143,6 +160,7 @@ void LevelController::Update() {
         const float z = ZOf(m_bikeDriversList[nb - 1]) +
                         engine::Random::Range(m_dynamicTargetMinDistance, m_dynamicTargetMaxDistance);
         if (auto* go = Clone(GetRandomBike(m_dynamicPrefabs), z)) {
+            LeaveOutIfPassed(*go);
             if (m_bikeDriversList.front()) scene().Destroy(m_bikeDriversList.front().get(), 1);
             m_bikeDriversList.erase(m_bikeDriversList.begin());
             m_bikeDriversList.emplace_back(go);

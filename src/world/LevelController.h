@@ -67,5 +67,6 @@ protected:
 private:
     engine::GameObject* Clone(const engine::Template* t, float z);
     engine::GameObject* CloneAt(const engine::Template* t, float z);  // keeps the template's height
+    void LeaveOutIfPassed(engine::GameObject& go);
     const engine::Template* RandomEntry(const std::vector<const engine::Template*>& list);
 };

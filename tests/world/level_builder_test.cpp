@@ -3,6 +3,7 @@
 #include <map>
 
 #include "cosmetics/SkinChange.h"
+#include "platform/render/Camera.h"
 #include "run/RunFixture.h"
 #include "world/AssetsContainer.h"
 #include "world/LevelController.h"
@@ -116,6 +117,32 @@ TEST_F(LevelBuilder, StreamingReplacesOneTargetPerFrameAndNeverAddsDeadlyObjects
     for (int i = 0; i < 50; ++i) FlyTo(Z(level->m_jumpersList[10]) + 0.1f);
     for (auto& go : level->m_jumpersList) EXPECT_NE(Name(go), "Death0");
     EXPECT_EQ(level->m_jumpersList.size(), 12u);
+}
+
+// At a late game's speeds the rows fall behind the avatar: a target they add behind the camera
+// (looking down the road) is switched off at once; one in front of it, or with no camera to
+// judge by, plays as before.
+TEST_F(LevelBuilder, TargetsAddedBehindTheCameraAreLeftOutOfPlay) {
+    Generate(0);
+    engine::Camera* cam = nullptr;
+    level->scene().Build(
+        [&](engine::Scene& sc) { cam = sc.CreateGameObject("Camera")->AddComponent<engine::Camera>(); });
+    struct Case {
+        float cameraZ;
+        bool camera;
+        bool active;
+    };
+    for (const Case c : {Case{0, true, true}, Case{100000, true, false}, Case{100000, false, true}}) {
+        SCOPED_TRACE(c.cameraZ);
+        cam->gameObject().SetActive(c.camera);
+        cam->transform().position({0, 5, c.cameraZ});
+        const float ahead = Z(level->m_jumpersList.back());
+        FlyTo(Z(level->m_jumpersList[level->m_jumpersList.size() - 2]) + 0.1f);
+        ASSERT_GT(Z(level->m_jumpersList.back()), ahead) << "one target added";
+        EXPECT_EQ(level->m_jumpersList.back()->activeSelf(), c.active);
+        FlyTo(Z(level->m_bikeDriversList[level->m_bikeDriversList.size() - 3]) + 0.1f);
+        EXPECT_EQ(level->m_bikeDriversList.back()->activeSelf(), c.active);
+    }
 }
 
 TEST_F(LevelBuilder, RidersStreamPastTheThirdToLast) {
