@@ -116,10 +116,12 @@ bool DesktopDriver::Open(std::string& error, bool& noDisplay) {
     opening_ = std::thread([this, o] {
         engine::GlWindow::Failure f;
         window_ = engine::GlWindow::OpenAfterStart(o, openError_, f);
-        if (!window_) return;
-        const glm::ivec2 fb = window_->drawableSize();
-        backend_ = engine::Renderer::CreateOpenGL(&openError_, fb.x, fb.y);
-        window_->ReleaseCurrent();
+        if (window_) {
+            const glm::ivec2 fb = window_->drawableSize();
+            backend_ = engine::Renderer::CreateOpenGL(&openError_, fb.x, fb.y);
+            window_->ReleaseCurrent();
+        }
+        engine::GlWindow::EndOpeningThread();
     });
     // The UI lays out for the screen size from its first Awake on: the size asked for.
     engine::Input::screenSize(glm::vec2(settings_.width, settings_.height));

@@ -34,6 +34,10 @@ TEST(SessionReplay, AWindowSessionDrivenByKeysReplaysHeadlessToTheSameTrace) {
         "for i in $(seq 100); do w=$(xdotool search --all --pid $pid --name liftoff 2>/dev/null | head -1);"
         " [ -n \"$w\" ] && break; sleep 0.1; done\n"
         "[ -n \"$w\" ] || { kill $pid; exit 3; }\n"
+        // The window shows before the scene is built: wait for its first frames.
+        "for i in $(seq 300); do grep -q '\"ev\":\"step\"' '" +
+        trace.string() +
+        "' 2>/dev/null && break; sleep 0.05; done\n"
         "sleep 1.5\n"
         // A smaller window, and a click on the settings button where that layout puts it.
         "xdotool windowsize $w 480 800\n"

@@ -94,6 +94,10 @@ void GlWindow::Swap() {
     SDL_GL_SwapWindow(window_);
 }
 
+void GlWindow::EndOpeningThread() {
+    SDL_TLSCleanup();
+}
+
 void GlWindow::ReleaseCurrent() {
     SDL_GL_MakeCurrent(window_, nullptr);
 }

@@ -34,6 +34,10 @@ public:
     static bool StartVideo(const Options& options, std::string& error, Failure& failure);
     static std::unique_ptr<GlWindow> OpenAfterStart(const Options& options, std::string& error,
                                                     Failure& failure);
+    // Called last on a thread of our own that opened the window: frees what the windowing
+    // library keeps per thread (its error text, among others), which it frees by itself only
+    // for threads it started.
+    static void EndOpeningThread();
     ~GlWindow();
     GlWindow(const GlWindow&) = delete;
     GlWindow& operator=(const GlWindow&) = delete;
