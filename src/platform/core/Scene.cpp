@@ -13,6 +13,18 @@ constexpr double kEps = 1e-6;
 
 }  // namespace
 
+template <class F>
+void Scene::ForEachChildHeld(const GameObject& go, F&& f) {
+    const std::size_t base = held_.size();
+    for (Transform* c : go.transform_.children_) held_.push_back({&c->gameObject(), c->gameObject().life_});
+    const std::size_t end = held_.size();
+    for (std::size_t i = base; i < end; ++i) {
+        const Held h = held_[i];
+        if (!h.life.expired()) f(*h.go);
+    }
+    held_.resize(base);
+}
+
 Scene::Scene() : previous_(g_current) {
     g_current = this;
     Time::Reset();
@@ -204,14 +216,7 @@ void Scene::ApplyActivation(GameObject& go, bool parentActive) {
     // Children in order, against the object's state now; a hook may change the child list or
     // destroy a child at once.
     const bool nowActive = active && go.activeInHierarchy();
-    const std::size_t base = held_.size();
-    for (Transform* c : go.transform_.children_) held_.push_back({&c->gameObject(), c->gameObject().life_});
-    const std::size_t end = held_.size();
-    for (std::size_t i = base; i < end; ++i) {
-        const Held h = held_[i];
-        if (!h.life.expired()) ApplyActivation(*h.go, nowActive);
-    }
-    held_.resize(base);
+    ForEachChildHeld(go, [&](GameObject& child) { ApplyActivation(child, nowActive); });
 }
 
 void Scene::RunPendingStarts() {
@@ -433,14 +438,7 @@ void Scene::TearDown(GameObject* go) {
         }
         if (c->awoken_ && go->everActive_) c->OnDestroy();
     }
-    const std::size_t base = held_.size();
-    for (Transform* c : go->transform_.children_) held_.push_back({&c->gameObject(), c->gameObject().life_});
-    const std::size_t end = held_.size();
-    for (std::size_t i = base; i < end; ++i) {
-        const Held h = held_[i];
-        if (!h.life.expired()) TearDown(h.go);
-    }
-    held_.resize(base);
+    ForEachChildHeld(*go, [&](GameObject& child) { TearDown(&child); });
     for (auto& c : go->components_) {
         if (c->destroyed_) continue;
         c->destroyed_ = true;

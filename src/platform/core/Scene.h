@@ -200,6 +200,11 @@ private:
         std::weak_ptr<const void> life;
     };
     std::vector<Held> held_;
+    // Calls f on each child of go that is still alive when its turn comes (a hook may destroy
+    // a child at once, or change the child list); the list is held in held_, nested calls
+    // stacked above it.
+    template <class F>
+    void ForEachChildHeld(const GameObject& go, F&& f);
     std::vector<std::unique_ptr<std::vector<PendingObject>>> buildScratch_;
     std::size_t endBuildNesting_ = 0;
     TemplatePool pool_{*this};
