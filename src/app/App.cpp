@@ -179,7 +179,9 @@ void StartServices(const Options& o, const Paths& paths, const Session* replay) 
     // Headless runs wait for a fetch at start so the same inputs give the same run.
     if (o.headless && !replay && o.remoteSettings.rfind("http", 0) == 0)
         engine::RemoteSettings::Instance().WaitForRefresh(6);
-    // Headless runs synthesise each sound on its first play; a window has them made meanwhile.
+    // Sounds are made on their first play (a window has them made meanwhile), read from the
+    // cache when an earlier start kept them.
+    engine::AudioClipLibrary::UseCache(paths.cache + "/sounds");
     if (!o.headless) engine::AudioClipLibrary::PreloadInBackground();
 }
 
@@ -320,7 +322,9 @@ int RunScene(const Options& o, const Paths& paths, std::optional<Script> script,
         const double startup = FrameStats::SecondsSinceProcessStart();
         if (o.stats) {
             stats.Start();
-            driver.afterFrame = [&stats](double) { stats.EndFrame(CurrentRunPhase()); };
+            driver.afterFrame = [&stats, &physics](double) {
+                stats.EndFrame(CurrentRunPhase(), physics.cpuSeconds);
+            };
         }
         driver.Run();
         if (o.stats)

@@ -52,7 +52,7 @@ void FrameStats::Start() {
     allocationsAt_ = engine::AllocationCounter::thisThread();
 }
 
-void FrameStats::EndFrame(RunPhase p) {
+void FrameStats::EndFrame(RunPhase p, double physicsSecondsSoFar) {
     // The counters are read first, so the bookkeeping below is not charged to the next frame.
     const long long allocations = engine::AllocationCounter::thisThread();
     const double cpu = ThreadCpuSeconds();
@@ -63,6 +63,8 @@ void FrameStats::EndFrame(RunPhase p) {
     s.allocations += n;
     s.allocatingFrames += n > 0;
     s.maxAllocations = std::max(s.maxAllocations, n);
+    s.physicsSeconds += physicsSecondsSoFar - physicsAt_;
+    physicsAt_ = physicsSecondsSoFar;
     cpuAt_ = cpu;
     allocationsAt_ = allocations;
 }
@@ -75,15 +77,16 @@ std::string FrameStats::Report(double startupSeconds, double physicsSeconds, lon
     out += line;
     if (!engine::AllocationCounter::available())
         out += "stats: this build counts no allocations (built without the allocation counter)\n";
-    std::snprintf(line, sizeof line, "stats: %-8s %8s %14s %12s %16s %10s\n", "phase", "frames",
-                  "cpu us/frame", "allocs/frame", "allocating frames", "max allocs");
+    std::snprintf(line, sizeof line, "stats: %-8s %8s %14s %12s %16s %10s %18s\n", "phase", "frames",
+                  "cpu us/frame", "allocs/frame", "allocating frames", "max allocs", "of it physics us");
     out += line;
     for (int i = 0; i < 4; ++i) {
         const Phase& s = phases_[i];
         const double frames = static_cast<double>(std::max(1LL, s.frames));
-        std::snprintf(line, sizeof line, "stats: %-8s %8lld %14.1f %12.2f %16lld %10lld\n",
+        std::snprintf(line, sizeof line, "stats: %-8s %8lld %14.1f %12.2f %16lld %10lld %18.1f\n",
                       RunPhaseName(static_cast<RunPhase>(i)), s.frames, s.cpuSeconds / frames * 1e6,
-                      static_cast<double>(s.allocations) / frames, s.allocatingFrames, s.maxAllocations);
+                      static_cast<double>(s.allocations) / frames, s.allocatingFrames, s.maxAllocations,
+                      s.physicsSeconds / frames * 1e6);
         out += line;
     }
     if (physicsSteps > 0) {

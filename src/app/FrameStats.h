@@ -22,14 +22,16 @@ public:
         long long allocations = 0;
         long long allocatingFrames = 0;
         long long maxAllocations = 0;
+        double physicsSeconds = 0;  // of cpuSeconds, the part spent in physics steps
     };
 
     static double SecondsSinceProcessStart();
 
     // Opens the first frame.
     void Start();
-    // Closes the frame that has just ended, counting it to `phase`, and opens the next.
-    void EndFrame(RunPhase phase);
+    // Closes the frame that has just ended, counting it to `phase`, and opens the next;
+    // `physicsSecondsSoFar` is the physics steps' running CPU total, if they are timed.
+    void EndFrame(RunPhase phase, double physicsSecondsSoFar = 0);
     const Phase& phase(RunPhase p) const { return phases_[static_cast<int>(p)]; }
 
     // The report: a table with one row per phase, and the start-up time before the first frame;
@@ -42,6 +44,7 @@ private:
     std::array<Phase, 4> phases_{};
     double cpuAt_ = 0;
     long long allocationsAt_ = 0;
+    double physicsAt_ = 0;
 };
 
 }  // namespace liftoff

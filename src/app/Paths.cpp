@@ -15,9 +15,10 @@ std::string XdgDir(const char* var, const char* fallbackUnderHome) {
 }  // namespace
 
 Paths Paths::Resolve(const std::string& overrideDir) {
-    if (!overrideDir.empty()) return {overrideDir, overrideDir, overrideDir, true};
+    const std::string cache = XdgDir("XDG_CACHE_HOME", ".cache");
+    if (!overrideDir.empty()) return {overrideDir, overrideDir, overrideDir, true, cache};
     return {XdgDir("XDG_DATA_HOME", ".local/share"), XdgDir("XDG_CONFIG_HOME", ".config"),
-            XdgDir("XDG_STATE_HOME", ".local/state"), false};
+            XdgDir("XDG_STATE_HOME", ".local/state"), false, cache};
 }
 
 std::string Paths::Create() const {

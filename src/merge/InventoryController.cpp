@@ -43,6 +43,7 @@ void InventoryController::Awake() {
         if (t.prefab) _items[t.id] = t.prefab;
     _currentItems.clear();
     _slots = gameObject().GetComponentsInChildren<InventorySlot>();
+    SetCellsSolid(_shown);
     rng().Seed(engine::Random::rng().NextU32());
     UpdateDragPlane();
     Load();
@@ -305,8 +306,14 @@ void InventoryController::Load() {
     UpdateCustomisation();
 }
 
+void InventoryController::SetCellsSolid(bool solid) {
+    for (InventorySlot* slot : _slots)
+        if (auto* box = slot->GetComponent<engine::Collider>()) box->enabled(solid);
+}
+
 void InventoryController::Show(float h, bool now) {
     _shown = true;
+    SetCellsSolid(true);
     engine::Transform* holder = m_holder ? &m_holder->transform() : nullptr;
     const glm::vec3 target(0, h / 1000.0f, 0);
     if (EffectProc* fx = _holderFx.get()) fx->ClearEffects();
@@ -320,6 +327,7 @@ void InventoryController::Show(float h, bool now) {
 
 void InventoryController::Hide(float h, bool now) {
     _shown = false;
+    SetCellsSolid(false);
     SetHover(nullptr);
     // A part in the air goes back to its cell; the board did not change.
     if (InventoryItem* item = _item.get()) {

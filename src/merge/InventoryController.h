@@ -108,6 +108,9 @@ private:
     engine::Ref<InventorySlot> _prevSlot;
     engine::Ref<InventorySlot> _hoverSlot;  // lit under the dragged part
     void SetHover(InventorySlot* slot);
+    // The cells' colliders are in the physics world only while the board is shown: the board
+    // rides on the camera rig, so hidden cells would be moved through the world every step.
+    void SetCellsSolid(bool solid);
     glm::vec3 _targetPosition{0};
     float _smoothTransitionValue = 0;
     engine::Ref<SkinChange> _skinChange;

@@ -144,6 +144,7 @@ inline std::map<std::string, std::string> IsolatedEnv(const fs::path& root) {
             {"XDG_DATA_HOME", (root / "xdg-data").string()},
             {"XDG_CONFIG_HOME", (root / "xdg-config").string()},
             {"XDG_STATE_HOME", (root / "xdg-state").string()},
+            {"XDG_CACHE_HOME", (root / "xdg-cache").string()},
             {"SDL_AUDIODRIVER", "dummy"}};
 }
 

@@ -56,7 +56,9 @@ std::vector<Landing> Landings(const std::string& trace) {
             for (std::size_t i = 1; i < steps.size(); ++i) {
                 if (!steps[i]["grounded"].get<bool>() || steps[i]["over"].get<bool>()) continue;
                 l.touched = true;
-                l.speed = Length(steps[i - 1]["vel"]);
+                // The touchdown speed: a target hit in the last frames of the flight can leave
+                // the last airborne sample below the speed the rider lands with.
+                l.speed = std::max(Length(steps[i - 1]["vel"]), Length(steps[i]["vel"]));
                 for (std::size_t k = i + 15; k < std::min(steps.size(), i + 50); ++k)
                     l.later = std::max(l.later, Length(steps[k]["vel"]));
                 l.slide = j["distance"].get<double>() - steps[i]["dist"].get<double>();

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/audio/AudioClipCache.h"
 #include "platform/audio/ProceduralSounds.h"
 #include "platform/core/Log.h"
 
@@ -14,6 +15,7 @@ namespace {
 struct Store {
     std::mutex mutex;
     std::map<std::string, AudioClipPtr, std::less<>> clips;
+    std::shared_ptr<const AudioClipCache> cache;
 };
 Store& TheStore() {
     static Store store;
@@ -32,14 +34,37 @@ AudioClipPtr AudioClipLibrary::Get(std::string_view name) {
         Log::Warning("no sound clip named " + std::string(name));
         return nullptr;
     }
-    // Synthesised on its first play (a few milliseconds each), not when the scene is built.
+    // Made on its first play (a few milliseconds each), not when the scene is built: read from
+    // the cache when an earlier start kept it, synthesised (and kept) otherwise.
     AudioClipPtr clip = std::make_shared<AudioClip>(std::string(name), [n = std::string(name)] {
+        std::shared_ptr<const AudioClipCache> cache;
+        {
+            Store& st = TheStore();
+            std::lock_guard lock(st.mutex);
+            cache = st.cache;
+        }
+        std::vector<float> samples;
+        if (cache && cache->Load(n, AudioClip::kDefaultFrequency, samples)) return samples;
         AudioClipPtr made = ProceduralSounds::Generate(n);
-        return made ? made->samples() : std::vector<float>();
+        if (!made) return samples;
+        static std::atomic<bool> warned{false};
+        if (cache && !cache->Store(n, made->frequency(), made->samples()) && !warned.exchange(true))
+            Log::Warning("audio: cannot keep sounds in " + cache->directory() +
+                         "; they are made at every start");
+        return made->samples();
     });
     std::lock_guard lock(s.mutex);
     auto [it, inserted] = s.clips.emplace(std::string(name), clip);
     return it->second;  // a clip registered meanwhile wins
+}
+
+void AudioClipLibrary::UseCache(const std::string& directory) {
+    Store& s = TheStore();
+    std::lock_guard lock(s.mutex);
+    if (directory.empty())
+        s.cache.reset();
+    else
+        s.cache = std::make_shared<const AudioClipCache>(directory, AudioClipCache::BuildKey());
 }
 
 void AudioClipLibrary::Register(AudioClipPtr clip) {

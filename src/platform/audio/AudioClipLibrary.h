@@ -17,6 +17,9 @@ public:
     static void Register(AudioClipPtr clip);
     // Procedural names first, then registered ones, each once.
     static std::vector<std::string> Names();
+    // Keeps synthesised clips in `directory` and reads them from there on later starts (see
+    // AudioClipCache); an empty directory keeps nothing. Set before the first clip is made.
+    static void UseCache(const std::string& directory);
     // Synthesises every procedural clip now, so no frame pays for it later.
     static void Preload();
     // The same on a background thread: start-up goes on meanwhile, and a clip played before

@@ -1,0 +1,118 @@
+#include "platform/audio/AudioClipCache.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace engine {
+namespace {
+constexpr char kMagic[8] = {'L', 'F', 'C', 'L', 'I', 'P', '0', '1'};
+// Longer than any sound the game makes (the longest is a few seconds).
+constexpr std::uint32_t kMaxSamples = 60u * 44100u;
+
+struct Header {
+    char magic[8];
+    std::uint64_t key;
+    std::uint32_t frequency;
+    std::uint32_t count;
+    std::uint64_t checksum;
+};
+static_assert(sizeof(Header) == 32);
+
+std::uint64_t Checksum(const std::vector<float>& samples) {
+    // FNV-1a over the sample bits, four bytes at a time.
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (float f : samples) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        h = (h ^ bits) * 0x100000001b3ull;
+    }
+    return h;
+}
+
+bool SafeName(std::string_view name) {
+    if (name.empty() || name.size() > 64) return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
+    return true;
+}
+
+struct File {
+    std::FILE* f = nullptr;
+    ~File() {
+        if (f) std::fclose(f);
+    }
+};
+}  // namespace
+
+std::uint64_t AudioClipCache::BuildKey() {
+#ifdef LIFTOFF_SYNTH_KEY
+    std::uint64_t key = LIFTOFF_SYNTH_KEY;
+#else
+    std::uint64_t key = 0x9E3779B97F4A7C15ull;
+#endif
+    for (const char* c = LIFTOFF_VERSION; *c; ++c)
+        key = (key ^ static_cast<unsigned char>(*c)) * 0x100000001b3ull;
+    return key;
+}
+
+AudioClipCache::AudioClipCache(std::string directory, std::uint64_t key)
+    : directory_(std::move(directory)), key_(key) {}
+
+std::string AudioClipCache::PathOf(std::string_view name) const {
+    return directory_ + "/" + std::string(name) + ".clip";
+}
+
+bool AudioClipCache::Load(std::string_view name, int frequency, std::vector<float>& samples) const {
+    if (directory_.empty() || !SafeName(name)) return false;
+    File file{std::fopen(PathOf(name).c_str(), "rb")};
+    if (!file.f) return false;
+    Header h{};
+    if (std::fread(&h, sizeof h, 1, file.f) != 1) return false;
+    if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.key != key_ ||
+        h.frequency != static_cast<std::uint32_t>(frequency) || h.count > kMaxSamples)
+        return false;
+    std::vector<float> read(h.count);
+    if (h.count && std::fread(read.data(), sizeof(float), h.count, file.f) != h.count) return false;
+    if (std::fgetc(file.f) != EOF) return false;  // longer than its header says
+    if (Checksum(read) != h.checksum) return false;
+    samples = std::move(read);
+    return true;
+}
+
+bool AudioClipCache::Store(std::string_view name, int frequency, const std::vector<float>& samples) const {
+    if (directory_.empty() || !SafeName(name) || samples.size() > kMaxSamples) return false;
+    std::error_code ec;
+    std::filesystem::create_directories(directory_, ec);
+    if (ec) return false;
+    const std::string path = PathOf(name);
+    const std::string temp = path + ".part" + std::to_string(::getpid());
+    Header h{};
+    std::memcpy(h.magic, kMagic, sizeof kMagic);
+    h.key = key_;
+    h.frequency = static_cast<std::uint32_t>(frequency);
+    h.count = static_cast<std::uint32_t>(samples.size());
+    h.checksum = Checksum(samples);
+    bool ok;
+    {
+        File file{std::fopen(temp.c_str(), "wb")};
+        if (!file.f) return false;
+        ok = std::fwrite(&h, sizeof h, 1, file.f) == 1 &&
+             (samples.empty() ||
+              std::fwrite(samples.data(), sizeof(float), samples.size(), file.f) == samples.size());
+        ok = std::fclose(file.f) == 0 && ok;
+        file.f = nullptr;
+    }
+    if (ok) {
+        std::filesystem::rename(temp, path, ec);
+        ok = !ec;
+    }
+    if (!ok) std::filesystem::remove(temp, ec);
+    return ok;
+}
+
+}  // namespace engine

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioClipCache.h"
+#include "platform/audio/ProceduralSounds.h"
+#include "support/TempDir.h"
+
+namespace engine {
+namespace {
+namespace fs = std::filesystem;
+
+std::vector<float> SoundOf(const char* name) {
+    return ProceduralSounds::Generate(name)->samples();
+}
+
+TEST(AudioClipCache, KeepsAClipBitForBitForTheSameSynthesis) {
+    testsupport::TempDir dir("clipcache");
+    const AudioClipCache cache(dir / "sounds", AudioClipCache::BuildKey());
+    const std::vector<float> made = SoundOf("coin");
+    std::vector<float> read;
+    EXPECT_FALSE(cache.Load("coin", 44100, read)) << "nothing kept yet";
+    ASSERT_TRUE(cache.Store("coin", 44100, made));  // makes the directory
+    ASSERT_TRUE(cache.Load("coin", 44100, read));
+    EXPECT_EQ(read, made);
+    EXPECT_EQ(fs::file_size(cache.PathOf("coin")), 32 + made.size() * sizeof(float));
+    // Nothing is left of the temporary file it was written to.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "sounds"), fs::directory_iterator()), 1);
+
+    // Another synthesis (a changed synthesiser or version) or another rate does not read it.
+    EXPECT_FALSE(AudioClipCache(dir / "sounds", AudioClipCache::BuildKey() + 1).Load("coin", 44100, read));
+    EXPECT_FALSE(cache.Load("coin", 22050, read));
+}
+
+TEST(AudioClipCache, ADamagedOrForeignFileIsAMissAndIsReplaced) {
+    testsupport::TempDir dir("clipcache");
+    const AudioClipCache cache(dir.path(), AudioClipCache::BuildKey());
+    const std::vector<float> made = SoundOf("click");
+    ASSERT_TRUE(cache.Store("click", 44100, made));
+    const std::string path = cache.PathOf("click");
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    struct Case {
+        const char* what;
+        std::string content;
+    };
+    std::string flipped = bytes;
+    flipped[bytes.size() / 2] ^= 0x40;
+    const std::vector<Case> cases = {
+        {"empty", ""},
+        {"cut in the header", bytes.substr(0, 20)},
+        {"cut in the samples", bytes.substr(0, bytes.size() - 8)},
+        {"longer than its header", bytes + "xxxx"},
+        {"a sample changed", flipped},
+        {"another program's file", "RIFF....WAVEfmt " + std::string(64, '\0')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.content;
+        std::vector<float> read = {1.0f};
+        EXPECT_FALSE(cache.Load("click", 44100, read));
+        EXPECT_EQ(read, std::vector<float>{1.0f}) << "a miss leaves the caller's buffer alone";
+        ASSERT_TRUE(cache.Store("click", 44100, made));
+        ASSERT_TRUE(cache.Load("click", 44100, read));
+        EXPECT_EQ(read, made);
+    }
+}
+
+TEST(AudioClipCache, RefusesNamesThatAreNotPlainAndDirectoriesItCannotWrite) {
+    testsupport::TempDir dir("clipcache");
+    const AudioClipCache cache(dir / "sounds", AudioClipCache::BuildKey());
+    std::vector<float> read;
+    for (const char* name : {"../escape", "a/b", "", ".hidden"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(cache.Store(name, 44100, {0.5f}));
+        EXPECT_FALSE(cache.Load(name, 44100, read));
+    }
+    EXPECT_FALSE(fs::exists(dir / "escape.clip"));
+    // A file where the directory should be: nothing can be kept, and no stray file is made.
+    std::ofstream(dir / "blocked") << "x";
+    const AudioClipCache blocked(dir / "blocked", AudioClipCache::BuildKey());
+    EXPECT_FALSE(blocked.Store("coin", 44100, {0.5f}));
+    EXPECT_FALSE(blocked.Load("coin", 44100, read));
+    EXPECT_FALSE(AudioClipCache("", AudioClipCache::BuildKey()).Store("coin", 44100, {0.5f}));
+}
+
+}  // namespace
+}  // namespace engine
