@@ -139,6 +139,6 @@ CameraController* BuildCameraRig(engine::Scene& s) {
     rigControl->_cameraStartOffset = kStartOffset;
     rigControl->m_changeTime = kChangeTime;
     rigControl->m_windFx = BuildWind(s, &rig->transform());
-    rig->AddComponent<RiderInSight>();  // after the rig's own late update, which moves the camera
+    rig->AddComponent<RiderInSight>();  // works when a frame is drawn, after the camera has moved
     return rigControl;
 }

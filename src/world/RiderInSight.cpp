@@ -8,6 +8,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer.h"
 #include "run/PlayerController.h"
 #include "world/LevelController.h"
 
@@ -38,11 +39,16 @@ void RiderInSight::ShowAll() {
     hidden_.clear();
 }
 
+void RiderInSight::OnEnable() {
+    engine::Renderer::AddBeforeRender(this, [this] { HideWhatIsInTheWay(); });
+}
+
 void RiderInSight::OnDisable() {
+    engine::Renderer::RemoveBeforeRender(this);
     ShowAll();
 }
 
-void RiderInSight::LateUpdate() {
+void RiderInSight::HideWhatIsInTheWay() {
     ShowAll();
     const engine::Camera* camera = engine::Camera::main();
     const PlayerController* player = PlayerController::Instance;

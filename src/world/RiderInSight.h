@@ -8,9 +8,10 @@ namespace engine {
 class MeshRenderer;
 }
 
-// Keeps the rider in sight: after the camera has moved, every part of a target (prop, skate
-// ramp, target rider) whose drawn box lies across the line from the camera to the rider is not
-// drawn in that frame, so a tyre stack between them never hides the landing or the result.
+// Keeps the rider in sight: when a frame is drawn (after the camera has moved), every part of a
+// target (prop, skate ramp, target rider) whose drawn box lies across the line from the camera
+// to the rider is not drawn in that frame, so a tyre stack between them never hides the landing
+// or the result. A run that draws nothing (headless) does none of this.
 class RiderInSight : public engine::Component {
 public:
     // How far before the rider the line ends (m): what he lies on or against stays drawn.
@@ -21,8 +22,12 @@ public:
         parts_.reserve(32);
     }
 
+    // Hides this frame's parts in the way (shown again at the next call); the renderer calls it
+    // before drawing each frame while this component is enabled.
+    void HideWhatIsInTheWay();
+
 protected:
-    void LateUpdate() override;
+    void OnEnable() override;
     void OnDisable() override;
 
 private:

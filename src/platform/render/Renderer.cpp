@@ -1,5 +1,7 @@
 #include "platform/render/Renderer.h"
 
+#include <algorithm>
+
 #include <GL/glew.h>
 
 #include "platform/core/AllocationCounter.h"
@@ -16,6 +18,7 @@ struct State {
     bool resolveDepth = false;
     bool timePasses = false;
     long long backendAllocations = 0;
+    std::vector<std::pair<const void*, std::function<void()>>> beforeRender;
 };
 
 // Counts the allocations made on this thread while it lives into `into`.
@@ -98,8 +101,22 @@ bool Renderer::usingOpenGL() {
     return S().backend->isOpenGL();
 }
 
+void Renderer::AddBeforeRender(const void* owner, std::function<void()> fn) {
+    RemoveBeforeRender(owner);
+    S().beforeRender.emplace_back(owner, std::move(fn));
+}
+
+void Renderer::RemoveBeforeRender(const void* owner) {
+    auto& hooks = S().beforeRender;
+    hooks.erase(
+        std::remove_if(hooks.begin(), hooks.end(), [owner](const auto& h) { return h.first == owner; }),
+        hooks.end());
+}
+
 void Renderer::Render(Scene& scene, int w, int h) {
     State& s = S();
+    // By index: a hook may add or remove hooks.
+    for (std::size_t i = 0; i < s.beforeRender.size(); ++i) s.beforeRender[i].second();
     s.stats = {};
     s.queue.Build(scene, w, h);
     s.stats.culledRenderers = s.queue.culledCount();

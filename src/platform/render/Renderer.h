@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,12 @@ public:
 
     // Every active camera of the scene, in depth order, into a framebuffer of this size.
     static void Render(Scene& scene, int fbWidth, int fbHeight);
+    // Work only a drawn picture needs (e.g. hiding what stands between the camera and its
+    // subject), run at the start of every Render, after the frame's updates and before the
+    // frame is planned, in the order added. A run that draws nothing (headless) never pays for
+    // it. One call per owner; Remove drops it (call it before the owner goes).
+    static void AddBeforeRender(const void* owner, std::function<void()> fn);
+    static void RemoveBeforeRender(const void* owner);
     // RGBA8 pixels of the bound framebuffer, rows from the top; false on the null backend.
     static bool ReadPixels(int x, int y, int width, int height, std::vector<std::uint8_t>& rgba);
 
