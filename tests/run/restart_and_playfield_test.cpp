@@ -6,6 +6,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer.h"
 #include "run/RunFixture.h"
 #include "ui/WndGameOver.h"
 #include "world/GameUI.h"
@@ -137,6 +138,8 @@ TEST_F(WholeRun, NoTargetIsDrawnBetweenTheCameraAndTheLandedRider) {
             ASSERT_TRUE(UntilTouchdown(120));
             const engine::Ref<engine::Rigidbody> pelvis = Avatar().m_ragdollPelvis;
             for (int i = 0; i < 60 * 4 && pelvis; ++i, Frame()) {
+                // What is in the way is hidden when a frame is drawn.
+                engine::Renderer::Render(*scene, 540, 960);
                 const glm::vec3 eye = engine::Camera::main()->transform().position();
                 const glm::vec3 to = pelvis->position() - eye;
                 const float length = glm::length(to);

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <map>
 
 #include "platform/core/Log.h"
 
@@ -142,9 +143,7 @@ Verdict Inspect(sqlite3* db) {
 struct SqlitePreferenceStore::Impl {
     sqlite3* db = nullptr;
     int lockFd = -1;
-    sqlite3_stmt* get = nullptr;
     sqlite3_stmt* set = nullptr;
-    sqlite3_stmt* has = nullptr;
     sqlite3_stmt* del = nullptr;
     sqlite3_stmt* delAll = nullptr;
     sqlite3_stmt* begin = nullptr;
@@ -156,8 +155,21 @@ struct SqlitePreferenceStore::Impl {
     std::string path;
     std::string saveError;  // the first failed write, kept for the player
 
+    // Every row as this connection sees it (its own open transaction included). The store is
+    // the profile's only writer (see the lock in Open), so reads are answered from here and
+    // only writes reach SQLite; after any failed write or rolled-back scope the mirror is read
+    // again from the database, which then holds the truth.
+    struct Row {
+        ValueType type = ValueType::Int;
+        int column = SQLITE_NULL;  // the value's storage class
+        sqlite3_int64 i = 0;
+        double f = 0;
+        std::string text;
+    };
+    std::map<std::string, Row, std::less<>> rows;
+
     ~Impl() {
-        for (sqlite3_stmt* s : {get, set, has, del, delAll, begin, commit, rollback}) sqlite3_finalize(s);
+        for (sqlite3_stmt* s : {set, del, delAll, begin, commit, rollback}) sqlite3_finalize(s);
         if (db) sqlite3_close_v2(db);
         if (lockFd >= 0) close(lockFd);  // releases the lock
     }
@@ -187,12 +199,13 @@ struct SqlitePreferenceStore::Impl {
     }
 
     // A write: alone it is its own durable transaction; inside an atomic scope it joins it.
-    void Write(sqlite3_stmt* st, const char* what) {
+    // True when it landed (the caller then updates the mirror).
+    bool Write(sqlite3_stmt* st, const char* what) {
         if (atomicDepth > 0 && atomicLost) {
             sqlite3_reset(st);
             sqlite3_clear_bindings(st);
             Log::Error("profile store " + path + ": " + what + " dropped: the atomic scope already failed");
-            return;
+            return false;
         }
         const int rc = Run(st);
         if (rc != SQLITE_OK) {
@@ -200,32 +213,61 @@ struct SqlitePreferenceStore::Impl {
             // Some errors (disk full, I/O) roll the whole transaction back. The rest of the scope
             // must not then land on its own, or the scope would be half applied.
             if (atomicDepth > 0 && sqlite3_get_autocommit(db)) atomicLost = true;
-            return;
+            Reload();
+            return false;
         }
         unflushed = true;
+        return true;
+    }
+
+    // The mirror read again from the database. When even that fails, the last rows stay (the
+    // player keeps seeing their progress; the failure is logged and the save error stands).
+    void Reload() {
+        std::map<std::string, Row, std::less<>> fresh;
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &st, nullptr);
+        while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            Row& r =
+                fresh[std::string(key ? key : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 0)))];
+            r.type = static_cast<ValueType>(sqlite3_column_int(st, 1));
+            r.column = sqlite3_column_type(st, 2);
+            if (r.column == SQLITE_INTEGER) r.i = sqlite3_column_int64(st, 2);
+            if (r.column == SQLITE_FLOAT) r.f = sqlite3_column_double(st, 2);
+            if (r.column == SQLITE_TEXT) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+                r.text.assign(text ? text : "",
+                              text ? static_cast<std::size_t>(sqlite3_column_bytes(st, 2)) : 0);
+            }
+            rc = SQLITE_OK;
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) {
+            Fail("read", rc);
+            return;
+        }
+        rows.swap(fresh);
+    }
+
+    // The mirror's row for `key`, made if it is new.
+    Row& RowOf(std::string_view key) {
+        auto it = rows.find(key);
+        if (it == rows.end()) it = rows.emplace(std::string(key), Row{}).first;
+        return it->second;
     }
 
     void BindKey(sqlite3_stmt* st, std::string_view key) {
         sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     }
 
-    // Looks the key up; on a row of type `want` leaves `get` positioned on it and returns true.
-    // The caller must reset `get`.
-    bool Find(std::string_view key, ValueType want, int columnType) {
-        BindKey(get, key);
-        const int rc = sqlite3_step(get);
-        if (rc != SQLITE_ROW) {
-            if (rc != SQLITE_DONE) Fail("read", rc);
-            return false;
-        }
-        if (sqlite3_column_int(get, 0) != static_cast<int>(want)) return false;
-        const int actual = sqlite3_column_type(get, 1);
+    // The row of `key` when it holds a value of type `want` stored as `columnType`.
+    const Row* Find(std::string_view key, ValueType want, int columnType) const {
+        const auto it = rows.find(key);
+        if (it == rows.end() || it->second.type != want) return nullptr;
+        const int actual = it->second.column;
         // A float NaN is stored as NULL.
-        return actual == columnType || (want == ValueType::Float && actual == SQLITE_NULL);
-    }
-    void EndFind() {
-        sqlite3_reset(get);
-        sqlite3_clear_bindings(get);
+        return actual == columnType || (want == ValueType::Float && actual == SQLITE_NULL) ? &it->second
+                                                                                           : nullptr;
     }
 };
 
@@ -349,11 +391,9 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
         sqlite3_stmt** slot;
         const char* sql;
     } statements[] = {
-        {&impl->get, "SELECT type, value FROM prefs WHERE key = ?1"},
         {&impl->set,
          "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
          "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value"},
-        {&impl->has, "SELECT 1 FROM prefs WHERE key = ?1"},
         {&impl->del, "DELETE FROM prefs WHERE key = ?1"},
         {&impl->delAll, "DELETE FROM prefs"},
         {&impl->begin, "BEGIN IMMEDIATE"},
@@ -375,6 +415,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
         Log::Error("profile store " + path + " is read-only; progress will not be saved");
     }
 
+    impl->Reload();
     std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore());
     store->impl_ = std::move(impl);
     store->path_ = path;
@@ -432,41 +473,30 @@ bool SqlitePreferenceStore::ReadAll(std::vector<PreferenceEntry>& out, std::stri
 }
 
 int SqlitePreferenceStore::GetInt(std::string_view key, int def) {
-    int result = def;
-    if (impl_->Find(key, ValueType::Int, SQLITE_INTEGER)) {
-        const sqlite3_int64 v = sqlite3_column_int64(impl_->get, 1);
-        if (v >= INT_MIN && v <= INT_MAX) result = static_cast<int>(v);
-    }
-    impl_->EndFind();
-    return result;
+    const Impl::Row* r = impl_->Find(key, ValueType::Int, SQLITE_INTEGER);
+    return r && r->i >= INT_MIN && r->i <= INT_MAX ? static_cast<int>(r->i) : def;
 }
 
 float SqlitePreferenceStore::GetFloat(std::string_view key, float def) {
-    float result = def;
-    if (impl_->Find(key, ValueType::Float, SQLITE_FLOAT))
-        result = sqlite3_column_type(impl_->get, 1) == SQLITE_NULL
-                     ? std::numeric_limits<float>::quiet_NaN()
-                     : static_cast<float>(sqlite3_column_double(impl_->get, 1));
-    impl_->EndFind();
-    return result;
+    const Impl::Row* r = impl_->Find(key, ValueType::Float, SQLITE_FLOAT);
+    if (!r) return def;
+    return r->column == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN() : static_cast<float>(r->f);
 }
 
 std::string SqlitePreferenceStore::GetString(std::string_view key, std::string_view def) {
-    std::string result(def);
-    if (impl_->Find(key, ValueType::String, SQLITE_TEXT)) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(impl_->get, 1));
-        const int n = sqlite3_column_bytes(impl_->get, 1);
-        result.assign(text ? text : "", text ? static_cast<std::size_t>(n) : 0);
-    }
-    impl_->EndFind();
-    return result;
+    const Impl::Row* r = impl_->Find(key, ValueType::String, SQLITE_TEXT);
+    return r ? r->text : std::string(def);
 }
 
 void SqlitePreferenceStore::SetInt(std::string_view key, int value) {
     impl_->BindKey(impl_->set, key);
     sqlite3_bind_int(impl_->set, 2, static_cast<int>(ValueType::Int));
     sqlite3_bind_int64(impl_->set, 3, value);
-    impl_->Write(impl_->set, "write");
+    if (!impl_->Write(impl_->set, "write")) return;
+    Impl::Row& r = impl_->RowOf(key);
+    r.type = ValueType::Int;
+    r.column = SQLITE_INTEGER;
+    r.i = value;
 }
 
 void SqlitePreferenceStore::SetFloat(std::string_view key, float value) {
@@ -476,32 +506,36 @@ void SqlitePreferenceStore::SetFloat(std::string_view key, float value) {
         sqlite3_bind_null(impl_->set, 3);  // SQLite would store NaN as NULL anyway
     else
         sqlite3_bind_double(impl_->set, 3, static_cast<double>(value));
-    impl_->Write(impl_->set, "write");
+    if (!impl_->Write(impl_->set, "write")) return;
+    Impl::Row& r = impl_->RowOf(key);
+    r.type = ValueType::Float;
+    r.column = std::isnan(value) ? SQLITE_NULL : SQLITE_FLOAT;
+    r.f = static_cast<double>(value);
 }
 
 void SqlitePreferenceStore::SetString(std::string_view key, std::string_view value) {
     impl_->BindKey(impl_->set, key);
     sqlite3_bind_int(impl_->set, 2, static_cast<int>(ValueType::String));
     sqlite3_bind_text(impl_->set, 3, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    impl_->Write(impl_->set, "write");
+    if (!impl_->Write(impl_->set, "write")) return;
+    Impl::Row& r = impl_->RowOf(key);
+    r.type = ValueType::String;
+    r.column = SQLITE_TEXT;
+    r.text.assign(value);
 }
 
 bool SqlitePreferenceStore::HasKey(std::string_view key) {
-    impl_->BindKey(impl_->has, key);
-    const int rc = sqlite3_step(impl_->has);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) impl_->Fail("read", rc);
-    sqlite3_reset(impl_->has);
-    sqlite3_clear_bindings(impl_->has);
-    return rc == SQLITE_ROW;
+    return impl_->rows.find(key) != impl_->rows.end();
 }
 
 void SqlitePreferenceStore::DeleteKey(std::string_view key) {
     impl_->BindKey(impl_->del, key);
-    impl_->Write(impl_->del, "delete");
+    if (!impl_->Write(impl_->del, "delete")) return;
+    if (const auto it = impl_->rows.find(key); it != impl_->rows.end()) impl_->rows.erase(it);
 }
 
 void SqlitePreferenceStore::DeleteAll() {
-    impl_->Write(impl_->delAll, "delete all");
+    if (impl_->Write(impl_->delAll, "delete all")) impl_->rows.clear();
 }
 
 void SqlitePreferenceStore::Flush() {
@@ -533,6 +567,7 @@ void SqlitePreferenceStore::CommitAtomic() {
     if (impl_->atomicLost) {
         if (!sqlite3_get_autocommit(impl_->db)) impl_->Run(impl_->rollback);
         impl_->atomicLost = false;
+        impl_->Reload();
         return;
     }
     const int rc = impl_->Run(impl_->commit);
@@ -540,6 +575,7 @@ void SqlitePreferenceStore::CommitAtomic() {
         impl_->FailSave("commit", rc);
         // Never leave the transaction open: every later write would silently wait in it.
         if (!sqlite3_get_autocommit(impl_->db)) impl_->Run(impl_->rollback);
+        impl_->Reload();
     }
 }
 

@@ -12,8 +12,9 @@ struct sqlite3_stmt;
 namespace engine {
 
 // The profile store on disk: one SQLite database in WAL mode with synchronous=FULL, one row per
-// key with its type. Every Set is durable when it returns. A file that is not a valid store is
-// renamed aside (never deleted) and a fresh store starts; a second process gets a clear error,
+// key with its type. Every Set is durable when it returns. Reads come from a mirror of the rows
+// kept in memory (the store is the profile's only writer), so they never touch the disk. A file that is not a
+// valid store is renamed aside (never deleted) and a fresh store starts; a second process gets a clear error,
 // and so does a store written by a newer version, which is left as it is. A store that opens
 // but cannot be written (a read-only file) still plays, and saveError() says why from the start.
 class SqlitePreferenceStore final : public PreferenceStore {

@@ -298,8 +298,9 @@ TEST_F(SqliteStore, ANewerSchemaIsRefusedAndLeftUntouched) {
     EXPECT_EQ(RawQuery(path_, "SELECT value FROM prefs WHERE key = 'coins'"), "5");
 }
 
-// A disk that fills up under the store: the writes fail, the store says why, and what landed
-// before stays readable.
+// A disk that fills up under the store: the writes fail, the store says why, what landed
+// before stays readable, and the store's own reads agree with the file (a write or a scope
+// that failed is not seen as if it had landed).
 TEST_F(SqliteStore, AFullDiskIsReportedAsASaveError) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
@@ -317,9 +318,17 @@ TEST_F(SqliteStore, AFullDiskIsReportedAsASaveError) {
         struct rlimit lim {};
         lim.rlim_cur = lim.rlim_max = static_cast<rlim_t>(fs::file_size(path_ + "-wal"));
         if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(3);
-        for (int i = 0; i < 200 && store->saveError().empty(); ++i)
-            store->SetString("key_" + std::to_string(i), std::string(4000, 'x'));
-        const std::string report = (cleanBefore ? "clean:" : "dirty:") + store->saveError();
+        int last = 0;
+        for (; last < 200 && store->saveError().empty(); ++last)
+            store->SetString("key_" + std::to_string(last), std::string(4000, 'x'));
+        store->BeginAtomic();
+        store->SetInt("before", 2);
+        store->SetString("scoped", std::string(40000, 'y'));
+        store->CommitAtomic();
+        const std::string seen = "before=" + std::to_string(store->GetInt("before", 0)) + " failed=" +
+                                 std::to_string(store->HasKey("key_" + std::to_string(last - 1))) +
+                                 " scoped=" + std::to_string(store->HasKey("scoped")) + ";";
+        const std::string report = seen + (cleanBefore ? "clean:" : "dirty:") + store->saveError();
         if (write(fds[1], report.data(), report.size()) < 0) _exit(4);
         _exit(0);
     }
@@ -331,10 +340,15 @@ TEST_F(SqliteStore, AFullDiskIsReportedAsASaveError) {
     int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const auto split = report.find(';');
+    ASSERT_NE(split, std::string::npos) << report;
+    const std::string seen = report.substr(0, split);
+    report = report.substr(split + 1);
     ASSERT_EQ(report.rfind("clean:", 0), 0u) << report;
     EXPECT_NE(report.find("failed"), std::string::npos) << report;
     auto s = MustOpen(path_);
     EXPECT_EQ(s->GetInt("before", 0), 1);
+    EXPECT_EQ(seen, "before=1 failed=0 scoped=0") << "the store read what the file does not hold";
 }
 
 TEST_F(SqliteStore, ASecondBrokenFileNeverReplacesTheFirst) {
