@@ -12,7 +12,12 @@ namespace engine {
 
 void Animator::AddState(std::string name, AnimationClip clip, bool loop) {
     if (default_.empty()) default_ = name;
+    const std::size_t tracks = clip.tracks.size();
     states_.insert_or_assign(name, State{std::move(clip), loop});
+    Resolve();                // a transition may lead to it now
+    trackBonesOf_ = nullptr;  // its clip may be another
+    // Room for the longest clip now, so entering a state later never allocates.
+    trackBones_.reserve(std::max(trackBones_.capacity(), tracks));
     if (current_.empty()) Enter(name);
 }
 
@@ -26,6 +31,7 @@ void Animator::AddTransition(Transition t) {
             ints_.try_emplace(c.parameter, 0);
     }
     transitions_.push_back(std::move(t));
+    Resolve();
 }
 
 void Animator::SetDefaultState(std::string name) {
@@ -66,6 +72,8 @@ void Animator::Play(std::string_view state) {
 
 void Animator::Enter(const std::string& state) {
     current_ = state;
+    const auto it = states_.find(current_);
+    currentState_ = it != states_.end() ? &it->second : nullptr;
     time_ = 0;
 }
 
@@ -86,9 +94,8 @@ void Animator::Step(float dt) {
 }
 
 float Animator::normalizedTime() const {
-    auto it = states_.find(current_);
-    if (it == states_.end()) return 0;
-    const float len = it->second.clip.duration();
+    if (!currentState_) return 0;
+    const float len = currentState_->clip.duration();
     return len > 0 ? time_ / len : 0;
 }
 
@@ -103,18 +110,39 @@ Animator::StateInfo Animator::GetCurrentAnimatorStateInfo() const {
     return info;
 }
 
-bool Animator::Holds(const Condition& c) const {
+bool Animator::Holds(const Condition& c, const void* parameter) const {
     switch (c.kind) {
         case Condition::Kind::BoolIs:
-            return GetBool(c.parameter) == (c.value != 0);
+            return *static_cast<const bool*>(parameter) == (c.value != 0);
         case Condition::Kind::IntEquals:
-            return GetInteger(c.parameter) == c.value;
+            return *static_cast<const int*>(parameter) == c.value;
         case Condition::Kind::IntGreater:
-            return GetInteger(c.parameter) > c.value;
+            return *static_cast<const int*>(parameter) > c.value;
         case Condition::Kind::IntLess:
-            return GetInteger(c.parameter) < c.value;
+            return *static_cast<const int*>(parameter) < c.value;
     }
     return false;
+}
+
+void Animator::Resolve() {
+    resolved_.resize(transitions_.size());
+    for (std::size_t i = 0; i < transitions_.size(); ++i) {
+        const Transition& t = transitions_[i];
+        ResolvedTransition& r = resolved_[i];
+        const auto from = states_.find(t.from);
+        r.from = t.from.empty() || from == states_.end() ? nullptr : &from->second;
+        r.fromKnown = t.from.empty() || from != states_.end();
+        const auto to = states_.find(t.to);
+        r.to = to != states_.end() ? &to->second : nullptr;
+        r.parameters.clear();
+        for (const Condition& c : t.conditions) {
+            // Every parameter a transition tests was made when it was added.
+            if (c.kind == Condition::Kind::BoolIs)
+                r.parameters.push_back(&bools_.try_emplace(c.parameter, false).first->second);
+            else
+                r.parameters.push_back(&ints_.try_emplace(c.parameter, 0).first->second);
+        }
+    }
 }
 
 // At most one transition per step. Transitions from any state come first, then those from the
@@ -122,12 +150,16 @@ bool Animator::Holds(const Condition& c) const {
 // so a condition that keeps holding does not restart the state every step.
 void Animator::CheckTransitions() {
     for (const bool anyState : {true, false}) {
-        for (const auto& t : transitions_) {
-            if (anyState ? !t.from.empty() : t.from != current_) continue;
-            if (t.to == current_ || !HasState(t.to)) continue;
+        for (std::size_t i = 0; i < transitions_.size(); ++i) {
+            const Transition& t = transitions_[i];
+            const ResolvedTransition& r = resolved_[i];
+            // current_ always names a state, so a from-state that does not exist never matches.
+            if (anyState ? !t.from.empty() : (!r.fromKnown || r.from != currentState_)) continue;
+            if (!r.to || r.to == currentState_) continue;
             if (t.hasExitTime && normalizedTime() < t.exitTime) continue;
             bool all = true;
-            for (const auto& c : t.conditions) all = all && Holds(c);
+            for (std::size_t k = 0; k < t.conditions.size() && all; ++k)
+                all = Holds(t.conditions[k], r.parameters[k]);
             if (!all) continue;
             Enter(t.to);
             return;
@@ -136,9 +168,8 @@ void Animator::CheckTransitions() {
 }
 
 void Animator::ApplyPose() {
-    auto it = states_.find(current_);
-    if (it == states_.end()) return;
-    const State& state = it->second;
+    if (!currentState_) return;
+    const State& state = *currentState_;
     const float len = state.clip.duration();
     float t = time_;
     if (state.loop && len > 0) {
@@ -147,8 +178,16 @@ void Animator::ApplyPose() {
     } else {
         t = std::clamp(t, 0.0f, std::max(len, 0.0f));
     }
-    for (const auto& track : state.clip.tracks) {
-        Transform* bone = FindBone(track.bone);
+    // Each track's entry in the bone cache, looked up once per state entered.
+    const auto& tracks = state.clip.tracks;
+    if (trackBonesOf_ != currentState_ || trackBones_.size() != tracks.size()) {
+        trackBones_.resize(tracks.size());
+        for (std::size_t i = 0; i < tracks.size(); ++i) trackBones_[i] = bones_.find(tracks[i].bone);
+        trackBonesOf_ = currentState_;
+    }
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        const auto& track = tracks[i];
+        Transform* bone = FindBone(track.bone, trackBones_[i]);
         if (!bone) continue;
         const AnimationClip::Pose p = AnimationClip::Sample(track, t);
         // Unchanged values are not written, so a still pose does not look like a move.
@@ -158,14 +197,17 @@ void Animator::ApplyPose() {
     }
 }
 
-Transform* Animator::FindBone(const std::string& name) {
-    auto it = bones_.find(name);
+// `it` is the name's entry in the bone cache (or its end), kept up to date when one is made.
+Transform* Animator::FindBone(const std::string& name, BoneMap::iterator& it) {
+    if (it == bones_.end()) it = bones_.find(name);  // made since (by another track)
     if (name.empty()) {
         // The animator's own object; remembered only for its rest pose.
         if (it == bones_.end()) {
             const Transform& tr = transform();
-            bones_.emplace(name, Bone{Ref<GameObject>(&gameObject()),
-                                      {tr.localPosition(), tr.localRotation(), tr.localScale()}});
+            it = bones_
+                     .emplace(name, Bone{Ref<GameObject>(&gameObject()),
+                                         {tr.localPosition(), tr.localRotation(), tr.localScale()}})
+                     .first;
         }
         return &transform();
     }
@@ -180,8 +222,10 @@ Transform* Animator::FindBone(const std::string& name) {
     if (!found) return nullptr;
     if (it == bones_.end() || it->second.object.get() != found) {
         const Transform& tr = found->transform();
-        bones_.insert_or_assign(
-            name, Bone{Ref<GameObject>(found), {tr.localPosition(), tr.localRotation(), tr.localScale()}});
+        it = bones_
+                 .insert_or_assign(name, Bone{Ref<GameObject>(found),
+                                              {tr.localPosition(), tr.localRotation(), tr.localScale()}})
+                 .first;
     }
     return &found->transform();
 }
@@ -218,6 +262,7 @@ void Animator::Rebind() {
         }
     }
     bones_.clear();
+    trackBonesOf_ = nullptr;  // their entries are gone
     if (!default_.empty()) Enter(default_);
 }
 
@@ -249,6 +294,11 @@ void Animator::ResetFrom(const Component& prototype) {
     time_ = p.time_;
     speed_ = p.speed_;
     pinned_ = p.pinned_;
+    // The maps may have been rebuilt: every remembered node is looked up again.
+    Resolve();
+    const auto it = states_.find(current_);
+    currentState_ = it != states_.end() ? &it->second : nullptr;
+    trackBonesOf_ = nullptr;
 }
 
 }  // namespace engine

@@ -85,11 +85,22 @@ private:
         Ref<GameObject> object;
         AnimationClip::Pose rest;  // local pose when first found
     };
+    using BoneMap =
+        std::map<std::string, Bone, std::less<>, PoolAllocator<std::pair<const std::string, Bone>>>;
+    // A transition with its names looked up: the states and parameters it names are map nodes,
+    // which stay put until the maps are rebuilt (then `resolved_` is made again).
+    struct ResolvedTransition {
+        const State* from = nullptr;          // null: any state
+        bool fromKnown = true;                // false: from names no state, so it never applies
+        const State* to = nullptr;            // null: no such state (yet)
+        std::vector<const void*> parameters;  // per condition, its bool or int
+    };
     void Enter(const std::string& state);
     void ApplyPose();
     void CheckTransitions();
-    bool Holds(const Condition& c) const;
-    Transform* FindBone(const std::string& name);
+    void Resolve();
+    bool Holds(const Condition& c, const void* parameter) const;
+    Transform* FindBone(const std::string& name, BoneMap::iterator& it);
     GameObject* SearchBone(std::string_view name) const;
 
     std::map<std::string, State, std::less<>> states_;
@@ -98,7 +109,11 @@ private:
     std::map<std::string, bool, std::less<>> bools_;
     // The bone cache's entries come from the engine's free lists: an avatar built for each run
     // fills it in its first frames without reaching the heap.
-    std::map<std::string, Bone, std::less<>, PoolAllocator<std::pair<const std::string, Bone>>> bones_;
+    BoneMap bones_;
+    std::vector<ResolvedTransition> resolved_;   // one per transition
+    const State* currentState_ = nullptr;        // the node of current_
+    std::vector<BoneMap::iterator> trackBones_;  // per track of trackBonesOf_'s clip
+    const State* trackBonesOf_ = nullptr;
     std::string default_, current_;
     float time_ = 0;
     float speed_ = 1;

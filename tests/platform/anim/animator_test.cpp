@@ -254,6 +254,43 @@ TEST_F(AnimatorTest, TheDefaultStateIsWhereItStarts) {
 
 // A clip whose bone is gone (a thrown-off body, a hidden skin part) is searched for every frame;
 // the search must not allocate, or a landing allocates at every frame until the run ends.
+// The animator remembers which state and bone each name stands for; every way the names can
+// come to mean something else is followed.
+TEST_F(AnimatorTest, LaterStatesReplacedClipsAndParametersAreFollowed) {
+    anim_->AddState("Idle", MoveX("Hips"));
+    // A transition to a state that does not exist yet, and from one that never will.
+    anim_->AddTransition({"Idle", "Jump", {{Kind::BoolIs, "go", 1}}});
+    anim_->AddTransition({"Nowhere", "Idle", {}});
+    anim_->SetBool("go", true);
+    Run(0.25f);
+    EXPECT_EQ(anim_->currentStateName(), "Idle") << "no state to go to";
+    anim_->AddState("Jump", MoveX("Body", 1, 4));
+    Run(0.25f);
+    EXPECT_EQ(anim_->currentStateName(), "Jump");
+    EXPECT_NEAR(body_->transform().localPosition().x, 0.5f, 1e-4f);
+
+    // The current state's clip replaced by one that moves another bone.
+    anim_->AddState("Jump", MoveX("Hips", 1, -8));
+    const float bodyBefore = body_->transform().localPosition().x;
+    anim_->Play("Jump");
+    Run(0.5f);
+    EXPECT_NEAR(HipsX(), -4, 1e-4f);
+    EXPECT_EQ(body_->transform().localPosition().x, bodyBefore);
+
+    // A bone made after its track first looked for it, with two tracks naming it.
+    AnimationClip twice = MoveX("Late", 1, 2);
+    twice.tracks.push_back(twice.tracks.front());
+    anim_->AddState("Twice", twice);
+    anim_->Play("Twice");
+    Run(0.25f);
+    GameObject* late = scene_.CreateGameObject("Late", &avatar_->transform());
+    late->transform().localPosition({7, 0, 0});
+    Run(0.25f);
+    EXPECT_NEAR(late->transform().localPosition().x, 1, 1e-4f);
+    anim_->Rebind();
+    EXPECT_EQ(late->transform().localPosition().x, 7) << "its rest pose is the one it had when found";
+}
+
 TEST_F(AnimatorTest, MissingAndFoundBonesAnimateWithoutAllocating) {
     if (!AllocationCounter::available()) GTEST_SKIP() << "built without the allocation counter";
     // A body of some depth, so the search walks more than a handful of nodes.
