@@ -5,6 +5,8 @@
 #include "cosmetics/SkinChange.h"
 #include "merge/MergeFixture.h"
 #include "platform/core/Random.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 
 namespace {
 using mergetest::MergeFixture;
@@ -121,6 +123,26 @@ TEST_F(BoardDrag, TheHiddenBoardIgnoresThePointer) {
     engine::Input::PushPointer(false, CellPoint(0));
     Frame();
     EXPECT_EQ(Cell(0), "2:1");
+}
+
+// The board rides on the camera rig: while hidden its cells are out of the physics world, so
+// they are not moved through it every step; shown, the pointer finds them again.
+TEST_F(BoardDrag, TheHiddenBoardsCellsAreOutOfThePhysicsWorld) {
+    StartGame(BoardOf({"2:1"}).c_str());
+    const auto cellUnderCast = [&] {
+        const engine::Transform& cell = Board().slots()[0]->transform();
+        engine::RaycastHit hit;
+        const glm::vec3 up = cell.up();
+        return engine::Physics::SphereCast(cell.position() + up * 0.5f, Board().m_castRadius, -up, hit, 1.0f,
+                                           Board().m_layer) &&
+               hit.collider && &hit.collider->gameObject() == &Board().slots()[0]->gameObject();
+    };
+    Frames(2);
+    EXPECT_FALSE(cellUnderCast());
+    Open();
+    EXPECT_TRUE(cellUnderCast());
+    Close();
+    EXPECT_FALSE(cellUnderCast());
 }
 
 TEST_F(BoardDrag, ClosingThePanelMidDragPutsThePartBack) {
