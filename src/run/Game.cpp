@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/TextFormat.h"
 #include "platform/core/Time.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "profile/Stats.h"
 #include "run/Data.h"
 #include "run/GameManager.h"
@@ -64,6 +65,9 @@ void Game::onClick(bool pressed) {
 }
 
 void Game::OnGameOver() {
+    // The run's result lands whole or not at all: score, record, level and the result window's
+    // counters are one transaction (and one write to the disk instead of one each).
+    engine::PlayerPrefs::Atomic atomic;
     const float p = Stats::MaxFlyDistance();
     const float d = Data::s_discanceInAir;
     engine::Log::Info(engine::FloatText(p) + " / " + engine::FloatText(d));
