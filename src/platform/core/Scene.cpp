@@ -150,11 +150,16 @@ void Scene::RegisterComponent(Component* c) {
 void Scene::Unregister(Component* c) {
     // The slot is cleared now and the list compacted at the end of the frame, so loops that
     // walk the list by index during the frame stay valid.
-    if (c->slot_ < components_.size() && components_[c->slot_] == c) components_[c->slot_] = nullptr;
+    if (c->slot_ < components_.size() && components_[c->slot_] == c) {
+        components_[c->slot_] = nullptr;
+        firstFreeSlot_[3] = std::min(firstFreeSlot_[3], c->slot_);
+    }
     for (int h = 0; h < 3; ++h) {
         auto& list = hookLists_[h];
-        if ((c->hooks_ & (1 << h)) && c->hookSlot_[h] < list.size() && list[c->hookSlot_[h]] == c)
+        if ((c->hooks_ & (1 << h)) && c->hookSlot_[h] < list.size() && list[c->hookSlot_[h]] == c) {
             list[c->hookSlot_[h]] = nullptr;
+            firstFreeSlot_[h] = std::min(firstFreeSlot_[h], c->hookSlot_[h]);
+        }
     }
     componentsRemoved_ = true;
 }
@@ -622,19 +627,23 @@ void Scene::ProcessDestroys() {
         comps.clear();
         // Objects: hooks and detaching one by one (a child queued with its parent has gone with
         // it), then one pass frees them all.
+        bool anyFreed = false;
         for (const PendingObject& p : objs) {
             if (p.life.expired() || p.go->destroyed_) continue;
             MarkDying(p.go);
             TearDown(p.go);
             Detach(p.go);
             pool_.Keep(*p.go);
+            anyFreed |= !p.go->parked_;  // a kept clone is parked whole; anything else goes
         }
         objs.clear();
-        FreeDestroyed();
+        if (anyFreed) FreeDestroyed();
     }
     if (componentsRemoved_) {
-        std::size_t w = 0;
-        for (std::size_t r = 0; r < components_.size(); ++r) {
+        // Compacted from the first cleared slot on: what lies before it has not moved (the
+        // components that go are mostly the latest clones', near the end).
+        std::size_t w = std::min(firstFreeSlot_[3], components_.size());
+        for (std::size_t r = w; r < components_.size(); ++r) {
             if (Component* c = components_[r]) {
                 c->slot_ = w;
                 components_[w++] = c;
@@ -643,14 +652,15 @@ void Scene::ProcessDestroys() {
         components_.resize(w);
         for (int h = 0; h < 3; ++h) {
             auto& list = hookLists_[h];
-            std::size_t k = 0;
-            for (std::size_t r = 0; r < list.size(); ++r)
+            std::size_t k = std::min(firstFreeSlot_[h], list.size());
+            for (std::size_t r = k; r < list.size(); ++r)
                 if (Component* c = list[r]) {
                     c->hookSlot_[h] = k;
                     list[k++] = c;
                 }
             list.resize(k);
         }
+        firstFreeSlot_.fill(static_cast<std::size_t>(-1));
         componentsRemoved_ = false;
     }
     // Finished or stopped routines are freed here, outside any resume.

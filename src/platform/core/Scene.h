@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -189,6 +190,10 @@ private:
     std::vector<PendingComponent> pendingStarts_, startsScratch_;
     bool destroysPending_ = false;
     bool componentsRemoved_ = false;
+    // The lowest slot cleared since the last compaction in each hook list and (last) in
+    // components_.
+    std::array<std::size_t, 4> firstFreeSlot_{static_cast<std::size_t>(-1), static_cast<std::size_t>(-1),
+                                              static_cast<std::size_t>(-1), static_cast<std::size_t>(-1)};
     int pauseQueued_ = -1;
     std::uint64_t nextOrder_ = 0;
     RoutineId nextRoutineId_ = 0;

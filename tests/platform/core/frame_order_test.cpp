@@ -147,6 +147,39 @@ TEST(FrameOrder, HooksRunInCreationOrderOnTheComponentsThatHaveThem) {
                               "b.LateUpdate", "c.LateUpdate"}));
 }
 
+// Components that go leave the order of the others as it was, however many go in one frame
+// and wherever they stand.
+TEST(FrameOrder, DestroysKeepTheOrderOfTheRest) {
+    Journal j;
+    Scene scene;
+    std::vector<GameObject*> objects;
+    auto late = [&](const std::string& name) {
+        GameObject* go = scene.CreateGameObject(name);
+        auto* c = go->AddComponent<OnlyLate>();
+        c->j = &j;
+        c->name = name;
+        objects.push_back(go);
+    };
+    for (int i = 0; i < 6; ++i) late("x" + std::to_string(i));
+    scene.Frame(0.02f);
+    scene.Destroy(objects[4]);  // a later one first, then an earlier one
+    scene.Destroy(objects[1]);
+    scene.Frame(0.02f);
+    late("x6");
+    j.Clear();
+    scene.Frame(0.02f);
+    EXPECT_EQ(j.lines,
+              (Lines{"x0.LateUpdate", "x2.LateUpdate", "x3.LateUpdate", "x5.LateUpdate", "x6.LateUpdate"}));
+    scene.Destroy(objects[6]);  // the last alone, then the first
+    scene.Frame(0.02f);
+    scene.Destroy(objects[0]);
+    scene.Frame(0.02f);
+    late("x7");
+    j.Clear();
+    scene.Frame(0.02f);
+    EXPECT_EQ(j.lines, (Lines{"x2.LateUpdate", "x3.LateUpdate", "x5.LateUpdate", "x7.LateUpdate"}));
+}
+
 // The pass that runs Start begins at the earliest component waiting for it: one created early
 // and switched on late still starts first, and one switched on just before the list is
 // compacted (its slot moves down) still starts in the next frame.
