@@ -69,8 +69,22 @@ glm::mat4 Transform::localMatrix() const {
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
+    return WorldMatrix();
+}
+
+const glm::mat4& Transform::WorldMatrix() const {
     if (matrixEpoch_ != s_epoch_) {
-        worldMatrix_ = parent_ ? parent_->localToWorldMatrix() * localMatrix() : localMatrix();
+        // Something moved somewhere. The matrix is made again only when this transform, its
+        // parent or the parent's matrix changed since it was made (a moved sibling, or a body
+        // written back below an unmoved rig, leaves the chain above it as it was).
+        const std::uint64_t parentStamp = parent_ ? (parent_->WorldMatrix(), parent_->matrixStamp_) : 0;
+        if (matrixVersion_ != version_ || matrixParent_ != parent_ || matrixParentStamp_ != parentStamp) {
+            worldMatrix_ = parent_ ? parent_->worldMatrix_ * localMatrix() : localMatrix();
+            matrixVersion_ = version_;
+            matrixParent_ = parent_;
+            matrixParentStamp_ = parentStamp;
+            matrixStamp_ = NextStamp();
+        }
         matrixEpoch_ = s_epoch_;
     }
     return worldMatrix_;
@@ -104,11 +118,26 @@ void Transform::position(const glm::vec3& p) {
 
 glm::quat Transform::rotation() const {
     if (!parent_) return localRotation_;
+    return WorldRotation();
+}
+
+const glm::quat& Transform::WorldRotation() const {
     if (rotationEpoch_ != s_epoch_) {
-        worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
+        // As the world matrix: made again only when this transform or the chain above changed
+        // (a root's is its own rotation, whose stamp follows its version).
+        const glm::quat* parentRotation = parent_ ? &parent_->WorldRotation() : nullptr;
+        const std::uint64_t parentStamp = parent_ ? parent_->rotationStamp_ : 0;
+        if (rotationVersion_ != version_ || rotationParent_ != parent_ ||
+            rotationParentStamp_ != parentStamp) {
+            if (parent_) worldRotation_ = glm::normalize(*parentRotation * localRotation_);
+            rotationVersion_ = version_;
+            rotationParent_ = parent_;
+            rotationParentStamp_ = parentStamp;
+            rotationStamp_ = NextStamp();
+        }
         rotationEpoch_ = s_epoch_;
     }
-    return worldRotation_;
+    return parent_ ? worldRotation_ : localRotation_;
 }
 
 void Transform::rotation(const glm::quat& q) {
@@ -117,8 +146,16 @@ void Transform::rotation(const glm::quat& q) {
 }
 
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
-    position(p);
-    rotation(q);
+    // Both from the parent's pose as it is now, with one change recorded: the same values as
+    // setting the position and then the rotation, without walking the chain twice.
+    if (parent_) {
+        localPosition_ = parent_->InverseTransformPoint(p);
+        localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
+    } else {
+        localPosition_ = p;
+        localRotation_ = glm::normalize(q);
+    }
+    Touch();
 }
 
 glm::vec3 Transform::eulerAngles() const {

@@ -110,11 +110,23 @@ private:
     // anywhere has changed since (the epoch counts every change): reading them again, as the
     // physics sync, the camera and the renderers do for shared ancestors, costs nothing, and
     // gives the very same values.
+    // Once the epoch has moved on, a kept value is still used when what it was made from has
+    // not changed: this transform's version, its parent and the parent's value (each made
+    // value gets a stamp no other value ever had).
     static inline std::uint64_t s_epoch_ = 1;
+    static inline std::uint64_t s_stamps_ = 0;
+    static std::uint64_t NextStamp() { return ++s_stamps_; }
+    const glm::mat4& WorldMatrix() const;
+    const glm::quat& WorldRotation() const;
     mutable std::uint64_t matrixEpoch_ = 0, rotationEpoch_ = 0, stampEpoch_ = 0;
     mutable std::uint64_t chainStamp_ = 0;
     mutable glm::mat4 worldMatrix_{1};
     mutable glm::quat worldRotation_{1, 0, 0, 0};
+    mutable std::uint64_t matrixStamp_ = NextStamp(), rotationStamp_ = NextStamp();
+    mutable std::uint64_t matrixParentStamp_ = 0, rotationParentStamp_ = 0;
+    mutable const Transform* matrixParent_ = nullptr;
+    mutable const Transform* rotationParent_ = nullptr;
+    mutable std::uint32_t matrixVersion_ = ~0u, rotationVersion_ = ~0u;
 
     GameObject* owner_;
     Transform* parent_ = nullptr;

@@ -311,4 +311,22 @@ TEST(Transform, KeptWorldPosesFollowEveryChangeInTheChain) {
     expectFresh("back under its parent, keeping the local pose");
     b->transform().SetParent(nullptr, true);
     expectFresh("parent made a root");
+
+    // One kind read at a time: the matrix and the rotation each follow the chain on their own.
+    a->transform().localRotation(Euler(0, 45, 0));
+    b->transform().SetParent(&a->transform(), false);
+    EXPECT_EQ(t.rotation(), fresh(t).second);
+    a->transform().localPosition({2, 2, 2});
+    EXPECT_EQ(t.localToWorldMatrix(), fresh(t).first);
+    a->transform().localRotation(Euler(10, 0, 0));
+    EXPECT_EQ(t.localToWorldMatrix(), fresh(t).first);
+    EXPECT_EQ(t.rotation(), fresh(t).second);
+
+    // A parent destroyed and another made, perhaps where the first lay in memory.
+    t.SetParent(nullptr, false);
+    scene.DestroyImmediate(b);
+    GameObject* b2 = scene.CreateGameObject("B2", &a->transform());
+    b2->transform().localPosition({0, 5, 0});
+    t.SetParent(&b2->transform(), false);
+    expectFresh("under a new parent");
 }
