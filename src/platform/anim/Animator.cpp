@@ -14,6 +14,7 @@ void Animator::AddState(std::string name, AnimationClip clip, bool loop) {
     if (default_.empty()) default_ = name;
     const std::size_t tracks = clip.tracks.size();
     states_.insert_or_assign(name, State{std::move(clip), loop});
+    graphVersion_ = NextGraphVersion();
     Resolve();                // a transition may lead to it now
     trackBonesOf_ = nullptr;  // its clip may be another
     // Room for the longest clip now, so entering a state later never allocates.
@@ -31,6 +32,7 @@ void Animator::AddTransition(Transition t) {
             ints_.try_emplace(c.parameter, 0);
     }
     transitions_.push_back(std::move(t));
+    graphVersion_ = NextGraphVersion();
     Resolve();
 }
 
@@ -285,8 +287,18 @@ void AssignValues(M& to, const M& from) {
 
 void Animator::ResetFrom(const Component& prototype) {
     const auto& p = static_cast<const Animator&>(prototype);
-    AssignValues(states_, p.states_);
-    transitions_ = p.transitions_;
+    // The clips and transitions are copied only when they are not already the prototype's
+    // (a clone reused again and again keeps them: nothing adds states to a clone at run time).
+    const bool sameGraph =
+        graphSource_ == &p && graphSourceVersion_ == p.graphVersion_ && graphCopiedAs_ == graphVersion_;
+    if (!sameGraph) {
+        AssignValues(states_, p.states_);
+        transitions_ = p.transitions_;
+        graphVersion_ = NextGraphVersion();
+        graphSource_ = &p;
+        graphSourceVersion_ = p.graphVersion_;
+        graphCopiedAs_ = graphVersion_;
+    }
     AssignValues(ints_, p.ints_);
     AssignValues(bools_, p.bools_);
     default_ = p.default_;

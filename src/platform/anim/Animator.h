@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -114,6 +115,15 @@ private:
     const State* currentState_ = nullptr;        // the node of current_
     std::vector<BoneMap::iterator> trackBones_;  // per track of trackBonesOf_'s clip
     const State* trackBonesOf_ = nullptr;
+    // Which states and transitions these are: a fresh number at every change, and the
+    // prototype they were last copied from (see ResetFrom).
+    static std::uint64_t NextGraphVersion() {
+        static std::uint64_t n = 0;
+        return ++n;
+    }
+    std::uint64_t graphVersion_ = NextGraphVersion();
+    const Animator* graphSource_ = nullptr;
+    std::uint64_t graphSourceVersion_ = 0, graphCopiedAs_ = 0;
     std::string default_, current_;
     float time_ = 0;
     float speed_ = 1;

@@ -312,3 +312,56 @@ TEST_F(AnimatorTest, MissingAndFoundBonesAnimateWithoutAllocating) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// A reused clone's animator is its template's again: states, transitions, parameters and the
+// default state, whatever the clone's previous life did to them.
+TEST(AnimatorReuse, AReusedCloneHasItsTemplatesStatesAndTransitions) {
+    Scene scene;
+    const Template t{"Rider", [](Scene& s) {
+                         GameObject* root = s.CreateGameObject("Rider");
+                         s.CreateGameObject("Hips", &root->transform());
+                         auto* anim = root->AddComponent<Animator>();
+                         anim->AddState("Ride", MoveX("Hips"));
+                         anim->AddState("Fall", MoveX("Hips", 1, -5), false);
+                         anim->AddTransition({"Ride", "Fall", {{Kind::BoolIs, "hit", 1}}});
+                         return root;
+                     }};
+    auto clone = [&] { return scene.Instantiate(t, glm::vec3(0), glm::quat(1, 0, 0, 0)); };
+    // Two clones build the prototype; both are kept for reuse once destroyed.
+    GameObject* a = clone();
+    GameObject* b = clone();
+    scene.Frame(0.125f);
+    Animator* anim = b->GetComponent<Animator>();
+    anim->SetBool("hit", true);
+    anim->AddState("Extra", MoveX("Hips", 1, 3));  // this life only
+    anim->AddTransition({"Fall", "Extra", {}});
+    scene.Frame(0.125f);
+    scene.Frame(0.125f);
+    EXPECT_EQ(anim->currentStateName(), "Extra");
+    scene.Destroy(a);
+    scene.Destroy(b);
+    scene.Frame(0.125f);
+    for (int life = 0; life < 3; ++life) {
+        SCOPED_TRACE(life);
+        GameObject* c = clone();
+        Animator* again = c->GetComponent<Animator>();
+        EXPECT_EQ(again->currentStateName(), "Ride");
+        EXPECT_FALSE(again->HasState("Extra"));
+        EXPECT_FALSE(again->GetBool("hit"));
+        scene.Frame(0.125f);
+        again->SetBool("hit", true);
+        scene.Frame(0.125f);
+        scene.Frame(0.125f);
+        EXPECT_EQ(again->currentStateName(), "Fall") << "no transition of the previous life";
+        if (life == 1) again->AddState("Extra", MoveX("Hips", 1, 3));  // gone in the next life
+        scene.Destroy(c);
+        scene.Frame(0.125f);
+    }
+    EXPECT_GE(scene.pool().reuses(), 3u);
+}
+
+}  // namespace
+}  // namespace engine
