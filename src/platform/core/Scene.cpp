@@ -28,8 +28,10 @@ void Scene::ForEachChildHeld(const GameObject& go, F&& f) {
 Scene::Scene() : previous_(g_current) {
     g_current = this;
     Time::Reset();
-    components_.reserve(1024);
-    for (auto& list : hookLists_) list.reserve(256);
+    // Room for a whole game's components (a few thousand), so the lists do not grow in the
+    // middle of a run when the clones alive at once reach a new peak.
+    components_.reserve(8192);
+    for (auto& list : hookLists_) list.reserve(2048);
     invokes_.reserve(64);
     routines_.reserve(64);
 }
