@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/InstanceList.h"
+#include "platform/render/MeshPieces.h"
 
 namespace engine {
 
@@ -36,6 +37,46 @@ Bounds SkinnedMeshRenderer::PieceBounds(std::size_t i) const {
     glm::vec3 e(0);
     for (int k = 0; k < 3; ++k) e += glm::abs(a[k]) * b.extents[k];
     return {c, e};
+}
+
+const Mesh& SkinnedMeshRenderer::MergedMesh() const {
+    bool same = merged_ && mergedFrom_.size() == pieces_.size();
+    for (std::size_t i = 0; same && i < pieces_.size(); ++i) {
+        const Piece& p = pieces_[i];
+        const PieceKey key{p.bone, p.mesh ? p.mesh->id() : 0, p.mesh ? p.mesh->version() : 0};
+        same = mergedFrom_[i] == key;
+    }
+    if (same) return *merged_;
+
+    mergedFrom_.clear();
+    if (!merged_) merged_ = std::make_shared<Mesh>();
+    Mesh& m = *merged_;
+    m.name = "merged skin";
+    m.vertices.clear();
+    m.normals.clear();
+    m.colors.clear();
+    m.triangles.clear();
+    m.bones.clear();
+    for (const Piece& p : pieces_) {
+        mergedFrom_.push_back({p.bone, p.mesh ? p.mesh->id() : 0, p.mesh ? p.mesh->version() : 0});
+        if (!p.mesh || p.mesh->triangles.empty() || p.bone < 0 || p.bone >= kMaxBones) continue;
+        const Mesh& src = *p.mesh;
+        const auto base = static_cast<std::uint32_t>(m.vertices.size());
+        const std::size_t n = src.vertices.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            m.vertices.push_back(src.vertices[i]);
+            // What the GPU copy of the piece itself would hold.
+            m.normals.push_back(i < src.normals.size() ? src.normals[i] : glm::vec3(0, 1, 0));
+            m.colors.push_back(i < src.colors.size() ? src.colors[i] : glm::vec4(1));
+            m.bones.push_back(static_cast<std::uint8_t>(p.bone));
+        }
+        // In the order the piece's own draw uses.
+        const MeshPieces& cut = src.pieces();
+        for (std::uint32_t index : cut.empty() ? src.triangles : cut.triangles())
+            m.triangles.push_back(base + index);
+    }
+    m.Changed();
+    return m;
 }
 
 }  // namespace engine
