@@ -1,5 +1,7 @@
 #include "platform/render/SkinnedMeshRenderer.h"
 
+#include <map>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/InstanceList.h"
@@ -49,16 +51,26 @@ const Mesh& SkinnedMeshRenderer::MergedMesh() const {
     if (same) return *merged_;
 
     mergedFrom_.clear();
-    if (!merged_) merged_ = std::make_shared<Mesh>();
+    for (const Piece& p : pieces_)
+        mergedFrom_.push_back({p.bone, p.mesh ? p.mesh->id() : 0, p.mesh ? p.mesh->version() : 0});
+    // Merged meshes by the piece lists they were made of, while a renderer holds them. Mesh ids
+    // are never reused, so a list names the same geometry for as long as its meshes live.
+    // Lives for the whole process, like the meshes' retired list.
+    static auto* shared = new std::map<std::vector<PieceKey>, std::weak_ptr<Mesh>>();
+    if (auto it = shared->find(mergedFrom_); it != shared->end()) {
+        if (auto m = it->second.lock()) {
+            merged_ = std::move(m);
+            return *merged_;
+        }
+    }
+    for (auto it = shared->begin(); it != shared->end();)
+        it = it->second.expired() ? shared->erase(it) : ++it;
+
+    // A new mesh: one shared with other renderers is never changed in place.
+    merged_ = std::make_shared<Mesh>();
     Mesh& m = *merged_;
     m.name = "merged skin";
-    m.vertices.clear();
-    m.normals.clear();
-    m.colors.clear();
-    m.triangles.clear();
-    m.bones.clear();
     for (const Piece& p : pieces_) {
-        mergedFrom_.push_back({p.bone, p.mesh ? p.mesh->id() : 0, p.mesh ? p.mesh->version() : 0});
         if (!p.mesh || p.mesh->triangles.empty() || p.bone < 0 || p.bone >= kMaxBones) continue;
         const Mesh& src = *p.mesh;
         const auto base = static_cast<std::uint32_t>(m.vertices.size());
@@ -76,6 +88,7 @@ const Mesh& SkinnedMeshRenderer::MergedMesh() const {
             m.triangles.push_back(base + index);
     }
     m.Changed();
+    (*shared)[mergedFrom_] = merged_;
     return m;
 }
 

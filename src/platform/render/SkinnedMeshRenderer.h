@@ -1,4 +1,5 @@
 #pragma once
+#include <compare>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -54,8 +55,9 @@ public:
     static constexpr int kMaxBones = 32;
     // Every piece with triangles and a bone from 0 in one mesh, in bone space: each vertex's
     // Mesh::bones entry is its piece's bone. Built on the first call and kept while the piece
-    // list (bones, meshes and their versions) stays the same. Only a drawing backend asks, so
-    // a headless frame never merges.
+    // list (bones, meshes and their versions) stays the same; renderers with the same piece
+    // list (the same skin on a new avatar, a clone) share one merged mesh. Only a drawing
+    // backend asks, so a headless frame never merges.
     const Mesh& MergedMesh() const;
 
     static const std::vector<SkinnedMeshRenderer*>& All();
@@ -71,7 +73,7 @@ private:
     struct PieceKey {
         int bone;
         std::uint64_t mesh, version;
-        bool operator==(const PieceKey&) const = default;
+        auto operator<=>(const PieceKey&) const = default;
     };
     mutable std::vector<PieceKey> mergedFrom_;
     mutable std::shared_ptr<Mesh> merged_;

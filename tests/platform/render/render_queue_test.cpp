@@ -404,7 +404,8 @@ TEST_F(RenderQueueTest, ASkinOneCallCannotDrawIsPlannedPieceByPiece) {
 }
 
 // The merged mesh holds every piece in its bone's space, each vertex marked with its bone; it
-// is kept while the pieces stay the same and rebuilt when the list or a piece's mesh changes.
+// is kept while the pieces stay the same, shared by renderers of the same pieces, and made
+// anew when the list or a piece's mesh changes.
 TEST_F(RenderQueueTest, ASkinsMergedMeshFollowsItsPieceList) {
     auto* bone = scene.CreateGameObject("Bone");
     auto* r = scene.CreateGameObject("Skin")->AddComponent<SkinnedMeshRenderer>();
@@ -420,12 +421,18 @@ TEST_F(RenderQueueTest, ASkinsMergedMeshFollowsItsPieceList) {
     EXPECT_EQ(m.bones.back(), 1);
     EXPECT_EQ(m.vertices[nb], sphere->vertices[0]);
     EXPECT_EQ(m.triangles[static_cast<std::size_t>(box->triangleCount()) * 3], sphere->triangles[0] + nb);
-    const std::uint64_t version = m.version();
-    EXPECT_EQ(r->MergedMesh().version(), version) << "nothing changed: kept";
+    EXPECT_EQ(&r->MergedMesh(), &m) << "nothing changed: kept";
+    // Another renderer of the same pieces (the same skin on a new avatar) shares the mesh, and
+    // keeps it when the first one's pieces change.
+    auto* twin = scene.CreateGameObject("Twin")->AddComponent<SkinnedMeshRenderer>();
+    twin->pieces() = r->pieces();
+    const Mesh& shared = twin->MergedMesh();
+    EXPECT_EQ(&shared, &m);
 
     r->pieces().pop_back();
     r->pieces().erase(r->pieces().begin());
     EXPECT_EQ(r->MergedMesh().vertexCount(), sphere->vertexCount()) << "a piece taken away";
+    EXPECT_EQ(twin->MergedMesh().vertexCount(), box->vertexCount() + sphere->vertexCount());
     r->pieces()[0].bone = 0;
     EXPECT_EQ(r->MergedMesh().bones.front(), 0) << "a piece moved to another bone";
     sphere->vertices[0] = {5, 5, 5};
