@@ -13,6 +13,7 @@
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Shaders.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/TextMesh.h"
 
 #ifndef GL_TEXTURE_MAX_ANISOTROPY
@@ -27,6 +28,9 @@ namespace {
 constexpr int kInstanceFloats = 24;  // model 16, colour 4, emission 4
 constexpr GLsizei kInstanceStride = kInstanceFloats * sizeof(float);
 constexpr GLsizei kVertexStride = 7 * sizeof(float);  // position 3, normal 3, colour as 4 bytes
+// A skinned mesh's vertices also carry their bone, as a float.
+constexpr GLsizei kSkinnedVertexStride = 8 * sizeof(float);
+constexpr GLuint kBoneAttribute = 9;
 
 void SetInstancePointers(GLuint vbo, std::size_t firstInstance) {
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
@@ -63,6 +67,13 @@ bool GlRenderBackend::Init(std::string& error) {
     GlProgram* progs[] = {&lit_, &litShadowed_, &litSoft_, &unlit_, &gradient_, &shadow_};
     for (int i = 0; i < 6; ++i)
         if (!progs[i]->Build(kMeshKinds[i], Shaders::kMeshVertex, Shaders::kMeshFragment, error))
+            return false;
+    const std::pair<GlProgram*, int> skinned[] = {
+        {&litSkinned_, 0}, {&litShadowedSkinned_, 1}, {&litSoftSkinned_, 2}, {&shadowSkinned_, 5}};
+    const std::string bones =
+        "#define SKINNED\n#define MAX_BONES " + std::to_string(SkinnedMeshRenderer::kMaxBones) + "\n";
+    for (const auto& [prog, kind] : skinned)
+        if (!prog->Build(bones + kMeshKinds[kind], Shaders::kMeshVertex, Shaders::kMeshFragment, error))
             return false;
     if (!background_.Build("", Shaders::kBackgroundVertex, Shaders::kBackgroundFragment, error)) return false;
     if (!text_.Build("", Shaders::kTextVertex, Shaders::kTextFragment, error)) return false;
@@ -111,20 +122,14 @@ GlRenderBackend::GpuMesh& GlRenderBackend::Upload(const Mesh& mesh) {
     GpuMesh& g = meshes_[mesh.id()];
     if (g.vao && g.version == mesh.version()) return g;
     mesh.MarkUploaded();
+    const bool skinned = !mesh.bones.empty() && mesh.bones.size() == mesh.vertices.size();
+    const int floats = skinned ? 8 : 7;
+    const GLsizei stride = skinned ? kSkinnedVertexStride : kVertexStride;
     if (!g.vao) {
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
         glGenBuffers(1, &g.ibo);
         glBindVertexArray(g.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kVertexStride, nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, kVertexStride,
-                              reinterpret_cast<const void*>(3 * sizeof(float)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, kVertexStride,
-                              reinterpret_cast<const void*>(6 * sizeof(float)));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
         for (GLuint a = 3; a <= 8; ++a) {
             glEnableVertexAttribArray(a);
@@ -134,10 +139,26 @@ GlRenderBackend::GpuMesh& GlRenderBackend::Upload(const Mesh& mesh) {
     } else {
         glBindVertexArray(g.vao);
     }
+    // The vertex layout, again at each upload: a new version may have gained or lost its bones.
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(6 * sizeof(float)));
+    if (skinned) {
+        glEnableVertexAttribArray(kBoneAttribute);
+        glVertexAttribPointer(kBoneAttribute, 1, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(7 * sizeof(float)));
+    } else {
+        glDisableVertexAttribArray(kBoneAttribute);
+    }
     const std::size_t n = mesh.vertices.size();
-    std::vector<float> data(n * 7);
+    std::vector<float> data(n * static_cast<std::size_t>(floats));
     for (std::size_t i = 0; i < n; ++i) {
-        float* d = &data[i * 7];
+        float* d = &data[i * static_cast<std::size_t>(floats)];
         d[0] = mesh.vertices[i].x;
         d[1] = mesh.vertices[i].y;
         d[2] = mesh.vertices[i].z;
@@ -151,13 +172,16 @@ GlRenderBackend::GpuMesh& GlRenderBackend::Upload(const Mesh& mesh) {
                                       static_cast<std::uint8_t>(std::lround(c.b * 255)),
                                       static_cast<std::uint8_t>(std::lround(c.a * 255))};
         std::memcpy(&d[6], rgba, 4);
+        if (skinned) d[7] = static_cast<float>(mesh.bones[i]);
     }
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
                  GL_STATIC_DRAW);
     // A mesh in pieces keeps its triangles in piece order, so that a run of pieces is a range.
-    const MeshPieces& pieces = mesh.pieces();
-    const std::vector<std::uint32_t>& indices = pieces.empty() ? mesh.triangles : pieces.triangles();
+    // (A skinned mesh's pieces would be cut across its bones' spaces: it is drawn whole.)
+    const MeshPieces* pieces = skinned ? nullptr : &mesh.pieces();
+    const std::vector<std::uint32_t>& indices =
+        !pieces || pieces->empty() ? mesh.triangles : pieces->triangles();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
                  indices.data(), GL_STATIC_DRAW);
@@ -349,7 +373,7 @@ void GlRenderBackend::SetFrameUniforms(GlProgram& p, const CameraView& v, const 
 }
 
 void GlRenderBackend::DrawItems(const std::vector<DrawItem>& items, GlProgram* lit, GlProgram* unlit,
-                                GlProgram* gradient, RenderStats& stats) {
+                                GlProgram* gradient, GlProgram* skinned, RenderStats& stats) {
     if (items.empty()) return;
     instanceData_.resize(items.size() * kInstanceFloats);
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -376,7 +400,32 @@ void GlRenderBackend::DrawItems(const std::vector<DrawItem>& items, GlProgram* l
     std::size_t i = 0;
     while (i < items.size()) {
         std::size_t j = i + 1;
-        while (j < items.size() && items[j].mesh == items[i].mesh &&
+        const DrawItem& it = items[i];
+        if (it.boneCount > 0) {
+            // A whole skinned renderer: one draw of its merged pieces, posed by its bones.
+            const Mesh* mesh = it.skin ? &it.skin->MergedMesh() : it.mesh;
+            const bool palette = palette_ && it.firstBone + it.boneCount <= palette_->size() &&
+                                 it.boneCount <= static_cast<std::uint32_t>(SkinnedMeshRenderer::kMaxBones);
+            if (!mesh || mesh->triangles.empty() || !palette) {
+                i = j;
+                continue;
+            }
+            if (skinned != current) {
+                skinned->Use();
+                current = skinned;
+            }
+            GpuMesh& g = Upload(*mesh);
+            glBindVertexArray(g.vao);
+            SetInstancePointers(instanceVbo_, i);
+            glUniformMatrix4fv(skinned->Uniform("uBones"), static_cast<GLsizei>(it.boneCount), GL_FALSE,
+                               glm::value_ptr((*palette_)[it.firstBone]));
+            glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, 1);
+            ++stats.drawCalls;
+            stats.triangles += g.indexCount / 3;
+            i = j;
+            continue;
+        }
+        while (j < items.size() && items[j].boneCount == 0 && items[j].mesh == items[i].mesh &&
                items[j].firstIndex == items[i].firstIndex && items[j].indexCount == items[i].indexCount &&
                items[j].shader == items[i].shader && items[j].mirrored == items[i].mirrored)
             ++j;
@@ -422,7 +471,11 @@ void GlRenderBackend::DrawShadowMap(const CameraView& v, const FrameLighting& l,
     shadow_.Use();
     glUniformMatrix4fv(shadow_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(v.shadow.lightViewProj));
     glUniform2f(shadow_.Uniform("uBend"), l.bendPivot, l.bendSize);
-    DrawItems(v.shadow.casters, &shadow_, &shadow_, &shadow_, stats);
+    shadowSkinned_.Use();
+    glUniformMatrix4fv(shadowSkinned_.Uniform("uViewProj"), 1, GL_FALSE,
+                       glm::value_ptr(v.shadow.lightViewProj));
+    glUniform2f(shadowSkinned_.Uniform("uBend"), l.bendPivot, l.bendSize);
+    DrawItems(v.shadow.casters, &shadow_, &shadow_, &shadow_, &shadowSkinned_, stats);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glEnable(GL_CULL_FACE);
     stats.shadowCasters += static_cast<int>(v.shadow.casters.size());
@@ -547,6 +600,15 @@ void GlRenderBackend::WarmUp(int w, int h) {
     v.opaque = {item(ShaderKind::Lit, {0, 0, 4}, 1), item(ShaderKind::Unlit, {1.5f, 0, 4}, 1),
                 item(ShaderKind::Gradient, {-1.5f, 0, 4}, 1)};
     v.transparent = {item(ShaderKind::Lit, {0, 1.5f, 4}, 0.5f)};
+    // A skinned mesh of one bone, for the skinned programs.
+    Mesh skin = *box;
+    skin.bones.assign(skin.vertices.size(), 0);
+    skin.Changed();
+    DrawItem skinned = item(ShaderKind::Lit, {0, -1.5f, 4}, 1);
+    skinned.mesh = &skin;
+    skinned.boneCount = 1;
+    v.opaque.push_back(skinned);
+    std::vector<glm::mat4> palette = {skinned.model};
     FrameLighting l;
     l.hasLight = true;
     l.direction = glm::normalize(glm::vec3(0.3f, -1, 0.4f));
@@ -565,7 +627,7 @@ void GlRenderBackend::WarmUp(int w, int h) {
     std::vector<CameraView> views;
     views.push_back(std::move(v));
     RenderQueue queue;
-    queue.SetPlan(std::move(views), l);
+    queue.SetPlan(std::move(views), l, std::move(palette));
     RenderStats stats;
     DrawQueue(queue, w, h, stats, 0, 1, true);
 
@@ -592,6 +654,7 @@ void GlRenderBackend::DrawQueue(const RenderQueue& queue, int w, int h, RenderSt
     if (w <= 0 || h <= 0) return;
     Mark(nullptr);
     if (!warmUp) ReleaseRetired();
+    palette_ = &queue.bonePalette();
     GLint outDraw = 0, outRead = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &outDraw);
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &outRead);
@@ -650,10 +713,14 @@ void GlRenderBackend::DrawQueue(const RenderQueue& queue, int w, int h, RenderSt
         glBindTexture(GL_TEXTURE_2D, shadowOn ? shadowTex_ : 0);
         glActiveTexture(GL_TEXTURE0);
         GlProgram& lit = !shadowOn ? lit_ : v.shadow.soft ? litSoft_ : litShadowed_;
+        GlProgram& litSkinned = !shadowOn       ? litSkinned_
+                                : v.shadow.soft ? litSoftSkinned_
+                                                : litShadowedSkinned_;
         SetFrameUniforms(lit, v, l, shadowOn);
+        SetFrameUniforms(litSkinned, v, l, shadowOn);
         SetFrameUniforms(unlit_, v, l, false);
         SetFrameUniforms(gradient_, v, l, false);
-        DrawItems(v.opaque, &lit, &unlit_, &gradient_, stats);
+        DrawItems(v.opaque, &lit, &unlit_, &gradient_, &litSkinned, stats);
         Mark(&stats.opaqueMs);
 
         if (v.gradient) {
@@ -677,7 +744,7 @@ void GlRenderBackend::DrawQueue(const RenderQueue& queue, int w, int h, RenderSt
         glDepthMask(GL_FALSE);
         DrawTexts(v, l, stats);
         if (!v.transparent.empty()) {
-            DrawItems(v.transparent, &lit, &unlit_, &gradient_, stats);
+            DrawItems(v.transparent, &lit, &unlit_, &gradient_, &litSkinned, stats);
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
@@ -714,6 +781,7 @@ void GlRenderBackend::DrawQueue(const RenderQueue& queue, int w, int h, RenderSt
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, 0);
+    palette_ = nullptr;
 }
 
 bool GlRenderBackend::ReadPixels(int x, int y, int width, int height, std::vector<std::uint8_t>& rgba) {

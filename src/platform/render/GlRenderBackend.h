@@ -64,13 +64,18 @@ private:
     void EnsureShadowMap(int size);
     void UpdateAtlas(float anisotropy);
     void SetFrameUniforms(GlProgram& p, const CameraView& v, const FrameLighting& l, bool shadowOn);
-    // Writes the instances of items[begin, end) and draws them in batches of equal mesh.
+    // Writes the instances of the items and draws them in batches of equal mesh; skinned items
+    // (one draw each, posed by the queue's bone palette) with `skinned`.
     void DrawItems(const std::vector<DrawItem>& items, GlProgram* lit, GlProgram* unlit, GlProgram* gradient,
-                   RenderStats& stats);
+                   GlProgram* skinned, RenderStats& stats);
     void DrawShadowMap(const CameraView& v, const FrameLighting& l, RenderStats& stats);
     void DrawTexts(const CameraView& v, const FrameLighting& l, RenderStats& stats);
 
     GlProgram lit_, litShadowed_, litSoft_, unlit_, gradient_, shadow_, background_, text_;
+    // The same lit and shadow-map programs for skinned meshes (a bone palette instead of the
+    // instance's matrix).
+    GlProgram litSkinned_, litShadowedSkinned_, litSoftSkinned_, shadowSkinned_;
+    const std::vector<glm::mat4>* palette_ = nullptr;  // of the queue being drawn
     GlOverlayPass overlay_;
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;
     GLuint instanceVbo_ = 0;

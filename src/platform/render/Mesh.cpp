@@ -29,6 +29,7 @@ Mesh::Mesh(const Mesh& o)
       normals(o.normals),
       colors(o.colors),
       triangles(o.triangles),
+      bones(o.bones),
       id_(g_nextId++),
       bounds_(o.bounds_) {}
 Mesh& Mesh::operator=(const Mesh& o) {
@@ -38,6 +39,7 @@ Mesh& Mesh::operator=(const Mesh& o) {
     normals = o.normals;
     colors = o.colors;
     triangles = o.triangles;
+    bones = o.bones;
     bounds_ = o.bounds_;
     ++version_;
     return *this;

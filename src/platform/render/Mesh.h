@@ -27,6 +27,9 @@ public:
     std::vector<glm::vec3> normals;
     std::vector<glm::vec4> colors;
     std::vector<std::uint32_t> triangles;
+    // Optional, one per vertex: the bone whose pose moves it (a skinned renderer's pieces merged
+    // into one mesh, see SkinnedMeshRenderer::MergedMesh). Empty for an ordinary mesh.
+    std::vector<std::uint8_t> bones;
 
     int vertexCount() const { return static_cast<int>(vertices.size()); }
     int triangleCount() const { return static_cast<int>(triangles.size() / 3); }

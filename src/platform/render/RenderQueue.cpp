@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <utility>
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Light.h"
@@ -124,17 +125,23 @@ ShadowView FitShadow(const CameraView& v, const Camera& cam, float aspect, const
 }
 
 bool SameBatch(const DrawItem& a, const DrawItem& b) {
+    if (a.boneCount > 0 || b.boneCount > 0) return false;  // a palette of its own
     return a.mesh == b.mesh && a.firstIndex == b.firstIndex && a.indexCount == b.indexCount &&
            a.shader == b.shader && a.mirrored == b.mirrored;
 }
 
-// The bent world sphere of a box in mesh space under `model`.
-Sphere BentBoxSphere(const Bounds& local, const glm::mat4& model, const WorldBend* bend) {
+// The world box around a box in mesh space under `model`.
+Bounds WorldBox(const Bounds& local, const glm::mat4& model) {
     const glm::vec3 c = glm::vec3(model * glm::vec4(local.center, 1));
     const glm::mat3 a(model);
     glm::vec3 e(0);
     for (int i = 0; i < 3; ++i) e += glm::abs(a[i]) * local.extents[i];
-    return BentSphere({c, e}, bend);
+    return {c, e};
+}
+
+// The bent world sphere of a box in mesh space under `model`.
+Sphere BentBoxSphere(const Bounds& local, const glm::mat4& model, const WorldBend* bend) {
+    return BentSphere(WorldBox(local, model), bend);
 }
 
 }  // namespace
@@ -162,6 +169,7 @@ void RenderQueue::StableSort(std::vector<T>& items, std::vector<T>& scratch, Les
 void RenderQueue::SortOpaque(std::vector<DrawItem>& items) {
     StableSort(items, sorted_, [](const DrawItem& a, const DrawItem& b) {
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        if (a.skin != b.skin) return a.skin < b.skin;
         if (a.firstIndex != b.firstIndex) return a.firstIndex < b.firstIndex;
         if (a.indexCount != b.indexCount) return a.indexCount < b.indexCount;
         if (a.shader != b.shader) return a.shader < b.shader;
@@ -214,9 +222,11 @@ void RenderQueue::AddPieces(const Candidate& c, std::vector<DrawItem>& out, cons
     }
 }
 
-void RenderQueue::SetPlan(std::vector<CameraView> views, const FrameLighting& lighting) {
+void RenderQueue::SetPlan(std::vector<CameraView> views, const FrameLighting& lighting,
+                          std::vector<glm::mat4> bonePalette) {
     views_ = std::move(views);
     lighting_ = lighting;
+    palette_ = std::move(bonePalette);
     visible_ = culled_ = 0;
 }
 
@@ -266,6 +276,7 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
     std::vector<Candidate>& cands = candidates_;
     cands.clear();
     pieceSpheres_.clear();
+    palette_.clear();
     auto add = [&](const Mesh* mesh, const Material* m, const glm::mat4& model, const Bounds& bounds,
                    bool castShadows, bool receiveShadows, int layer) {
         Candidate c;
@@ -306,15 +317,67 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
         add(r->mesh().get(), r->sharedMaterial().get(), r->transform().localToWorldMatrix(), r->worldBounds(),
             r->castShadows(), r->receiveShadows(), r->gameObject().layer());
     }
-    // Skinned renderers: one candidate per piece, at its bone's pose.
+    // A skinned renderer as one candidate; false when it must be drawn piece by piece.
+    auto addWhole = [&](const SkinnedMeshRenderer& r, const Material* m, int layer) {
+        if (!m || m->shader() != ShaderKind::Lit || m->blendMode == BlendMode::Transparent) return false;
+        int maxBone = -1;
+        for (const auto& piece : r.pieces())
+            if (piece.mesh && !piece.mesh->triangles.empty()) maxBone = std::max(maxBone, piece.bone);
+        if (maxBone >= SkinnedMeshRenderer::kMaxBones) return false;
+        if (maxBone < 0) return true;  // nothing to draw
+        const std::size_t first = palette_.size();
+        const auto count = static_cast<std::size_t>(maxBone) + 1;
+        palette_.resize(first + count, glm::mat4(0));
+        std::uint32_t shown = 0;  // bit b: bone b is there and switched on
+        bool mirrored = false;
+        for (std::size_t b = 0; b < count && b < r.bones().size(); ++b) {
+            const GameObject* bone = r.bones()[b].get();
+            if (!bone || !bone->activeInHierarchy()) continue;
+            glm::mat4& pose = palette_[first + b];
+            pose = bone->transform().localToWorldMatrix();
+            shown |= 1u << b;
+            mirrored = mirrored || glm::determinant(glm::mat3(pose)) < 0;
+        }
+        glm::vec3 lo(0), hi(0);
+        bool any = false;
+        for (const auto& piece : r.pieces()) {
+            if (!piece.mesh || piece.mesh->triangles.empty() || piece.bone < 0 ||
+                !(shown & (1u << piece.bone)))
+                continue;
+            const Bounds b =
+                WorldBox(piece.mesh->bounds(), palette_[first + static_cast<std::size_t>(piece.bone)]);
+            lo = any ? glm::min(lo, b.min()) : b.min();
+            hi = any ? glm::max(hi, b.max()) : b.max();
+            any = true;
+        }
+        if (mirrored) {  // one call cannot turn the winding around for some pieces only
+            palette_.resize(first);
+            return false;
+        }
+        if (!any) {
+            palette_.resize(first);
+            return true;
+        }
+        add(nullptr, m, glm::mat4(1), Bounds::FromMinMax(lo, hi), r.castShadows(), r.receiveShadows(), layer);
+        DrawItem& item = cands.back().item;
+        item.skin = &r;
+        item.firstBone = static_cast<std::uint32_t>(first);
+        item.boneCount = static_cast<std::uint32_t>(count);
+        return true;
+    };
+    // Skinned renderers: one candidate for the whole renderer, its pieces posed by a palette of
+    // its bones and culled by the box around the pieces shown; or, when the renderer cannot be
+    // drawn in one call, one candidate per piece at its bone's pose.
     for (const SkinnedMeshRenderer* r : SkinnedMeshRenderer::All()) {
         if (!InScene(r, scene) || !r->isActiveAndEnabled()) continue;
+        const Material* m = r->sharedMaterial().get();
+        const int layer = r->gameObject().layer();
+        if (addWhole(*r, m, layer)) continue;
         for (std::size_t i = 0; i < r->pieces().size(); ++i) {
             const auto& piece = r->pieces()[i];
             glm::mat4 model(1);
             if (!piece.mesh || piece.mesh->triangles.empty() || !r->PieceMatrix(i, model)) continue;
-            add(piece.mesh.get(), r->sharedMaterial().get(), model, r->PieceBounds(i), r->castShadows(),
-                r->receiveShadows(), r->gameObject().layer());
+            add(piece.mesh.get(), m, model, r->PieceBounds(i), r->castShadows(), r->receiveShadows(), layer);
         }
     }
 
@@ -452,6 +515,7 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
             }
             StableSort(v.shadow.casters, sorted_, [](const DrawItem& a, const DrawItem& b) {
                 if (a.mesh != b.mesh) return a.mesh < b.mesh;
+                if (a.skin != b.skin) return a.skin < b.skin;
                 if (a.firstIndex != b.firstIndex) return a.firstIndex < b.firstIndex;
                 return a.indexCount < b.indexCount;
             });

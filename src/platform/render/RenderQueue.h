@@ -11,6 +11,7 @@ namespace engine {
 
 class Scene;
 class Mesh;
+class SkinnedMeshRenderer;
 class TextMesh;
 
 // One mesh to draw with one material at one pose.
@@ -27,6 +28,12 @@ struct DrawItem {
     // A run of the mesh's pieces (MeshPieces): indices [firstIndex, firstIndex + indexCount) of
     // its piece-ordered triangles. indexCount 0: the whole mesh.
     std::uint32_t firstIndex = 0, indexCount = 0;
+    // A skinned renderer drawn whole in one call (boneCount > 0): each vertex of the mesh (the
+    // renderer's MergedMesh when `skin` is set, else `mesh`, whose Mesh::bones say the bone) is
+    // posed by bone [firstBone, firstBone + boneCount) of RenderQueue::bonePalette(); `model` is
+    // unused. Such an item is never batched with another.
+    const SkinnedMeshRenderer* skin = nullptr;
+    std::uint32_t firstBone = 0, boneCount = 0;
 };
 
 struct TextItem {
@@ -84,10 +91,14 @@ class RenderQueue {
 public:
     void Build(Scene& scene, int fbWidth, int fbHeight);
     // A plan made by hand, without a scene (the renderer's warm-up frame).
-    void SetPlan(std::vector<CameraView> views, const FrameLighting& lighting);
+    void SetPlan(std::vector<CameraView> views, const FrameLighting& lighting,
+                 std::vector<glm::mat4> bonePalette = {});
 
     const std::vector<CameraView>& views() const { return views_; }
     const FrameLighting& lighting() const { return lighting_; }
+    // The bone matrices of the skinned items, each renderer's bones in a run of their own; a
+    // bone switched off or gone is a zero matrix.
+    const std::vector<glm::mat4>& bonePalette() const { return palette_; }
     int visibleCount() const { return visible_; }
     int culledCount() const { return culled_; }
 
@@ -109,6 +120,7 @@ private:
     std::vector<CameraView> views_;
     std::vector<Candidate> candidates_;
     std::vector<glm::vec4> pieceSpheres_;  // centre, radius
+    std::vector<glm::mat4> palette_;
     std::vector<const Camera*> cameras_;
     std::vector<std::uint32_t> order_;
     std::vector<DrawItem> sorted_;

@@ -15,6 +15,12 @@ layout(location = 5) in vec4 iM2;
 layout(location = 6) in vec4 iM3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iEmission;
+#ifdef SKINNED
+// A skinned renderer's pieces in one mesh: each vertex is posed by its piece's bone (a zero
+// matrix, for a bone switched off, collapses its triangles to a point: nothing is drawn).
+layout(location = 9) in float aBone;
+uniform mat4 uBones[MAX_BONES];
+#endif
 
 uniform mat4 uViewProj;
 uniform vec2 uBend;        // pivot z, size x strength
@@ -41,7 +47,11 @@ vec3 Bend(vec3 w) {
 }
 
 void main() {
+#ifdef SKINNED
+    mat4 model = uBones[int(aBone + 0.5)];
+#else
     mat4 model = mat4(iM0, iM1, iM2, iM3);
+#endif
     vec3 world = Bend((model * vec4(aPos, 1.0)).xyz);
     gl_Position = uViewProj * vec4(world, 1.0);
 #ifndef SHADOW
@@ -57,7 +67,7 @@ void main() {
 #ifdef LIT
     // Normals by the cofactor matrix (the inverse transpose times the determinant), with the
     // determinant's sign so that mirrored objects keep outward normals.
-    vec3 c0 = iM0.xyz, c1 = iM1.xyz, c2 = iM2.xyz;
+    vec3 c0 = model[0].xyz, c1 = model[1].xyz, c2 = model[2].xyz;
     mat3 cof = mat3(cross(c1, c2), cross(c2, c0), cross(c0, c1));
     vec3 n = normalize(cof * aNormal) * sign(dot(c0, cross(c1, c2)));
     vec3 amb = n.y >= 0.0 ? mix(uAmbEquator, uAmbSky, n.y) : mix(uAmbEquator, uAmbGround, -n.y);

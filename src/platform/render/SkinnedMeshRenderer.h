@@ -1,4 +1,6 @@
 #pragma once
+#include <compare>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -16,6 +18,12 @@ class GameObject;
 // elsewhere in the scene (every vertex belongs to one bone). Switching the renderer's object
 // on or off shows or hides all its pieces, wherever their bones are; moving a bone moves its
 // pieces, switching a bone off hides them. Several renderers may share one skeleton.
+//
+// The OpenGL backend draws a renderer whose pieces use at most kMaxBones bones in one call per
+// pass: the pieces merged into one mesh (MergedMesh) whose vertices carry their bone, posed by
+// a palette of the bones' matrices (a bone switched off or gone has a zero matrix, which
+// collapses its pieces). Other renderers (more bones, a mirrored bone, a transparent or unlit
+// material) are drawn piece by piece.
 class SkinnedMeshRenderer : public Component {
 public:
     struct Piece {
@@ -43,6 +51,15 @@ public:
     // The world bounds of piece i's mesh (an axis-aligned box around them).
     Bounds PieceBounds(std::size_t i) const;
 
+    // Bones a renderer drawn in one call may use (pieces of bones 0 to kMaxBones - 1).
+    static constexpr int kMaxBones = 32;
+    // Every piece with triangles and a bone from 0 in one mesh, in bone space: each vertex's
+    // Mesh::bones entry is its piece's bone. Built on the first call and kept while the piece
+    // list (bones, meshes and their versions) stays the same; renderers with the same piece
+    // list (the same skin on a new avatar, a clone) share one merged mesh. Only a drawing
+    // backend asks, so a headless frame never merges.
+    const Mesh& MergedMesh() const;
+
     static const std::vector<SkinnedMeshRenderer*>& All();
 
 private:
@@ -51,6 +68,15 @@ private:
     std::shared_ptr<Material> material_;
     bool castShadows_ = true;
     bool receiveShadows_ = true;
+
+    // What MergedMesh was built from, one entry per piece.
+    struct PieceKey {
+        int bone;
+        std::uint64_t mesh, version;
+        auto operator<=>(const PieceKey&) const = default;
+    };
+    mutable std::vector<PieceKey> mergedFrom_;
+    mutable std::shared_ptr<Mesh> merged_;
 };
 
 }  // namespace engine

@@ -21,6 +21,7 @@
 #include "platform/render/RenderTarget.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/TextMesh.h"
 #include "platform/render/WorldBend.h"
 #include "support/OffscreenGl.h"
@@ -403,6 +404,89 @@ TEST_F(GlRenderTest, ALongMeshDrawnInPiecesLooksLikeItsTilesDrawnWhole) {
         EXPECT_EQ(differ, 0) << "looking " << euler.y;
         EXPECT_GT(Find(pieces, [](const glm::vec4& c) { return c.r > 0.05f; }).count, kW * kH / 4);
     }
+}
+
+// A skinned renderer is drawn in one call per pass (its pieces merged, posed by a palette of
+// its bones) and looks exactly like its pieces drawn one by one at their bones: colours,
+// lighting, the shadows it casts and receives; a bone switched off takes its pieces away, and a
+// changed piece list shows at the next frame.
+TEST_F(GlRenderTest, ASkinDrawnInOneCallLooksLikeItsPiecesDrawnOneByOne) {
+    MakeCamera({0, 3, -5}, {25, 0, 0});
+    AddSun({50, 30, 0})->shadowStrength(1);
+    Add(MeshBuilder::Plane(20, 20), {0, 0, 0}, {0.6f, 0.6f, 0.6f, 1}, ShaderKind::Lit)->castShadows(false);
+    auto* hips = scene.CreateGameObject("Hips");
+    hips->transform().position({0, 1.2f, 1});
+    hips->transform().eulerAngles({0, 30, 0});
+    auto* arm = scene.CreateGameObject("Arm", &hips->transform());
+    arm->transform().localPosition({0.8f, 0.5f, 0});
+    arm->transform().localRotation(Transform::Euler({0, 0, -50}));
+    auto* head = scene.CreateGameObject("Head", &hips->transform());
+    head->transform().localPosition({0, 1, 0});
+    auto tinted = [](std::shared_ptr<Mesh> m, glm::vec4 c) {
+        m->SetColor(c);
+        m->Changed();
+        return m;
+    };
+    auto body = tinted(MeshBuilder::Box({0.8f, 1, 0.5f}), {0.9f, 0.3f, 0.2f, 1});
+    auto limb = tinted(MeshBuilder::Box({1, 0.25f, 0.25f}), {0.2f, 0.4f, 0.9f, 1});
+    auto ball = tinted(MeshBuilder::Sphere(0.35f, 10, 6), {0.95f, 0.8f, 0.6f, 1});
+    const glm::vec4 tint(0.9f, 1, 0.8f, 1);
+    auto* skinObject = scene.CreateGameObject("Skin");
+    auto* skin = skinObject->AddComponent<SkinnedMeshRenderer>();
+    skin->bones() = {hips, arm, head};
+    skin->pieces() = {{0, body}, {1, limb}, {2, ball}};
+    skin->sharedMaterial(Material::Create(ShaderKind::Lit, tint));
+    // The same pieces as renderers of their own, on the bones.
+    std::vector<GameObject*> apart;
+    auto addApart = [&](GameObject* bone, std::shared_ptr<Mesh> mesh) {
+        auto* go = scene.CreateGameObject("Piece", &bone->transform());
+        go->AddComponent<MeshRenderer>(std::move(mesh), Material::Create(ShaderKind::Lit, tint));
+        apart.push_back(go);
+    };
+    addApart(hips, body);
+    addApart(arm, limb);
+    addApart(head, ball);
+    auto drawSkin = [&](bool merged, long long& draws) {
+        skinObject->SetActive(merged);
+        for (auto* go : apart) go->SetActive(!merged);
+        const Bitmap img = Draw();
+        draws = Renderer::stats().drawCalls;
+        return img;
+    };
+    auto differing = [](const Bitmap& a, const Bitmap& b) {
+        int n = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) n += !Near(a.At(x, y), b.At(x, y), 0.02f);
+        return n;
+    };
+    skinObject->SetActive(false);
+    for (auto* go : apart) go->SetActive(false);
+    Draw();
+    const long long groundDraws = Renderer::stats().drawCalls;
+
+    long long oneDraws = 0, apartDraws = 0;
+    const Bitmap one = drawSkin(true, oneDraws);
+    const Bitmap pieces = drawSkin(false, apartDraws);
+    EXPECT_EQ(oneDraws - groundDraws, 2) << "one draw in the shadow map, one in the camera";
+    EXPECT_EQ(apartDraws - groundDraws, 6);
+    EXPECT_EQ(differing(one, pieces), 0);
+    const auto bodyRed = [](const glm::vec4& c) { return c.r > 0.3f && c.g < 0.3f && c.b < 0.25f; };
+    const auto armBlue = [](const glm::vec4& c) { return c.b > 0.3f && c.r < 0.25f; };
+    EXPECT_GT(Find(one, bodyRed).count, 100);
+    EXPECT_GT(Find(one, armBlue).count, 20);
+
+    arm->SetActive(false);
+    const Bitmap noArm = drawSkin(true, oneDraws);
+    EXPECT_EQ(Find(noArm, armBlue).count, 0) << "a bone switched off hides its pieces";
+    EXPECT_EQ(differing(noArm, drawSkin(false, apartDraws)), 0);
+    arm->SetActive(true);
+
+    skin->pieces().pop_back();  // the head taken away, and a second arm on the head's bone
+    skin->pieces().push_back({2, limb});
+    apart.back()->GetComponent<MeshRenderer>()->mesh(limb);
+    const Bitmap changed = drawSkin(true, oneDraws);
+    EXPECT_EQ(differing(changed, drawSkin(false, apartDraws)), 0);
+    EXPECT_GT(differing(changed, one), 20);
 }
 
 // The text atlas keeps its mip levels up to date by the rows a new glyph writes: a glyph first

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/core/AllocationCounter.h"
 #include "platform/core/Scene.h"
@@ -278,9 +279,10 @@ TEST(QualitySettingsTest, LevelsApplyPresetsAndClampAtTheEnds) {
     QualitySettings::Reset();
 }
 
-// A skinned renderer draws each piece at its bone's pose wherever the bone lives; a bone
-// switched off hides its pieces, the renderer's own object switched off hides them all.
-TEST_F(RenderQueueTest, SkinPiecesAreDrawnAtTheirBonesAndHideWithThem) {
+// A skinned renderer is planned as one item, its pieces posed by a palette of its bones
+// wherever the bones live; a bone switched off or gone has a zero matrix (its pieces collapse),
+// the renderer's own object switched off hides it all, and so does every bone switched off.
+TEST_F(RenderQueueTest, ASkinIsOneItemPosedByItsBonesAndHidesWithThem) {
     MakeCamera();
     auto* skeleton = scene.CreateGameObject("Skeleton");
     skeleton->transform().position({0, 0, 10});
@@ -294,27 +296,31 @@ TEST_F(RenderQueueTest, SkinPiecesAreDrawnAtTheirBonesAndHideWithThem) {
     r->bones() = {hips, arm};
     r->pieces() = {{0, box}, {1, sphere}, {1, box}};
     r->sharedMaterial(Material::Create(ShaderKind::Lit, {0, 1, 0, 1}));
-    auto drawnAt = [&](const Mesh* mesh, const GameObject* bone) {
-        int n = 0;
-        for (const auto& it : View().opaque)
-            n += it.mesh == mesh && it.model == bone->transform().localToWorldMatrix();
-        return n;
+    auto item = [&]() -> const DrawItem& {
+        EXPECT_EQ(View().opaque.size(), 1u);
+        return View().opaque.at(0);
+    };
+    auto pose = [&](int bone) {
+        const DrawItem& it = item();
+        EXPECT_LT(bone, static_cast<int>(it.boneCount));
+        return Renderer::lastQueue().bonePalette().at(it.firstBone + static_cast<std::uint32_t>(bone));
     };
 
     Renderer::Render(scene, 320, 240);
-    EXPECT_EQ(View().opaque.size(), 3u);
-    EXPECT_EQ(drawnAt(box.get(), hips), 1);
-    EXPECT_EQ(drawnAt(sphere.get(), arm), 1);
-    EXPECT_EQ(drawnAt(box.get(), arm), 1);
+    EXPECT_EQ(item().skin, r);
+    EXPECT_EQ(item().boneCount, 2u);
+    EXPECT_EQ(item().color, glm::vec4(0, 1, 0, 1));
+    EXPECT_EQ(pose(0), hips->transform().localToWorldMatrix());
+    EXPECT_EQ(pose(1), arm->transform().localToWorldMatrix());
 
     skeleton->transform().position({2, 1, 12});  // the pieces follow their bones
     Renderer::Render(scene, 320, 240);
-    EXPECT_EQ(drawnAt(sphere.get(), arm), 1);
+    EXPECT_EQ(pose(1), arm->transform().localToWorldMatrix());
 
     arm->SetActive(false);
     Renderer::Render(scene, 320, 240);
-    EXPECT_EQ(View().opaque.size(), 1u);
-    EXPECT_EQ(drawnAt(box.get(), hips), 1);
+    EXPECT_EQ(pose(0), hips->transform().localToWorldMatrix());
+    EXPECT_EQ(pose(1), glm::mat4(0));
 
     arm->SetActive(true);
     skin->SetActive(false);
@@ -322,9 +328,116 @@ TEST_F(RenderQueueTest, SkinPiecesAreDrawnAtTheirBonesAndHideWithThem) {
     EXPECT_TRUE(View().opaque.empty());
 
     skin->SetActive(true);
-    scene.DestroyImmediate(arm);  // a bone gone: its pieces are skipped, nothing dangles
+    hips->SetActive(false);  // the arm hangs below the hips: every piece hidden
     Renderer::Render(scene, 320, 240);
-    EXPECT_EQ(View().opaque.size(), 1u);
+    EXPECT_TRUE(View().opaque.empty());
+
+    hips->SetActive(true);
+    scene.DestroyImmediate(arm);  // a bone gone: its pieces are hidden, nothing dangles
+    Renderer::Render(scene, 320, 240);
+    EXPECT_EQ(pose(1), glm::mat4(0));
+}
+
+// The one item is culled by the box around the pieces shown; a renderer that one call cannot
+// draw (too many bones, a mirrored bone, a transparent material) is planned piece by piece,
+// each piece at its bone's pose.
+TEST_F(RenderQueueTest, ASkinOneCallCannotDrawIsPlannedPieceByPiece) {
+    MakeCamera();
+    auto* near = scene.CreateGameObject("Near");
+    near->transform().position({0, 0, 10});
+    auto* far = scene.CreateGameObject("Far");
+    far->transform().position({0, 0, -10});  // behind the camera
+    auto* r = scene.CreateGameObject("Skin")->AddComponent<SkinnedMeshRenderer>();
+    r->bones() = {near, far};
+    r->pieces() = {{0, box}, {1, box}};
+    r->sharedMaterial(Material::Create(ShaderKind::Lit, {0, 1, 0, 1}));
+    Renderer::Render(scene, 320, 240);
+    ASSERT_EQ(View().opaque.size(), 1u);
+    EXPECT_EQ(View().opaque[0].skin, r);
+    near->SetActive(false);  // what is left stands behind the camera
+    Renderer::Render(scene, 320, 240);
+    EXPECT_TRUE(View().opaque.empty());
+    near->SetActive(true);
+
+    struct Case {
+        const char* what;
+        std::function<void()> make, undo;
+    };
+    auto* farOut = scene.CreateGameObject("Bone40");
+    farOut->transform().position({0, 0, -20});
+    const std::vector<Case> cases = {
+        {"a bone beyond the palette",
+         [&] {
+             r->bones().resize(41);
+             r->bones()[40] = farOut;
+             r->pieces().push_back({40, box});
+         },
+         [&] {
+             r->pieces().pop_back();
+             r->bones().resize(2);
+         }},
+        {"a mirrored bone",
+         [&] {
+             near->transform().localScale({-1, 1, 1});
+         },
+         [&] {
+             near->transform().localScale({1, 1, 1});
+         }},
+        {"a transparent material", [&] { r->sharedMaterial()->blendMode = BlendMode::Transparent; },
+         [&] { r->sharedMaterial()->blendMode = BlendMode::Opaque; }},
+    };
+    for (const Case& c : cases) {
+        c.make();
+        Renderer::Render(scene, 320, 240);
+        const auto& v = View();
+        const std::vector<DrawItem>& list = v.opaque.empty() ? v.transparent : v.opaque;
+        EXPECT_EQ(list.size(), 1u) << c.what << ": the piece behind the camera culled on its own";
+        if (!list.empty()) {
+            EXPECT_EQ(list[0].boneCount, 0u) << c.what;
+            EXPECT_EQ(list[0].model, near->transform().localToWorldMatrix()) << c.what;
+        }
+        c.undo();
+    }
+    Renderer::Render(scene, 320, 240);
+    ASSERT_EQ(View().opaque.size(), 1u);
+    EXPECT_EQ(View().opaque[0].skin, r);
+}
+
+// The merged mesh holds every piece in its bone's space, each vertex marked with its bone; it
+// is kept while the pieces stay the same, shared by renderers of the same pieces, and made
+// anew when the list or a piece's mesh changes.
+TEST_F(RenderQueueTest, ASkinsMergedMeshFollowsItsPieceList) {
+    auto* bone = scene.CreateGameObject("Bone");
+    auto* r = scene.CreateGameObject("Skin")->AddComponent<SkinnedMeshRenderer>();
+    r->bones() = {bone, bone};
+    auto sphere = MeshBuilder::Sphere(0.3f, 8, 4);
+    r->pieces() = {{0, box}, {1, sphere}, {-1, box}, {0, nullptr}};
+    const Mesh& m = r->MergedMesh();
+    ASSERT_EQ(m.vertexCount(), box->vertexCount() + sphere->vertexCount());
+    ASSERT_EQ(m.bones.size(), m.vertices.size());
+    EXPECT_EQ(m.triangleCount(), box->triangleCount() + sphere->triangleCount());
+    const auto nb = static_cast<std::size_t>(box->vertexCount());
+    EXPECT_EQ(m.bones.front(), 0);
+    EXPECT_EQ(m.bones.back(), 1);
+    EXPECT_EQ(m.vertices[nb], sphere->vertices[0]);
+    EXPECT_EQ(m.triangles[static_cast<std::size_t>(box->triangleCount()) * 3], sphere->triangles[0] + nb);
+    EXPECT_EQ(&r->MergedMesh(), &m) << "nothing changed: kept";
+    // Another renderer of the same pieces (the same skin on a new avatar) shares the mesh, and
+    // keeps it when the first one's pieces change.
+    auto* twin = scene.CreateGameObject("Twin")->AddComponent<SkinnedMeshRenderer>();
+    twin->pieces() = r->pieces();
+    const Mesh& shared = twin->MergedMesh();
+    EXPECT_EQ(&shared, &m);
+
+    r->pieces().pop_back();
+    r->pieces().erase(r->pieces().begin());
+    EXPECT_EQ(r->MergedMesh().vertexCount(), sphere->vertexCount()) << "a piece taken away";
+    EXPECT_EQ(twin->MergedMesh().vertexCount(), box->vertexCount() + sphere->vertexCount());
+    r->pieces()[0].bone = 0;
+    EXPECT_EQ(r->MergedMesh().bones.front(), 0) << "a piece moved to another bone";
+    sphere->vertices[0] = {5, 5, 5};
+    sphere->Changed();
+    EXPECT_EQ(r->MergedMesh().vertices[0], glm::vec3(5, 5, 5)) << "a piece's mesh edited";
 }
 
 // A shadow caster is drawn into the map only when its shadow can fall where the camera looks:
@@ -380,6 +493,14 @@ TEST_F(RenderQueueTest, ASteadyFramePlansWithoutAllocating) {
     }
     scene.CreateGameObject("Ground")->AddComponent<MeshRenderer>(MeshBuilder::Plane(200, 200),
                                                                  Material::Create());
+    // A skin on two of the moving boxes, and one drawn piece by piece (transparent).
+    for (BlendMode blend : {BlendMode::Opaque, BlendMode::Transparent}) {
+        auto* skin = scene.CreateGameObject("Skin")->AddComponent<SkinnedMeshRenderer>();
+        skin->bones() = {&boxes[1]->gameObject(), &boxes[2]->gameObject()};
+        skin->pieces() = {{0, box}, {1, box}};
+        skin->sharedMaterial(Material::Create());
+        skin->sharedMaterial()->blendMode = blend;
+    }
     std::vector<glm::vec3> start;
     for (auto* b : boxes) start.push_back(b->transform().position());
     // Twenty frames in which things move past each other, so the sort orders and the numbers
