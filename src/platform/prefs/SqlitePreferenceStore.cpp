@@ -13,6 +13,7 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <map>
 
 #include "platform/core/Log.h"
 
@@ -144,7 +145,6 @@ struct SqlitePreferenceStore::Impl {
     int lockFd = -1;
     sqlite3_stmt* get = nullptr;
     sqlite3_stmt* set = nullptr;
-    sqlite3_stmt* has = nullptr;
     sqlite3_stmt* del = nullptr;
     sqlite3_stmt* delAll = nullptr;
     sqlite3_stmt* begin = nullptr;
@@ -156,8 +156,24 @@ struct SqlitePreferenceStore::Impl {
     std::string path;
     std::string saveError;  // the first failed write, kept for the player
 
+    // What the file holds for each key read so far, absent keys included: the game reads its
+    // values many times a second (at every contact), and each SQLite query costs a heap
+    // allocation (the build has no lookaside memory) and far more time than a map lookup. The
+    // store alone writes the file (it holds the lock), so the copy stays true: a write that
+    // lands updates its entry, and anything that may undo writes (a failed write, a rolled-back
+    // scope, deleting everything) forgets the whole copy, to be read again from the file.
+    struct Row {
+        bool exists = false;
+        int type = 0;        // the row's type column
+        int columnType = 0;  // SQLite's storage class of the value
+        sqlite3_int64 integer = 0;
+        double real = 0;
+        std::string text;
+    };
+    std::map<std::string, Row, std::less<>> rows;
+
     ~Impl() {
-        for (sqlite3_stmt* s : {get, set, has, del, delAll, begin, commit, rollback}) sqlite3_finalize(s);
+        for (sqlite3_stmt* s : {get, set, del, delAll, begin, commit, rollback}) sqlite3_finalize(s);
         if (db) sqlite3_close_v2(db);
         if (lockFd >= 0) close(lockFd);  // releases the lock
     }
@@ -187,45 +203,75 @@ struct SqlitePreferenceStore::Impl {
     }
 
     // A write: alone it is its own durable transaction; inside an atomic scope it joins it.
-    void Write(sqlite3_stmt* st, const char* what) {
+    // Returns whether the write landed (in the file, or in the open scope).
+    bool Write(sqlite3_stmt* st, const char* what) {
         if (atomicDepth > 0 && atomicLost) {
             sqlite3_reset(st);
             sqlite3_clear_bindings(st);
             Log::Error("profile store " + path + ": " + what + " dropped: the atomic scope already failed");
-            return;
+            rows.clear();
+            return false;
         }
         const int rc = Run(st);
         if (rc != SQLITE_OK) {
+            rows.clear();
             FailSave(what, rc);
             // Some errors (disk full, I/O) roll the whole transaction back. The rest of the scope
             // must not then land on its own, or the scope would be half applied.
             if (atomicDepth > 0 && sqlite3_get_autocommit(db)) atomicLost = true;
-            return;
-        }
-        unflushed = true;
-    }
-
-    void BindKey(sqlite3_stmt* st, std::string_view key) {
-        sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    }
-
-    // Looks the key up; on a row of type `want` leaves `get` positioned on it and returns true.
-    // The caller must reset `get`.
-    bool Find(std::string_view key, ValueType want, int columnType) {
-        BindKey(get, key);
-        const int rc = sqlite3_step(get);
-        if (rc != SQLITE_ROW) {
-            if (rc != SQLITE_DONE) Fail("read", rc);
             return false;
         }
-        if (sqlite3_column_int(get, 0) != static_cast<int>(want)) return false;
-        const int actual = sqlite3_column_type(get, 1);
-        // A float NaN is stored as NULL.
-        return actual == columnType || (want == ValueType::Float && actual == SQLITE_NULL);
+        unflushed = true;
+        return true;
     }
+
+    // Bound without a copy (a copy is a heap allocation per read): every caller resets the
+    // statement and clears its bindings before the key's text can go away.
+    void BindKey(sqlite3_stmt* st, std::string_view key) {
+        sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    }
+
+    // Ends a read of `get`.
     void EndFind() {
         sqlite3_reset(get);
         sqlite3_clear_bindings(get);
+    }
+
+    // The key's row, from the copy or read into it; nullptr when the file cannot be read.
+    const Row* Lookup(std::string_view key) {
+        if (auto it = rows.find(key); it != rows.end()) return &it->second;
+        BindKey(get, key);
+        const int rc = sqlite3_step(get);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            Fail("read", rc);
+            EndFind();
+            return nullptr;
+        }
+        Row row;
+        if (rc == SQLITE_ROW) {
+            row.exists = true;
+            row.type = sqlite3_column_int(get, 0);
+            row.columnType = sqlite3_column_type(get, 1);
+            if (row.columnType == SQLITE_INTEGER) row.integer = sqlite3_column_int64(get, 1);
+            if (row.columnType == SQLITE_FLOAT) row.real = sqlite3_column_double(get, 1);
+            if (row.columnType == SQLITE_TEXT) {
+                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(get, 1));
+                row.text.assign(t ? t : "", t ? static_cast<std::size_t>(sqlite3_column_bytes(get, 1)) : 0);
+            }
+        }
+        EndFind();
+        return &rows.emplace(std::string(key), std::move(row)).first->second;
+    }
+    // A row of type `want` whose value SQLite keeps as `columnType` (a float NaN is kept as NULL).
+    static bool Holds(const Row* r, ValueType want, int columnType) {
+        if (!r || !r->exists || r->type != static_cast<int>(want)) return false;
+        return r->columnType == columnType || (want == ValueType::Float && r->columnType == SQLITE_NULL);
+    }
+    // After a write landed: the copy of a key read before follows it (in place, so a value
+    // written again allocates nothing).
+    Row* Known(std::string_view key) {
+        auto it = rows.find(key);
+        return it == rows.end() ? nullptr : &it->second;
     }
 };
 
@@ -353,7 +399,6 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
         {&impl->set,
          "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
          "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value"},
-        {&impl->has, "SELECT 1 FROM prefs WHERE key = ?1"},
         {&impl->del, "DELETE FROM prefs WHERE key = ?1"},
         {&impl->delAll, "DELETE FROM prefs"},
         {&impl->begin, "BEGIN IMMEDIATE"},
@@ -432,41 +477,35 @@ bool SqlitePreferenceStore::ReadAll(std::vector<PreferenceEntry>& out, std::stri
 }
 
 int SqlitePreferenceStore::GetInt(std::string_view key, int def) {
-    int result = def;
-    if (impl_->Find(key, ValueType::Int, SQLITE_INTEGER)) {
-        const sqlite3_int64 v = sqlite3_column_int64(impl_->get, 1);
-        if (v >= INT_MIN && v <= INT_MAX) result = static_cast<int>(v);
-    }
-    impl_->EndFind();
-    return result;
+    const Impl::Row* r = impl_->Lookup(key);
+    if (!Impl::Holds(r, ValueType::Int, SQLITE_INTEGER)) return def;
+    return r->integer >= INT_MIN && r->integer <= INT_MAX ? static_cast<int>(r->integer) : def;
 }
 
 float SqlitePreferenceStore::GetFloat(std::string_view key, float def) {
-    float result = def;
-    if (impl_->Find(key, ValueType::Float, SQLITE_FLOAT))
-        result = sqlite3_column_type(impl_->get, 1) == SQLITE_NULL
-                     ? std::numeric_limits<float>::quiet_NaN()
-                     : static_cast<float>(sqlite3_column_double(impl_->get, 1));
-    impl_->EndFind();
-    return result;
+    const Impl::Row* r = impl_->Lookup(key);
+    if (!Impl::Holds(r, ValueType::Float, SQLITE_FLOAT)) return def;
+    return r->columnType == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
+                                        : static_cast<float>(r->real);
 }
 
 std::string SqlitePreferenceStore::GetString(std::string_view key, std::string_view def) {
-    std::string result(def);
-    if (impl_->Find(key, ValueType::String, SQLITE_TEXT)) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(impl_->get, 1));
-        const int n = sqlite3_column_bytes(impl_->get, 1);
-        result.assign(text ? text : "", text ? static_cast<std::size_t>(n) : 0);
-    }
-    impl_->EndFind();
-    return result;
+    const Impl::Row* r = impl_->Lookup(key);
+    return Impl::Holds(r, ValueType::String, SQLITE_TEXT) ? r->text : std::string(def);
 }
 
 void SqlitePreferenceStore::SetInt(std::string_view key, int value) {
     impl_->BindKey(impl_->set, key);
     sqlite3_bind_int(impl_->set, 2, static_cast<int>(ValueType::Int));
     sqlite3_bind_int64(impl_->set, 3, value);
-    impl_->Write(impl_->set, "write");
+    if (!impl_->Write(impl_->set, "write")) return;
+    if (Impl::Row* r = impl_->Known(key)) {
+        r->exists = true;
+        r->type = static_cast<int>(ValueType::Int);
+        r->columnType = SQLITE_INTEGER;
+        r->integer = value;
+        r->text.clear();
+    }
 }
 
 void SqlitePreferenceStore::SetFloat(std::string_view key, float value) {
@@ -476,32 +515,44 @@ void SqlitePreferenceStore::SetFloat(std::string_view key, float value) {
         sqlite3_bind_null(impl_->set, 3);  // SQLite would store NaN as NULL anyway
     else
         sqlite3_bind_double(impl_->set, 3, static_cast<double>(value));
-    impl_->Write(impl_->set, "write");
+    if (!impl_->Write(impl_->set, "write")) return;
+    if (Impl::Row* r = impl_->Known(key)) {
+        r->exists = true;
+        r->type = static_cast<int>(ValueType::Float);
+        r->columnType = std::isnan(value) ? SQLITE_NULL : SQLITE_FLOAT;
+        r->real = static_cast<double>(value);
+        r->text.clear();
+    }
 }
 
 void SqlitePreferenceStore::SetString(std::string_view key, std::string_view value) {
     impl_->BindKey(impl_->set, key);
     sqlite3_bind_int(impl_->set, 2, static_cast<int>(ValueType::String));
-    sqlite3_bind_text(impl_->set, 3, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    impl_->Write(impl_->set, "write");
+    sqlite3_bind_text(impl_->set, 3, value.data(), static_cast<int>(value.size()),
+                      SQLITE_STATIC);  // reset by Write
+    if (!impl_->Write(impl_->set, "write")) return;
+    if (Impl::Row* r = impl_->Known(key)) {
+        r->exists = true;
+        r->type = static_cast<int>(ValueType::String);
+        r->columnType = SQLITE_TEXT;
+        r->text.assign(value.data(), value.size());
+    }
 }
 
 bool SqlitePreferenceStore::HasKey(std::string_view key) {
-    impl_->BindKey(impl_->has, key);
-    const int rc = sqlite3_step(impl_->has);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) impl_->Fail("read", rc);
-    sqlite3_reset(impl_->has);
-    sqlite3_clear_bindings(impl_->has);
-    return rc == SQLITE_ROW;
+    const Impl::Row* r = impl_->Lookup(key);
+    return r && r->exists;
 }
 
 void SqlitePreferenceStore::DeleteKey(std::string_view key) {
     impl_->BindKey(impl_->del, key);
-    impl_->Write(impl_->del, "delete");
+    if (!impl_->Write(impl_->del, "delete")) return;
+    if (Impl::Row* r = impl_->Known(key)) *r = Impl::Row{};
 }
 
 void SqlitePreferenceStore::DeleteAll() {
     impl_->Write(impl_->delAll, "delete all");
+    impl_->rows.clear();
 }
 
 void SqlitePreferenceStore::Flush() {
@@ -533,6 +584,7 @@ void SqlitePreferenceStore::CommitAtomic() {
     if (impl_->atomicLost) {
         if (!sqlite3_get_autocommit(impl_->db)) impl_->Run(impl_->rollback);
         impl_->atomicLost = false;
+        impl_->rows.clear();  // the scope's writes that had landed are undone
         return;
     }
     const int rc = impl_->Run(impl_->commit);
@@ -540,6 +592,7 @@ void SqlitePreferenceStore::CommitAtomic() {
         impl_->FailSave("commit", rc);
         // Never leave the transaction open: every later write would silently wait in it.
         if (!sqlite3_get_autocommit(impl_->db)) impl_->Run(impl_->rollback);
+        impl_->rows.clear();
     }
 }
 

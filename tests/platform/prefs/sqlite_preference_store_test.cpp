@@ -18,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/AllocationCounter.h"
 #include "platform/core/Log.h"
+#include "support/CountingAllocator.h"
 #include "support/TempDir.h"
 
 namespace engine {
@@ -312,6 +314,9 @@ TEST_F(SqliteStore, AFullDiskIsReportedAsASaveError) {
         if (!store) _exit(2);
         store->SetInt("before", 1);
         const bool cleanBefore = store->saveError().empty();
+        // Read every key first, so the store's copy of the file knows them all as absent: a
+        // write that fails must not leave that copy claiming it landed.
+        for (int i = 0; i < 200; ++i) store->HasKey("key_" + std::to_string(i));
         // From here on no file may grow past its size: the next pages have nowhere to go.
         signal(SIGXFSZ, SIG_IGN);
         struct rlimit lim {};
@@ -319,7 +324,12 @@ TEST_F(SqliteStore, AFullDiskIsReportedAsASaveError) {
         if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(3);
         for (int i = 0; i < 200 && store->saveError().empty(); ++i)
             store->SetString("key_" + std::to_string(i), std::string(4000, 'x'));
-        const std::string report = (cleanBefore ? "clean:" : "dirty:") + store->saveError();
+        std::string present = ";";
+        for (int i = 0; i < 200; ++i)
+            if (store->GetString("key_" + std::to_string(i), "") == std::string(4000, 'x'))
+                present += std::to_string(i) + ";";
+        if (store->GetInt("before", 0) != 1) present += "before lost;";
+        const std::string report = (cleanBefore ? "clean:" : "dirty:") + store->saveError() + "|" + present;
         if (write(fds[1], report.data(), report.size()) < 0) _exit(4);
         _exit(0);
     }
@@ -335,6 +345,48 @@ TEST_F(SqliteStore, AFullDiskIsReportedAsASaveError) {
     EXPECT_NE(report.find("failed"), std::string::npos) << report;
     auto s = MustOpen(path_);
     EXPECT_EQ(s->GetInt("before", 0), 1);
+    // What the failing store read back is what the file holds.
+    std::string present = ";";
+    for (int i = 0; i < 200; ++i)
+        if (s->HasKey("key_" + std::to_string(i))) present += std::to_string(i) + ";";
+    EXPECT_EQ(report.substr(report.find('|') + 1), present);
+}
+
+// The game reads its values at every contact: a key read once is read again from memory,
+// without a query and without a heap allocation, and still follows every write.
+TEST_F(SqliteStore, ReadsAfterTheFirstAllocateNothingAndFollowWrites) {
+    auto s = MustOpen(path_);
+    s->SetInt("coins", 5);
+    s->SetFloat("maxFly", 2.5f);
+    s->SetString("inv", "1,2");
+    const auto readAll = [&] {
+        return std::to_string(s->GetInt("coins", 0)) + "/" + std::to_string(s->GetFloat("maxFly", 0)) + "/" +
+               std::to_string(s->GetInt("missing", -1)) + "/" + (s->HasKey("inv") ? "inv" : "-");
+    };
+    EXPECT_EQ(readAll(), "5/2.500000/-1/inv");
+    if (AllocationCounter::available()) {
+        testsupport::AllocationCount count;
+        int sum = 0;
+        for (int i = 0; i < 100; ++i)
+            sum += s->GetInt("coins", 0) + s->GetInt("missing", 1) +
+                   static_cast<int>(s->GetFloat("maxFly", 0)) + s->HasKey("inv");
+        EXPECT_EQ(count.count(), 0);
+        EXPECT_EQ(sum, 100 * (5 + 1 + 2 + 1));
+    }
+    s->SetInt("coins", 7);
+    s->SetInt("missing", 3);
+    s->SetString("maxFly", "now text");
+    s->DeleteKey("inv");
+    EXPECT_EQ(readAll(), "7/0.000000/3/-");
+    s->BeginAtomic();
+    s->SetInt("coins", 8);
+    EXPECT_EQ(s->GetInt("coins", 0), 8);
+    s->CommitAtomic();
+    s->DeleteAll();
+    EXPECT_EQ(readAll(), "0/0.000000/-1/-");
+    s->SetInt("coins", 9);
+    s.reset();
+    EXPECT_EQ(RawQuery(path_, "SELECT value FROM prefs WHERE key = 'coins'"), "9");
 }
 
 TEST_F(SqliteStore, ASecondBrokenFileNeverReplacesTheFirst) {
