@@ -118,14 +118,15 @@ void TemplatePool::Keep(GameObject& go) {
         Entry* e = Find(go.poolId_);
         if (e && e->built && e->reusable && Matches(*e, go)) {
             if (e->parked == e->spares.size()) {
-                // A new slot: its list gets the prototype's size now, so the scratch list it
-                // trades with keeps room for the next check.
+                // A new slot: its list gets the prototype's size now.
                 e->spares.emplace_back();
                 e->spares.back().objects.reserve(e->proto.size());
             }
             Spare& s = e->spares[e->parked++];
             s.root = &go;
-            s.objects.swap(scratch_);
+            // Copied, not swapped: each list keeps the room it has (the slot's the prototype's
+            // size, the scratch list the largest tree checked), so no later check allocates.
+            s.objects.assign(scratch_.begin(), scratch_.end());
             scratch_.clear();
             if (go.transform_.parent_) scene_.Detach(&go);
             for (GameObject* g : s.objects) g->parked_ = true;
