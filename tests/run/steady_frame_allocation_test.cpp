@@ -34,7 +34,7 @@ TEST_F(SteadyFrames, RideFlightAndLandingAllocateNothingOnceWarm) {
     // Warm runs bring the clone pools to their working size (the most dust puffs at once); the
     // first half second of a phase holds its one-off events (the launch, the touch-down and
     // the hat it throws off, the menu's last effects) and is not a steady frame.
-    const int warmRuns = 6, measuredRuns = 4, settleFrames = 30;
+    const int warmRuns = 6, measuredRuns = 4, settleFrames = 0;
     const int level0 = Stats::level();
     int frameInPhase = 0;
     RunPhase last = RunPhase::Menu;
