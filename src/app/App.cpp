@@ -108,9 +108,11 @@ public:
     LogFile() {
         engine::Log::SetStderr(true, false);
         sink_ = engine::Log::AddSink([this](engine::Log::Level, std::string_view line) {
-            if (file_.isOpen())
-                file_.Write(std::string(line) + '\n');
-            else
+            if (file_.isOpen()) {
+                line_.assign(line);  // a kept buffer: lines logged in play allocate nothing
+                line_ += '\n';
+                file_.Write(line_);
+            } else
                 early_.emplace_back(line);
         });
     }
@@ -132,6 +134,7 @@ private:
     int sink_ = 0;
     engine::RotatingFile file_;
     std::vector<std::string> early_;
+    std::string line_;
 };
 
 // Seed and device clock. A headless run with a seed is a replay, so its clock starts at a fixed

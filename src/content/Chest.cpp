@@ -2,6 +2,7 @@
 
 #include "content/Kit.h"
 #include "content/Looks.h"
+#include "fx/EffectProc.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
@@ -50,6 +51,9 @@ engine::GameObject* BuildFlyingDiamond(engine::Scene& s) {
 engine::GameObject* BuildTreasureChest(engine::Scene& s) {
     engine::GameObject* root = s.CreateGameObject("Chest");
     auto* chest = root->AddComponent<ChestController>();
+    // Its burst's sounds run on it; made here, the chest keeps the shape of its template and
+    // the clone pool takes it back.
+    root->AddComponent<EffectProc>();
     looks::Show(*root, looks::Cached("chest.body", [] {
         engine::ModelBuilder m;
         m.Add(engine::MeshBuilder::RoundedBox({1.2f, 0.7f, 0.8f}, 0.06f, 1), vec3(0, 0.35f, 0), vec3(0),

@@ -88,6 +88,11 @@ void BuildCatalogue(engine::Scene& s, AssetsContainer& assets, LevelController& 
     assets.m_fx.dropSmoke = Register(s, "DropSmoke", ::content::BuildDust);
     assets.m_fx.splash = Register(s, "Splash", ::content::BuildSplash);
     assets.m_fx.confetti = Register(s, "Confetti", ::content::BuildConfetti);
+    // Effects cloned per event in play (a puff per ground contact point, one splash and one
+    // confetti burst per landing): their first clones are made now, not in the landing.
+    s.ReserveClones(*assets.m_fx.dropSmoke, 64);
+    s.ReserveClones(*assets.m_fx.splash, 2);
+    s.ReserveClones(*assets.m_fx.confetti, 2);
     ::content::skins::FillCatalogue(s, assets);
     map.m_finalPrefabs = Register(s, "FinalSegment", ::content::BuildFinalSegment);
 }

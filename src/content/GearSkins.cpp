@@ -5,10 +5,14 @@
 #include <glm/gtc/quaternion.hpp>
 #include <vector>
 
+#include "content/Kit.h"
 #include "content/Looks.h"
 #include "content/Skins.h"
+#include "cosmetics/SkinChange.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/render/Mesh.h"
 #include "platform/ui/Sprites.h"
 #include "run/JetapackFxController.h"
@@ -363,6 +367,16 @@ MeshPtr HatLook(int hat) {
 GameObject* BuildHat(engine::Scene& s, int hat) {
     GameObject* root = s.CreateGameObject("Hat" + std::to_string(hat));
     looks::Show(*root, HatLook(hat));
+    return root;
+}
+
+GameObject* BuildFlyingHat(engine::Scene& s, int hat) {
+    GameObject* root = BuildHat(s, hat);
+    root->layer(kit::kLayerGear);
+    root->AddComponent<engine::SphereCollider>()->radius(SkinChange::kFlyingHatRadius);
+    auto* body = root->AddComponent<engine::Rigidbody>();
+    body->mass(SkinChange::kFlyingHatMass);
+    body->drag(SkinChange::kFlyingHatDrag);
     return root;
 }
 

@@ -3,6 +3,7 @@
 
 #include "content/Looks.h"
 #include "content/Skins.h"
+#include "cosmetics/SkinChange.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Mesh.h"
@@ -99,6 +100,10 @@ void FillCatalogue(engine::Scene& s, AssetsContainer& assets) {
     for (int hat = -kVipHatCount; hat < kHatCount; ++hat) {
         const engine::Template* t =
             Register(s, "Hat" + std::to_string(hat), [hat](engine::Scene& sc) { return BuildHat(sc, hat); });
+        // At most one of each is thrown in a run: one waits in the pool from the start.
+        s.ReserveClones(*Register(s, SkinChange::kFlyingHatPrefix + std::to_string(hat),
+                                  [hat](engine::Scene& sc) { return BuildFlyingHat(sc, hat); }),
+                        1);
         RegisterHatIcon(hat);
         if (hat >= 0) assets.m_hatSkins.push_back({t, HatIconName(hat)});
     }

@@ -49,6 +49,8 @@ engine::GameObject* BuildJetpack(engine::Scene& scene, int n);
 // top of the head, and its template.
 MeshPtr HatLook(int hat);
 engine::GameObject* BuildHat(engine::Scene& scene, int hat);
+// The same hat thrown off: with its sphere collider and body, on the layer of flying gear.
+engine::GameObject* BuildFlyingHat(engine::Scene& scene, int hat);
 // The selector's icon of a hat: a picture of its model, drawn the first time it is asked for.
 std::string HatIconName(int hat);
 void RegisterHatIcon(int hat);

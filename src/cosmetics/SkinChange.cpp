@@ -202,6 +202,7 @@ void SkinChange::WearHat(const engine::Template* hat) {
         m_flyHat.reset();
     }
     _look.hat.reset();
+    m_flyingHat = nullptr;
     if (!hat || !m_flyHatRoot) return;
     engine::GameObject* clone = scene().Instantiate(*hat, &m_flyHatRoot->transform());
     clone->transform().localPosition(glm::vec3(0));
@@ -209,6 +210,7 @@ void SkinChange::WearHat(const engine::Template* hat) {
     SetLayer(*clone, m_flyHatRoot->layer());
     m_flyHat = clone;
     _look.hat = HatNumberOf(hat);
+    if (_look.hat) m_flyingHat = scene().FindTemplate(kFlyingHatPrefix + std::to_string(*_look.hat));
 }
 
 const HatSkin* SkinChange::ResolveHat(int hatNum) {
@@ -301,13 +303,37 @@ engine::Routine SkinChange::StartHatDetach(bool useRandom, float delay) {
     engine::GameObject* hat = m_flyHat.get();
     if (!hat) co_return;
     LevelController* level = LevelController::Instance;
-    if (level && level->m_game) hat->transform().SetParent(&level->m_game->transform(), true);
-    hat->layer(m_hatFlyLayer);
-    auto* collider = hat->AddComponent<engine::SphereCollider>();
-    collider->radius(0.14f);
-    auto* rb = hat->AddComponent<engine::Rigidbody>();
-    rb->mass(10);
-    rb->drag(0.15f);
+    engine::Transform* ground = level && level->m_game ? &level->m_game->transform() : nullptr;
+    engine::Rigidbody* rb = nullptr;
+    if (m_flyingHat) {
+        // The worn hat gives way to its thrown form, cloned (from the pool after the first
+        // runs) where the hat is, with its own body: a body added to the worn hat would make a
+        // new component pair at every throw, and a tree the pool can never take back.
+        engine::Transform& worn = hat->transform();
+        const glm::vec3 wp = worn.position(), ws = worn.lossyScale();
+        const glm::quat wr = worn.rotation();
+        engine::Transform* under = ground ? ground : worn.parent();
+        engine::GameObject* thrown = scene().Instantiate(*m_flyingHat, wp, wr, under);
+        if (!thrown) co_return;
+        // The world scale it had, as re-parenting the worn hat kept it.
+        const glm::vec3 ps = under ? under->lossyScale() : glm::vec3(1);
+        const glm::vec3 scale(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                              ps.z != 0 ? ws.z / ps.z : ws.z);
+        if (scale != thrown->transform().localScale()) thrown->transform().localScale(scale);
+        if (thrown->layer() != m_hatFlyLayer) thrown->layer(m_hatFlyLayer);
+        scene().Destroy(hat);
+        m_flyHat = thrown;
+        rb = thrown->GetComponent<engine::Rigidbody>();
+    } else {
+        if (ground) hat->transform().SetParent(ground, true);
+        hat->layer(m_hatFlyLayer);
+        auto* collider = hat->AddComponent<engine::SphereCollider>();
+        collider->radius(kFlyingHatRadius);
+        rb = hat->AddComponent<engine::Rigidbody>();
+        rb->mass(kFlyingHatMass);
+        rb->drag(kFlyingHatDrag);
+    }
+    if (!rb) co_return;
     m_flyHatRigidbody = rb;
     _hatFlown = true;
     rb->velocity(Data::s_velocity + 5.0f * transform().forward() + 5.0f * transform().up());

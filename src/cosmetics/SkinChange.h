@@ -29,6 +29,12 @@ public:
 
     // Skins from this number on wear no hat (they have headgear of their own).
     static constexpr int kFirstSkinWithoutHat = 15;
+    // The template of hat number N thrown off ("FlyingHat2", "FlyingHat-1"): the hat with its
+    // body and collider, cloned from the pool when the worn hat flies off.
+    static constexpr const char* kFlyingHatPrefix = "FlyingHat";
+    static constexpr float kFlyingHatRadius = 0.14f;  // m, of its sphere collider
+    static constexpr float kFlyingHatMass = 10;       // kg
+    static constexpr float kFlyingHatDrag = 0.15f;    // 1/s
 
     engine::Ref<engine::GameObject> m_flyHatRoot;      // head anchor the hat is cloned under
     engine::Ref<engine::GameObject> m_flyHat;          // the hat worn now
@@ -50,7 +56,8 @@ public:
     BikeBones m_mainBikeBones, m_visibleBikeBones;
     std::vector<engine::Ref<engine::GameObject>> m_bikeCollider;  // one per bike skin
     engine::Ref<engine::GameObject> m_bikeWheelCollider;
-    int m_hatFlyLayer = 0;  // collision layer of a flying hat
+    int m_hatFlyLayer = 0;                          // collision layer of a flying hat
+    const engine::Template* m_flyingHat = nullptr;  // the thrown form of the hat worn now
 
     void SetJetPack(int jetpackNum);
     void SetCharSkin(int skinNum);

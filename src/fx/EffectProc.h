@@ -10,7 +10,9 @@
 // `next` lets the one behind it run at the same time.
 class EffectProc : public engine::Component {
 public:
-    std::vector<EffectPtr> listEffects;
+    // From the engine's free lists: a queue that grows past its longest yet in play reuses
+    // the blocks of others instead of reaching the heap.
+    std::vector<EffectPtr, engine::PoolAllocator<EffectPtr>> listEffects;
 
     // The runner on `obj`, attached on first use.
     static EffectProc* GetProc(engine::GameObject* obj);

@@ -49,6 +49,9 @@ void WndAchievements::Init() {
         if (b) b->Init(this);
     if (m_coin) m_coin->SetActive(false);
     if (m_diamond) m_diamond->SetActive(false);
+    // The counters pulse as each prize lands: their effect queues are made now, not then.
+    for (engine::GameObject* root : {m_coinRoot.get(), m_diamondRoot.get()})
+        if (root) EffectProc::GetProc(root);
     if (!m_btnAchievements.empty() && m_btnAchievements.front())
         m_firstButtonPos = m_btnAchievements.front()->transform().localPosition();
 }

@@ -164,6 +164,10 @@ TEST(FrameStats, TheWindowReportsStartUpAndOurAllocationsApartFromTheDrivers) {
     if (r.err.find("counts no allocations") != std::string::npos) return;
     // Columns: frames, ms, cpu ms, ours, driver, frames with ours, max ours.
     EXPECT_LT(rows["ride"][3], 2.0) << r.err;
+    // The first run's UI text and glyph atlas still grow in flight; the landing's clones come
+    // from the pool (it made 1.7 to 6 of ours a frame when it built them).
+    EXPECT_LT(rows["flight"][3], 2.0) << r.err;
+    EXPECT_LT(rows["landing"][3], 1.0) << r.err;
     EXPECT_GT(rows["ride"][4], 0) << "the software driver allocates in its draws: " << r.err;
     EXPECT_LE(rows["ride"][5], rows["ride"][0]);
 }

@@ -11,7 +11,9 @@
 #include "cosmetics/SkinSwitchTemp.h"
 #include "fx/EffectProc.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Template.h"
+#include "platform/core/TemplatePool.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
@@ -19,6 +21,7 @@
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Sprites.h"
 #include "platform/ui/Text.h"
+#include "run/Data.h"
 #include "run/JetapackFxController.h"
 #include "run/RunFixture.h"
 #include "world/AssetsContainer.h"
@@ -278,13 +281,60 @@ TEST_F(Dressing, TheHatFliesOffOnceAndNeverTheFirstHat) {
         Frames(10);
         EXPECT_EQ(s.hatHasFlown(), c.flies);
         EXPECT_EQ(s.m_flyHair->enabled(), c.flies);
-        if (!c.flies) continue;
-        EXPECT_EQ(hat->transform().parent(), &LevelController::Instance->m_game->transform());
+        if (!c.flies) {
+            EXPECT_EQ(s.m_flyHat.get(), hat);
+            continue;
+        }
+        // The worn hat has given way to its thrown form, which lies where the level is.
+        engine::GameObject* thrown = s.m_flyHat.get();
+        ASSERT_NE(thrown, nullptr);
+        EXPECT_NE(thrown, hat);
+        EXPECT_EQ(thrown->transform().parent(), &LevelController::Instance->m_game->transform());
+        EXPECT_EQ(thrown->transform().childCount(), 0);
+        EXPECT_EQ(thrown->GetComponent<engine::MeshRenderer>()->mesh().get(),
+                  content::skins::HatLook(c.hat).get());
         std::vector<engine::Rigidbody*> bodies;
-        hat->GetComponents(bodies);
-        EXPECT_EQ(bodies.size(), 1u);
+        thrown->GetComponents(bodies);
+        ASSERT_EQ(bodies.size(), 1u);
         EXPECT_FLOAT_EQ(bodies[0]->mass(), 10);
+        EXPECT_EQ(s.m_flyHatRigidbody.get(), bodies[0]);
     }
+}
+
+// The thrown hat comes from the clone pool once it has been thrown in earlier runs: each
+// throw starts from rest and flies off with the avatar's own push, never with the speed or
+// spin of the last throw, and the reused hat looks like the hat worn now.
+TEST_F(Dressing, AReusedThrownHatStartsFromRestWithTheHatWornNow) {
+    Stats::HatSkinsOpened(3);
+    const int hats[] = {1, 1, 1, 2, 2, 2};
+    std::set<engine::GameObject*> seen;
+    const std::size_t reusesBefore = scene ? scene->pool().reuses() : 0;
+    for (std::size_t run = 0; run < std::size(hats); ++run) {
+        SCOPED_TRACE(run);
+        Stats::HatSkin(hats[run]);
+        if (!scene)
+            Start();
+        else
+            Restart();
+        SkinChange& s = Skins();
+        s.HatDetach(false, 0);
+        Frame();
+        ASSERT_TRUE(s.hatHasFlown());
+        engine::Rigidbody* body = s.m_flyHatRigidbody.get();
+        ASSERT_NE(body, nullptr);
+        const engine::Transform& avatar = s.transform();
+        const glm::vec3 push = Data::s_velocity + 5.0f * avatar.forward() + 5.0f * avatar.up();
+        // Pushed this frame, after its steps: exactly the push, no spin.
+        EXPECT_NEAR(glm::length(body->velocity() - push), 0, 1e-3f);
+        EXPECT_NEAR(glm::length(body->angularVelocity()), 0, 1e-6f);
+        EXPECT_EQ(s.m_flyHat->GetComponent<engine::MeshRenderer>()->mesh().get(),
+                  content::skins::HatLook(hats[run]).get());
+        seen.insert(s.m_flyHat.get());
+        // Let it fly, tumble and land, so the next run's clone has had a life to forget.
+        Frames(90);
+    }
+    EXPECT_GE(scene->pool().reuses() - reusesBefore, 2u) << "thrown hats were taken from the pool";
+    EXPECT_LT(seen.size(), std::size(hats));
 }
 
 TEST_F(Dressing, AboutHalfOfTheRandomRequestsKeepTheHatOn) {

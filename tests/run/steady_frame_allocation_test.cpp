@@ -31,10 +31,10 @@ TEST_F(SteadyFrames, RideFlightAndLandingAllocateNothingOnceWarm) {
         std::string first;  // where the first allocating frame was
     };
     Row rows[] = {{RunPhase::Menu}, {RunPhase::Ride}, {RunPhase::Flight}, {RunPhase::Landing}};
-    // Warm runs bring the clone pools to their working size (the most dust puffs at once); the
-    // first half second of a phase holds its one-off events (the launch, the touch-down and
-    // the hat it throws off, the menu's last effects) and is not a steady frame.
-    const int warmRuns = 6, measuredRuns = 4, settleFrames = 30;
+    // Warm runs bring the engine's free lists to their working size. Every frame of a phase
+    // counts, its first ones too (the launch, the touch-down, the hat thrown off, the splash
+    // and the confetti): what those clone comes from the pool, filled with the scene.
+    const int warmRuns = 4, measuredRuns = 6;
     const int level0 = Stats::level();
     int frameInPhase = 0;
     RunPhase last = RunPhase::Menu;
@@ -47,7 +47,7 @@ TEST_F(SteadyFrames, RideFlightAndLandingAllocateNothingOnceWarm) {
         const RunPhase p = liftoff::CurrentRunPhase();
         frameInPhase = p == last ? frameInPhase + 1 : 0;
         last = p;
-        if (Stats::level() < level0 + warmRuns || frameInPhase < settleFrames) continue;
+        if (Stats::level() < level0 + warmRuns) continue;
         Row& r = rows[static_cast<int>(p)];
         ++r.frames;
         if (n == 0 || p == RunPhase::Menu) continue;

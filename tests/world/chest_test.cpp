@@ -112,3 +112,31 @@ TEST_F(ChestFixture, AHugeRewardBurstsAFixedNumberOfGems) {
 }
 
 }  // namespace
+
+// The record chest is taken back by the clone pool (its label resets itself): the next chest
+// shows the new reward in its label, with nothing left of the last one.
+TEST_F(ChestFixture, AReusedChestShowsItsNewReward) {
+    Stats::Diamonds(Stats::Diamonds() + 30);
+    engine::GameObject* first = &chest->gameObject();
+    engine::GameObject* second = scene.Instantiate("Chest", glm::vec3(0, 0, 20), glm::quat(1, 0, 0, 0));
+    chest->ShowDiamond(10, nullptr, 10);
+    second->GetComponent<ChestController>()->ShowDiamond(20, nullptr, 20);
+    Run(4);  // every gem has flown and gone
+    EXPECT_EQ(Label(), "+ 10");
+    scene.Destroy(first);
+    scene.Destroy(second);
+    Run(0.02f);
+
+    engine::GameObject* again = scene.Instantiate("Chest", glm::vec3(0, 0, 30), glm::quat(1, 0, 0, 0));
+    ASSERT_TRUE(again == first || again == second) << "the chest is taken back from the pool";
+    chest = again->GetComponent<ChestController>();
+    EXPECT_EQ(Label(), "") << "the template's label";
+    EXPECT_TRUE(chest->m_spawnedDiamonds.empty());
+    Stats::Diamonds(Stats::Diamonds() + 5);
+    chest->ShowDiamond(5, nullptr, 5);
+    EXPECT_EQ(Label(), "+ 5");
+    auto* text = chest->m_txtDiamonds->GetComponent<engine::TextMesh>();
+    EXPECT_EQ(text->quads().size(), 2u);
+    Run(3.5f);
+    EXPECT_EQ(Alive(), 0);
+}

@@ -73,6 +73,9 @@ public:
     std::size_t objectCount() const { return objects_.size() - pool_.parkedObjects(); }
     // The reuse of destroyed clones of templates (counters for tests and benchmarks).
     const TemplatePool& pool() const { return pool_; }
+    // At start-up: `count` clones of a template cloned per event in play, parked for reuse
+    // (TemplatePool::Reserve), so play does not build them.
+    void ReserveClones(const Template& t, std::size_t count) { pool_.Reserve(t, count); }
 
     // Destroy at the end of this frame's updates (or after `delay` seconds of game time).
     void Destroy(GameObject* go, float delay = 0);

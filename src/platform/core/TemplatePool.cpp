@@ -31,13 +31,15 @@ void TemplatePool::PreOrder(GameObject& root, std::vector<GameObject*>& out) {
     for (Transform* c : root.transform_.children_) PreOrder(c->gameObject(), out);
 }
 
+TemplatePool::Entry& TemplatePool::Get(std::uint64_t id) {
+    if (Entry* e = Find(id)) return *e;
+    entries_.push_back(std::make_unique<Entry>());
+    entries_.back()->id = id;
+    return *entries_.back();
+}
+
 GameObject* TemplatePool::Take(const Template& t) {
-    Entry* e = Find(t.id);
-    if (!e) {
-        entries_.push_back(std::make_unique<Entry>());
-        e = entries_.back().get();
-        e->id = t.id;
-    }
+    Entry* e = &Get(t.id);
     if (!e->built) {
         // A template cloned once may never be cloned again; the second clone pays for the
         // prototype.
@@ -51,38 +53,47 @@ GameObject* TemplatePool::Take(const Template& t) {
     return s.root;
 }
 
-void TemplatePool::BuildPrototype(Entry& e, const Template& t) {
-    e.built = true;
+GameObject* TemplatePool::BuildAside(const Template& t, std::vector<GameObject*>& objects, bool& plain) {
     Scene& s = scene_;
-    // Built in the open scope of the Instantiate that asked, then taken out of it before the
-    // scope closes: nothing of it wakes.
+    // Built in the open build scope, then taken out of it before the scope closes: nothing of
+    // it wakes.
     const std::size_t pending = s.pendingBuild_.size();
     GameObject* root = t.build(s);
     for (std::size_t i = pending; i < s.pendingBuild_.size(); ++i)
         if (!s.pendingBuild_[i].life.expired()) s.pendingBuild_[i].go->inBuild_ = false;
     s.pendingBuild_.resize(pending);
-    if (!root) return;
+    if (!root) return nullptr;
     if (root->transform_.parent_)
         s.Detach(root);
     else
         s.RemoveRoot(&root->transform_);
-    PreOrder(*root, e.proto);
+    PreOrder(*root, objects);
+    for (GameObject* g : objects) {
+        if (g->everActive_) plain = false;  // woken by its own recipe: not a plain recipe
+        for (auto& c : g->components_) {
+            if (!c->reusable() || c->awoken_) plain = false;
+            s.Unregister(c.get());
+            c->destroyed_ = true;  // out of every lookup and renderer
+        }
+        g->destroyed_ = true;
+        g->parked_ = true;
+        ++parkedObjects_;
+    }
+    return root;
+}
+
+void TemplatePool::BuildPrototype(Entry& e, const Template& t) {
+    e.built = true;
+    Scene& s = scene_;
+    bool plain = true;
+    if (!BuildAside(t, e.proto, plain)) return;
     scratch_.reserve(e.proto.size());
-    e.reusable = true;
+    e.reusable = plain;
     std::vector<std::pair<std::uint64_t, std::pair<std::uint32_t, std::uint32_t>>> order;
     for (std::uint32_t i = 0; i < e.proto.size(); ++i) {
         GameObject& g = *e.proto[i];
-        if (g.everActive_) e.reusable = false;  // woken by its own recipe: not a plain recipe
-        for (std::uint32_t j = 0; j < g.components_.size(); ++j) {
-            Component& c = *g.components_[j];
-            if (!c.reusable() || c.awoken_) e.reusable = false;
-            order.push_back({c.order_, {i, j}});
-            s.Unregister(&c);
-            c.destroyed_ = true;  // out of every lookup and renderer
-        }
-        g.destroyed_ = true;
-        g.parked_ = true;
-        ++parkedObjects_;
+        for (std::uint32_t j = 0; j < g.components_.size(); ++j)
+            order.push_back({g.components_[j]->order_, {i, j}});
     }
     std::sort(order.begin(), order.end());
     for (auto& o : order) e.registration.push_back(o.second);
@@ -95,6 +106,30 @@ void TemplatePool::BuildPrototype(Entry& e, const Template& t) {
         e.remap.entries.push_back({g->life_, reinterpret_cast<const char*>(g), nullptr, nullptr});
         for (auto& c : g->components_)
             e.remap.entries.push_back({c->life_, reinterpret_cast<const char*>(c.get()), nullptr, nullptr});
+    }
+}
+
+void TemplatePool::Reserve(const Template& t, std::size_t count) {
+    Scene::BuildScope scope(scene_);
+    Entry& e = Get(t.id);
+    if (!e.built) BuildPrototype(e, t);
+    while (e.reusable && e.parked < count) {
+        std::vector<GameObject*> objects;
+        objects.reserve(e.proto.size());
+        bool plain = true;
+        GameObject* root = BuildAside(t, objects, plain);
+        if (!root) return;
+        if (!plain || !Matches(e, *root)) {
+            // Not a clone the pool can take: freed with the scene's destroyed objects.
+            for (GameObject* g : objects) g->parked_ = false;
+            parkedObjects_ -= objects.size();
+            scene_.FreeDestroyed();
+            return;
+        }
+        if (e.parked == e.spares.size()) e.spares.emplace_back();
+        Spare& spare = e.spares[e.parked++];
+        spare.root = root;
+        spare.objects = std::move(objects);
     }
 }
 
@@ -118,14 +153,15 @@ void TemplatePool::Keep(GameObject& go) {
         Entry* e = Find(go.poolId_);
         if (e && e->built && e->reusable && Matches(*e, go)) {
             if (e->parked == e->spares.size()) {
-                // A new slot: its list gets the prototype's size now, so the scratch list it
-                // trades with keeps room for the next check.
+                // A new slot: its list gets the prototype's size now.
                 e->spares.emplace_back();
                 e->spares.back().objects.reserve(e->proto.size());
             }
             Spare& s = e->spares[e->parked++];
             s.root = &go;
-            s.objects.swap(scratch_);
+            // Copied, not swapped: each list keeps the room it has (the slot's the prototype's
+            // size, the scratch list the largest tree checked), so no later check allocates.
+            s.objects.assign(scratch_.begin(), scratch_.end());
             scratch_.clear();
             if (go.transform_.parent_) scene_.Detach(&go);
             for (GameObject* g : s.objects) g->parked_ = true;

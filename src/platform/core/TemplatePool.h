@@ -39,6 +39,11 @@ public:
     // it that can be reused. The rest stays destroyed and is freed by the scene.
     void Keep(GameObject& go);
 
+    // At start-up, for a template cloned per event in play (an effect): builds its prototype
+    // and parks clones until `count` wait, so its first clones in play are reuses too. A
+    // template that cannot be reused, or whose recipe builds another shape, gets none.
+    void Reserve(const Template& t, std::size_t count);
+
     std::size_t parkedObjects() const { return parkedObjects_; }
     // Counters for tests and benchmarks.
     std::size_t reuses() const { return reuses_; }
@@ -63,6 +68,11 @@ private:
     };
 
     Entry* Find(std::uint64_t id);
+    Entry& Get(std::uint64_t id);
+    // Runs the recipe in the open build scope and takes its tree out of the scene before the
+    // scope closes, parked: never woken, out of every lookup, update list and simulation.
+    // `plain` turns false when the recipe woke something or a component cannot be reset.
+    GameObject* BuildAside(const Template& t, std::vector<GameObject*>& objects, bool& plain);
     void BuildPrototype(Entry& e, const Template& t);
     bool Matches(const Entry& e, GameObject& root);
     void Reset(Entry& e, Spare& s);

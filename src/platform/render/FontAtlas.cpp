@@ -109,6 +109,12 @@ float FontAtlas::Kerning(std::uint32_t a, std::uint32_t b) const {
 
 std::vector<std::uint32_t> FontAtlas::DecodeUtf8(std::string_view s) {
     std::vector<std::uint32_t> out;
+    DecodeUtf8(s, out);
+    return out;
+}
+
+void FontAtlas::DecodeUtf8(std::string_view s, std::vector<std::uint32_t>& out) {
+    out.clear();
     out.reserve(s.size());
     std::size_t i = 0;
     while (i < s.size()) {
@@ -154,7 +160,6 @@ std::vector<std::uint32_t> FontAtlas::DecodeUtf8(std::string_view s) {
         out.push_back(cp);
         i += static_cast<std::size_t>(len);
     }
-    return out;
 }
 
 }  // namespace engine

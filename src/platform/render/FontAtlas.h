@@ -52,6 +52,8 @@ public:
 
     // UTF-8 to code points; malformed bytes become U+FFFD.
     static std::vector<std::uint32_t> DecodeUtf8(std::string_view s);
+    // The same into a list the caller keeps (its capacity stays for the next text).
+    static void DecodeUtf8(std::string_view s, std::vector<std::uint32_t>& out);
 
 private:
     FontAtlas();

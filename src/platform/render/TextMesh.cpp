@@ -21,6 +21,20 @@ const std::vector<TextMesh*>& TextMesh::All() {
     return InstanceList<TextMesh>::items();
 }
 
+void TextMesh::ResetFrom(const Component& prototype) {
+    const auto& p = static_cast<const TextMesh&>(prototype);
+    text_.assign(p.text_);  // in its own buffer, which keeps its capacity
+    color_ = p.color_;
+    characterSize_ = p.characterSize_;
+    anchor_ = p.anchor_;
+    alignment_ = p.alignment_;
+    lineSpacing_ = p.lineSpacing_;
+    billboard_ = p.billboard_;
+    outlineColor_ = p.outlineColor_;
+    outlineWidth_ = p.outlineWidth_;
+    Dirty();
+}
+
 void TextMesh::text(std::string t) {
     if (t == text_) return;
     text_ = std::move(t);
@@ -57,14 +71,17 @@ void TextMesh::Layout() const {
     ++layoutVersion_;
     quads_.clear();
     FontAtlas& font = FontAtlas::Instance();
-    const auto cps = FontAtlas::DecodeUtf8(text_);
+    // Kept for their capacity: a text that changes in play (a marker's label) allocates nothing.
+    thread_local std::vector<std::uint32_t> cps;
+    FontAtlas::DecodeUtf8(text_, cps);
 
     // Split into lines and measure them (ems).
     struct Line {
         std::size_t begin, end;
         float width;
     };
-    std::vector<Line> lines;
+    thread_local std::vector<Line> lines;
+    lines.clear();
     std::size_t start = 0;
     for (std::size_t i = 0; i <= cps.size(); ++i) {
         if (i < cps.size() && cps[i] != '\n') continue;

@@ -54,6 +54,10 @@ public:
 
     static const std::vector<TextMesh*>& All();
 
+    // A clone taken back from the pool shows its template's text and settings again.
+    bool reusable() const override { return true; }
+    void ResetFrom(const Component& prototype) override;
+
 private:
     void Layout() const;
     void Dirty() { dirty_ = true; }

@@ -236,6 +236,49 @@ TEST(TemplatePool, ClonesUnderADestroyedParentAreKept) {
     EXPECT_EQ(scene.objectCount(), 0u);
 }
 
+// Clones reserved at start-up wait unseen (no hook, no lookup, not counted) and are the first
+// clones taken in play, each woken as a new one with its template's state; a template whose
+// recipe does not build the same shape twice gets none.
+TEST(TemplatePool, ReservedClonesWaitUnseenAndAreTheFirstTaken) {
+    Lines log;
+    Scene scene;
+    const Template t = CrateTemplate(&log);
+    const std::size_t before = scene.objectCount();
+    scene.ReserveClones(t, 3);
+    scene.Frame(kFrame);
+    EXPECT_TRUE(log.empty()) << "nothing reserved wakes";
+    EXPECT_EQ(scene.objectCount(), before);
+    EXPECT_EQ(scene.FindObjectOfType<Part>(true), nullptr);
+    EXPECT_EQ(scene.pool().parkedClones(), 3u);
+
+    const std::size_t reuses = scene.pool().reuses();
+    GameObject* go[3];
+    for (GameObject*& g : go) g = scene.Instantiate(t, glm::vec3(0, 0, 4), glm::quat(1, 0, 0, 0));
+    EXPECT_EQ(scene.pool().reuses(), reuses + 3);
+    EXPECT_EQ(log.size(), 12u) << "Awake and OnEnable of both parts, for each clone";
+    scene.Frame(kFrame);
+    for (GameObject* g : go) {
+        EXPECT_EQ(g->transform().position(), glm::vec3(0, 0, 4));
+        EXPECT_EQ(g->GetComponent<Part>()->hp, 3);
+        EXPECT_EQ(g->GetComponent<Part>()->lid.get(), &g->transform().GetChild(0)->gameObject());
+    }
+    scene.Instantiate(t, glm::vec3(0), glm::quat(1, 0, 0, 0));  // the fourth is built
+    EXPECT_EQ(scene.pool().reuses(), reuses + 3);
+
+    int builds = 0;
+    const Template varying{"Varying", [&builds](Scene& s) {
+                               GameObject* root = s.CreateGameObject("Varying");
+                               for (int i = 0; i < builds % 3; ++i)
+                                   s.CreateGameObject("Part", &root->transform());
+                               ++builds;
+                               return root;
+                           }};
+    const std::size_t objects = scene.objectCount(), parked = scene.pool().parkedClones();
+    scene.ReserveClones(varying, 2);
+    EXPECT_EQ(scene.pool().parkedClones(), parked);
+    EXPECT_EQ(scene.objectCount(), objects);
+}
+
 TEST(TemplatePool, WarmCloneAndDestroyCyclesAllocateNothing) {
     if (!engine::AllocationCounter::available()) GTEST_SKIP() << "built without the allocation counter";
     Scene scene;

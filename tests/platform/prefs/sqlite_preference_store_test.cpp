@@ -18,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/AllocationCounter.h"
 #include "platform/core/Log.h"
+#include "support/CountingAllocator.h"
 #include "support/TempDir.h"
 
 namespace engine {
@@ -313,6 +315,9 @@ TEST_F(SqliteStore, AFullDiskIsReportedAsASaveError) {
         if (!store) _exit(2);
         store->SetInt("before", 1);
         const bool cleanBefore = store->saveError().empty();
+        // Read every key first (from the store's copy of the file, where they are absent): a
+        // write that fails must not leave that copy claiming it landed.
+        for (int i = 0; i < 200; ++i) store->HasKey("key_" + std::to_string(i));
         // From here on no file may grow past its size: the next pages have nowhere to go.
         signal(SIGXFSZ, SIG_IGN);
         struct rlimit lim {};
@@ -321,6 +326,11 @@ TEST_F(SqliteStore, AFullDiskIsReportedAsASaveError) {
         int last = 0;
         for (; last < 200 && store->saveError().empty(); ++last)
             store->SetString("key_" + std::to_string(last), std::string(4000, 'x'));
+        std::string present = ";";
+        for (int i = 0; i < 200; ++i)
+            if (store->GetString("key_" + std::to_string(i), "") == std::string(4000, 'x'))
+                present += std::to_string(i) + ";";
+        if (store->GetInt("before", 0) != 1) present += "before lost;";
         store->BeginAtomic();
         store->SetInt("before", 2);
         store->SetString("scoped", std::string(40000, 'y'));
@@ -328,7 +338,8 @@ TEST_F(SqliteStore, AFullDiskIsReportedAsASaveError) {
         const std::string seen = "before=" + std::to_string(store->GetInt("before", 0)) + " failed=" +
                                  std::to_string(store->HasKey("key_" + std::to_string(last - 1))) +
                                  " scoped=" + std::to_string(store->HasKey("scoped")) + ";";
-        const std::string report = seen + (cleanBefore ? "clean:" : "dirty:") + store->saveError();
+        const std::string report =
+            seen + (cleanBefore ? "clean:" : "dirty:") + store->saveError() + "|" + present;
         if (write(fds[1], report.data(), report.size()) < 0) _exit(4);
         _exit(0);
     }
@@ -349,6 +360,48 @@ TEST_F(SqliteStore, AFullDiskIsReportedAsASaveError) {
     auto s = MustOpen(path_);
     EXPECT_EQ(s->GetInt("before", 0), 1);
     EXPECT_EQ(seen, "before=1 failed=0 scoped=0") << "the store read what the file does not hold";
+    // What the failing store read back is what the file holds.
+    std::string present = ";";
+    for (int i = 0; i < 200; ++i)
+        if (s->HasKey("key_" + std::to_string(i))) present += std::to_string(i) + ";";
+    EXPECT_EQ(report.substr(report.find('|') + 1), present);
+}
+
+// The game reads its values at every contact: reads come from memory, without a query and
+// without a heap allocation, and follow every write.
+TEST_F(SqliteStore, ReadsAfterTheFirstAllocateNothingAndFollowWrites) {
+    auto s = MustOpen(path_);
+    s->SetInt("coins", 5);
+    s->SetFloat("maxFly", 2.5f);
+    s->SetString("inv", "1,2");
+    const auto readAll = [&] {
+        return std::to_string(s->GetInt("coins", 0)) + "/" + std::to_string(s->GetFloat("maxFly", 0)) + "/" +
+               std::to_string(s->GetInt("missing", -1)) + "/" + (s->HasKey("inv") ? "inv" : "-");
+    };
+    EXPECT_EQ(readAll(), "5/2.500000/-1/inv");
+    if (AllocationCounter::available()) {
+        testsupport::AllocationCount count;
+        int sum = 0;
+        for (int i = 0; i < 100; ++i)
+            sum += s->GetInt("coins", 0) + s->GetInt("missing", 1) +
+                   static_cast<int>(s->GetFloat("maxFly", 0)) + s->HasKey("inv");
+        EXPECT_EQ(count.count(), 0);
+        EXPECT_EQ(sum, 100 * (5 + 1 + 2 + 1));
+    }
+    s->SetInt("coins", 7);
+    s->SetInt("missing", 3);
+    s->SetString("maxFly", "now text");
+    s->DeleteKey("inv");
+    EXPECT_EQ(readAll(), "7/0.000000/3/-");
+    s->BeginAtomic();
+    s->SetInt("coins", 8);
+    EXPECT_EQ(s->GetInt("coins", 0), 8);
+    s->CommitAtomic();
+    s->DeleteAll();
+    EXPECT_EQ(readAll(), "0/0.000000/-1/-");
+    s->SetInt("coins", 9);
+    s.reset();
+    EXPECT_EQ(RawQuery(path_, "SELECT value FROM prefs WHERE key = 'coins'"), "9");
 }
 
 TEST_F(SqliteStore, ASecondBrokenFileNeverReplacesTheFirst) {

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "platform/core/AllocationCounter.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Template.h"
 #include "platform/render/FontAtlas.h"
 #include "platform/render/TextMesh.h"
+#include "support/CountingAllocator.h"
 
 using namespace engine;
 
@@ -57,4 +63,63 @@ TEST(TextMeshTest, LaysOutLatinAndCyrillicAroundTheAnchor) {
     // A character the font lacks is drawn as '?', not dropped.
     t->text("\xE2\x9B\xB5");
     EXPECT_EQ(t->quads().size(), 1u);
+}
+
+// A text in a template (the record chest's label) is taken back by the clone pool: the reused
+// clone shows its template's text and settings, then the text it is given, laid out anew; and
+// relabelling a warm clone allocates nothing.
+TEST(TextMeshTest, AReusedCloneShowsItsTemplatesTextThenItsNewText) {
+    ASSERT_TRUE(FontAtlas::Instance().loaded()) << FontAtlas::Instance().error();
+    Scene scene;
+    const Template sign{"Sign", [](Scene& s) {
+                            GameObject* root = s.CreateGameObject("Sign");
+                            auto* t =
+                                s.CreateGameObject("Label", &root->transform())->AddComponent<TextMesh>("GO");
+                            t->characterSize(0.5f);
+                            t->billboard(true);
+                            return root;
+                        }};
+    const auto label = [](GameObject* go) {
+        return go->transform().GetChild(0)->gameObject().GetComponent<TextMesh>();
+    };
+    GameObject* first[2] = {scene.Instantiate(sign, nullptr), scene.Instantiate(sign, nullptr)};
+    for (GameObject* go : first) {
+        TextMesh* t = label(go);
+        t->text("+125 diamonds");
+        t->characterSize(3);
+        t->color({1, 0, 0, 1});
+        t->billboard(false);
+        ASSERT_EQ(t->quads().size(), 12u);  // every glyph but the space
+    }
+    const float longWidth = label(first[0])->localBounds().size().x;
+    scene.Destroy(first[0]);
+    scene.Destroy(first[1]);
+    scene.Frame(0.02f);
+
+    GameObject* again = scene.Instantiate(sign, nullptr);
+    ASSERT_TRUE(again == first[0] || again == first[1]) << "the sign is taken back from the pool";
+    TextMesh* t = label(again);
+    EXPECT_EQ(t->text(), "GO");
+    EXPECT_EQ(t->characterSize(), 0.5f);
+    EXPECT_EQ(t->color(), glm::vec4(1));
+    EXPECT_TRUE(t->billboard());
+    EXPECT_EQ(t->quads().size(), 2u);
+    EXPECT_NEAR(t->localBounds().size().y, 0.5f, 1e-3f);
+    t->text("7");
+    EXPECT_EQ(t->quads().size(), 1u);
+    EXPECT_LT(t->localBounds().size().x, longWidth / 10);
+
+    if (!AllocationCounter::available()) return;
+    const auto relabel = [&] {
+        for (int i = 0; i < 50; ++i) {
+            t->text("+" + std::to_string(100 + i));  // short: no heap for the string itself
+            ASSERT_EQ(t->quads().size(), 4u);
+        }
+    };
+    t->text("+125 diamonds");  // the longest label once: the lists grow to it
+    (void)t->quads();
+    relabel();  // the digits' glyphs go into the atlas
+    testsupport::AllocationCount count;
+    relabel();
+    EXPECT_EQ(count.count(), 0);
 }
