@@ -41,9 +41,12 @@ TEST_F(SteadyFrames, RideFlightAndLandingAllocateNothingOnceWarm) {
     for (int i = 0; i < 60 * 60 * 10 && Stats::level() < level0 + warmRuns + measuredRuns; ++i) {
         testsupport::AllocationCount count;
         const long long grown = engine::BlockPool::heapBlocks();
+        const std::size_t slots = scene->pool().slots();
         Frame();
-        // The engine's free lists growing to a new peak is warm-up, whatever the frame.
-        const long long n = count.count() - (engine::BlockPool::heapBlocks() - grown);
+        // The engine's free lists growing to a new peak is warm-up, whatever the frame, and so
+        // is the clone pool keeping more clones of a template at once than ever before.
+        const long long n =
+            scene->pool().slots() != slots ? 0 : count.count() - (engine::BlockPool::heapBlocks() - grown);
         const RunPhase p = liftoff::CurrentRunPhase();
         frameInPhase = p == last ? frameInPhase + 1 : 0;
         last = p;

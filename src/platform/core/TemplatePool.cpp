@@ -126,7 +126,10 @@ void TemplatePool::Reserve(const Template& t, std::size_t count) {
             scene_.FreeDestroyed();
             return;
         }
-        if (e.parked == e.spares.size()) e.spares.emplace_back();
+        if (e.parked == e.spares.size()) {
+            e.spares.emplace_back();
+            ++slots_;
+        }
         Spare& spare = e.spares[e.parked++];
         spare.root = root;
         spare.objects = std::move(objects);
@@ -155,6 +158,7 @@ void TemplatePool::Keep(GameObject& go) {
             if (e->parked == e->spares.size()) {
                 // A new slot: its list gets the prototype's size now.
                 e->spares.emplace_back();
+                ++slots_;
                 e->spares.back().objects.reserve(e->proto.size());
             }
             Spare& s = e->spares[e->parked++];

@@ -48,6 +48,10 @@ public:
     // Counters for tests and benchmarks.
     std::size_t reuses() const { return reuses_; }
     std::size_t parkedClones() const;
+    // Slots for parked clones made so far, over every template: it grows when more clones of a
+    // template are destroyed and waiting at once than ever before (a warm-up, like a free
+    // list's new peak).
+    std::size_t slots() const { return slots_; }
 
 private:
     struct Spare {
@@ -83,6 +87,7 @@ private:
     std::vector<GameObject*> scratch_;
     std::size_t parkedObjects_ = 0;
     std::size_t reuses_ = 0;
+    std::size_t slots_ = 0;
 };
 
 }  // namespace engine

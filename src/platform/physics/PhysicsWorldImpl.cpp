@@ -139,6 +139,10 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o)
     world.setGravity(btVector3(0, 0, 0));
     world.setInternalTickCallback(&PreTick, this, true);
     world.setForceUpdateAllAabbs(false);
+    // New overlaps are found once per step, tree against tree, rather than by a query of its
+    // own for every box that grew (a fast ragdoll's boxes move out of their margins every step);
+    // the same pairs, found before the step's contacts are made.
+    broadphase.m_deferedcollide = true;
     world.getPairCache()->setOverlapFilterCallback(&filter);
     gCalculateCombinedFrictionCallback = &AverageFriction;
     gCalculateCombinedRestitutionCallback = &AverageRestitution;
