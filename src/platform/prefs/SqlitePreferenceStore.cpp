@@ -256,8 +256,10 @@ struct SqlitePreferenceStore::Impl {
         return it->second;
     }
 
+    // Bound without a copy: every statement runs, and drops its bindings, before the caller's
+    // key and text go away.
     void BindKey(sqlite3_stmt* st, std::string_view key) {
-        sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     }
 
     // The row of `key` when it holds a value of type `want` stored as `columnType`.
@@ -516,7 +518,7 @@ void SqlitePreferenceStore::SetFloat(std::string_view key, float value) {
 void SqlitePreferenceStore::SetString(std::string_view key, std::string_view value) {
     impl_->BindKey(impl_->set, key);
     sqlite3_bind_int(impl_->set, 2, static_cast<int>(ValueType::String));
-    sqlite3_bind_text(impl_->set, 3, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(impl_->set, 3, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
     if (!impl_->Write(impl_->set, "write")) return;
     Impl::Row& r = impl_->RowOf(key);
     r.type = ValueType::String;
