@@ -74,9 +74,13 @@ void Animator::Play(std::string_view state) {
 
 void Animator::Enter(const std::string& state) {
     current_ = state;
+    FindCurrentState();
+    time_ = 0;
+}
+
+void Animator::FindCurrentState() {
     const auto it = states_.find(current_);
     currentState_ = it != states_.end() ? &it->second : nullptr;
-    time_ = 0;
 }
 
 void Animator::Awake() {
@@ -308,8 +312,7 @@ void Animator::ResetFrom(const Component& prototype) {
     pinned_ = p.pinned_;
     // The maps may have been rebuilt: every remembered node is looked up again.
     Resolve();
-    const auto it = states_.find(current_);
-    currentState_ = it != states_.end() ? &it->second : nullptr;
+    FindCurrentState();
     trackBonesOf_ = nullptr;
 }
 

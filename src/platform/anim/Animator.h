@@ -97,6 +97,7 @@ private:
         std::vector<const void*> parameters;  // per condition, its bool or int
     };
     void Enter(const std::string& state);
+    void FindCurrentState();  // currentState_ from current_
     void ApplyPose();
     void CheckTransitions();
     void Resolve();

@@ -50,11 +50,11 @@ struct File {
 }  // namespace
 
 std::uint64_t AudioClipCache::BuildKey() {
-#ifdef LIFTOFF_SYNTH_KEY
-    std::uint64_t key = LIFTOFF_SYNTH_KEY;
-#else
-    std::uint64_t key = 0x9E3779B97F4A7C15ull;
+    // Without the synthesis' own key a changed synthesiser would play stale clips.
+#ifndef LIFTOFF_SYNTH_KEY
+#error "LIFTOFF_SYNTH_KEY (a hash of the synthesis sources) comes from src/CMakeLists.txt"
 #endif
+    std::uint64_t key = LIFTOFF_SYNTH_KEY;
     for (const char* c = LIFTOFF_VERSION; *c; ++c)
         key = (key ^ static_cast<unsigned char>(*c)) * 0x100000001b3ull;
     return key;
