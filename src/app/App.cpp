@@ -30,6 +30,7 @@
 #include "merge/InventorySlot.h"
 #include "platform/audio/AudioClipLibrary.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/AllocationCounter.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -322,16 +323,34 @@ int RunScene(const Options& o, const Paths& paths, std::optional<Script> script,
         if (session.replay) driver.SetReplay(session.replay);
         driver.SetRecorder(session.recorder);
         FrameStats stats;
-        const double startup = FrameStats::SecondsSinceProcessStart();
+        double startup = FrameStats::SecondsSinceProcessStart();
+        // The first frame starts every object of the scene: it is counted to the start-up, and
+        // the table and the physics line count the frames after it.
+        double firstFrame = -1;
+        long long firstFrameAllocations = 0;
+        PhysicsStopwatch::Total physicsAtFirstFrame;
         if (o.stats) {
             stats.Start();
-            driver.afterFrame = [&stats, &physics](double) {
+            const double cpuAtStart = FrameStats::ThreadCpuSeconds();
+            const long long allocationsAtStart = engine::AllocationCounter::thisThread();
+            driver.afterFrame = [&, cpuAtStart, allocationsAtStart](double) {
+                if (firstFrame < 0) {
+                    firstFrame = FrameStats::ThreadCpuSeconds() - cpuAtStart;
+                    firstFrameAllocations = engine::AllocationCounter::thisThread() - allocationsAtStart;
+                    startup = FrameStats::SecondsSinceProcessStart();
+                    physicsAtFirstFrame = physics;
+                    stats.Restart(physics.cpuSeconds);
+                    return;
+                }
                 stats.EndFrame(CurrentRunPhase(), physics.cpuSeconds);
             };
         }
         driver.Run();
         if (o.stats)
-            std::fputs(stats.Report(startup, physics.cpuSeconds, physics.steps, engine::Time::fixedDeltaTime)
+            std::fputs(stats
+                           .Report(startup, physics.cpuSeconds - physicsAtFirstFrame.cpuSeconds,
+                                   physics.steps - physicsAtFirstFrame.steps, engine::Time::fixedDeltaTime,
+                                   firstFrame, firstFrameAllocations)
                            .c_str(),
                        stderr);
         if (o.listWidgets) ListWidgets(o);

@@ -13,13 +13,13 @@ namespace liftoff {
 namespace {
 // Taken while the program's statics are set up, just after the loader has finished.
 const auto g_processStart = std::chrono::steady_clock::now();
+}  // namespace
 
-double ThreadCpuSeconds() {
+double FrameStats::ThreadCpuSeconds() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
-}  // namespace
 
 const char* RunPhaseName(RunPhase p) {
     switch (p) {
@@ -52,6 +52,12 @@ void FrameStats::Start() {
     allocationsAt_ = engine::AllocationCounter::thisThread();
 }
 
+void FrameStats::Restart(double physicsSecondsSoFar) {
+    phases_ = {};
+    physicsAt_ = physicsSecondsSoFar;
+    Start();
+}
+
 void FrameStats::EndFrame(RunPhase p, double physicsSecondsSoFar) {
     // The counters are read first, so the bookkeeping below is not charged to the next frame.
     const long long allocations = engine::AllocationCounter::thisThread();
@@ -70,10 +76,20 @@ void FrameStats::EndFrame(RunPhase p, double physicsSecondsSoFar) {
 }
 
 std::string FrameStats::Report(double startupSeconds, double physicsSeconds, long long physicsSteps,
-                               double fixedStep) const {
+                               double fixedStep, double firstFrameSeconds,
+                               long long firstFrameAllocations) const {
     std::string out;
-    char line[200];
-    std::snprintf(line, sizeof line, "stats: start-up to the first frame %.1f ms\n", startupSeconds * 1e3);
+    char line[240];
+    if (firstFrameSeconds >= 0)
+        std::snprintf(
+            line, sizeof line,
+            "stats: start-up to the first frame %.1f ms (to the end of the first frame, which "
+            "starts every object: %.1f ms of CPU, %lld allocations; the figures below count the frames "
+            "after it)\n",
+            startupSeconds * 1e3, firstFrameSeconds * 1e3, firstFrameAllocations);
+    else
+        std::snprintf(line, sizeof line, "stats: start-up to the first frame %.1f ms\n",
+                      startupSeconds * 1e3);
     out += line;
     if (!engine::AllocationCounter::available())
         out += "stats: this build counts no allocations (built without the allocation counter)\n";

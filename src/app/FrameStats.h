@@ -26,19 +26,27 @@ public:
     };
 
     static double SecondsSinceProcessStart();
+    // The calling thread's CPU time so far.
+    static double ThreadCpuSeconds();
 
     // Opens the first frame.
     void Start();
+    // Drops what has been counted so far and opens the next frame: the scene's first frame
+    // starts every object of the game, so it belongs to the start-up, not to the loop.
+    void Restart(double physicsSecondsSoFar);
     // Closes the frame that has just ended, counting it to `phase`, and opens the next;
     // `physicsSecondsSoFar` is the physics steps' running CPU total, if they are timed.
     void EndFrame(RunPhase phase, double physicsSecondsSoFar = 0);
     const Phase& phase(RunPhase p) const { return phases_[static_cast<int>(p)]; }
 
-    // The report: a table with one row per phase, and the start-up time before the first frame;
-    // with the physics steps' CPU time (`physicsSeconds` over `physicsSteps` fixed steps of
-    // `fixedStep` game seconds), a line that sets the whole loop against it per game second.
+    // The report: the start-up time to the end of the first frame (`firstFrameSeconds` of CPU
+    // and `firstFrameAllocations` of it the first frame itself, when known), a table with one row per phase,
+    // and with the physics steps' CPU time (`physicsSeconds` over `physicsSteps` fixed steps of `fixedStep`
+    // game seconds, counted over the same frames as the table), a line that sets the whole
+    // loop against it per game second.
     std::string Report(double startupSeconds, double physicsSeconds = 0, long long physicsSteps = 0,
-                       double fixedStep = 0.02) const;
+                       double fixedStep = 0.02, double firstFrameSeconds = -1,
+                       long long firstFrameAllocations = 0) const;
 
 private:
     std::array<Phase, 4> phases_{};

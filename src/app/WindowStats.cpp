@@ -1,31 +1,21 @@
 #include "app/WindowStats.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <cstdio>
 
 #include "platform/core/AllocationCounter.h"
 
 namespace liftoff {
-namespace {
-double ThreadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-}  // namespace
-
 void WindowStats::Start() {
     wallAt_ = FrameStats::SecondsSinceProcessStart();
-    cpuAt_ = ThreadCpuSeconds();
+    cpuAt_ = FrameStats::ThreadCpuSeconds();
     allocationsAt_ = engine::AllocationCounter::thisThread();
     outside_ = 0;
 }
 
 void WindowStats::BeginFrame() {
     wallAt_ = FrameStats::SecondsSinceProcessStart();
-    cpuAt_ = ThreadCpuSeconds();
+    cpuAt_ = FrameStats::ThreadCpuSeconds();
 }
 
 void WindowStats::BeginOutside() {
@@ -39,7 +29,7 @@ void WindowStats::EndOutside() {
 void WindowStats::EndFrame(RunPhase p) {
     // The counters first, so the bookkeeping below is not charged to the next frame.
     const long long allocations = engine::AllocationCounter::thisThread();
-    const double cpu = ThreadCpuSeconds();
+    const double cpu = FrameStats::ThreadCpuSeconds();
     const double wall = FrameStats::SecondsSinceProcessStart();
     if (firstFrame_ < 0) firstFrame_ = wall;
     Phase& s = phases_[static_cast<int>(p)];

@@ -65,6 +65,7 @@ void HatMenu::UpdateText(int openedHats, int maxHats, const std::string& hatIcon
 }
 
 void HatMenu::onClickChangeHat() {
+    engine::PlayerPrefs::Atomic together;  // the hat chosen and the hat worn, in one commit
     const int next = NextHat(Stats::HatSkin());
     Stats::HatSkin(next);
     SetHat(next);

@@ -164,6 +164,9 @@ void GameManager::FixedUpdate() {
 // The landing: a record pays a chest (a hat or diamonds) and the game over follows after it;
 // any other landing ends the run at once.
 void GameManager::Land(PlayerController* player) {
+    // What a landing writes (a record's diamonds, a new hat and its timer, or the run's result)
+    // is one transaction: one durable commit instead of one per value.
+    engine::PlayerPrefs::Atomic together;
     if (Data::s_discanceInAir > Stats::MaxFlyDistance()) {
         SoundsMan::Play("record_fx_flash", 0);
         m_hatsInterval = Stats::GetRemoteInt("hats_interval", m_hatsInterval);

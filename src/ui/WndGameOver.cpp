@@ -174,6 +174,8 @@ void WndGameOver::Show(int distance, bool record) {
 void WndGameOver::onClickCoinsGet() {
     if (_paid) return;
     _paid = true;
+    // The coins paid and what the next run starts with land together, in one commit.
+    engine::PlayerPrefs::Atomic together;
     Stats::coins(Stats::coins() + m_coins);
     UIProc* hub = UIProc::Instance;
     if (WndSkinOffer::CanUnlock() && hub && hub->m_wndSkinOffer) {

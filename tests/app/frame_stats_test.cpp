@@ -47,7 +47,20 @@ TEST(FrameStats, HeadlessAutoplayReportsEveryPhaseOfTheRealLoop) {
     const Result r = RunBinary(dir, {"--headless", "--autoplay", "--runs", "2", "--seed", "3", "--consent",
                                      "yes", "--stats", "--profile-dir", (dir / "p").string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.err.find("stats: start-up to the first frame"), std::string::npos) << r.err;
+    // The first frame starts every object of the scene: it counts to the start-up, and no frame
+    // of the table carries its allocations.
+    const auto startLine = r.err.find("stats: start-up to the first frame");
+    ASSERT_NE(startLine, std::string::npos) << r.err;
+    double startupMs = 0, firstFrameMs = 0;
+    long long firstFrameAllocations = 0;
+    ASSERT_EQ(std::sscanf(r.err.c_str() + startLine,
+                          "stats: start-up to the first frame %lf ms (to the end of the first frame, which "
+                          "starts every object: %lf ms of CPU, %lld allocations",
+                          &startupMs, &firstFrameMs, &firstFrameAllocations),
+              3)
+        << r.err.substr(startLine);
+    EXPECT_GT(firstFrameMs, 0);
+    EXPECT_GT(startupMs, firstFrameMs);
     const auto rows = StatsRows(r.err);
     long long allocations = 0;
     for (const char* phase : {"menu", "ride", "flight", "landing"}) {
@@ -80,6 +93,7 @@ TEST(FrameStats, HeadlessAutoplayReportsEveryPhaseOfTheRealLoop) {
     // without the counter says so instead).
     if (r.err.find("counts no allocations") == std::string::npos) {
         EXPECT_GT(allocations, 0) << r.err;
+        for (const auto& [phase, row] : rows) EXPECT_LT(row.maxAllocations, firstFrameAllocations) << phase;
     }
 }
 
