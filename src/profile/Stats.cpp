@@ -68,6 +68,10 @@ std::string Cat(std::string_view a, std::string_view b) {
     return s;
 }
 
+// Every write is durable when it returns (the store commits it on its own, or with the atomic
+// scope around it), so the profile's writes do not also fold the store's log into its main
+// file each time: that took two more disk syncs per value. The store folds it when the log
+// grows, when the game saves at its own moments, and when it closes.
 int ReadInt(std::string_view key, int def) {
     Stats::Instance();
     return PlayerPrefs::GetInt(key, def);
@@ -75,7 +79,6 @@ int ReadInt(std::string_view key, int def) {
 void WriteInt(std::string_view key, int value) {
     Stats::Instance();
     PlayerPrefs::SetInt(key, value);
-    PlayerPrefs::Save();
 }
 std::string ReadStr(std::string_view key, std::string_view def) {
     Stats::Instance();
@@ -84,7 +87,6 @@ std::string ReadStr(std::string_view key, std::string_view def) {
 void WriteStr(std::string_view key, std::string_view value) {
     Stats::Instance();
     PlayerPrefs::SetString(key, value);
-    PlayerPrefs::Save();
 }
 bool ReadBool(std::string_view key, bool def) {
     return ReadInt(key, def ? 1 : 0) != 0;
@@ -283,7 +285,6 @@ void Stats::MaxFlyDistance(float value) {
     Instance();
     if (!(value > PlayerPrefs::GetFloat(kMaxFly, 0))) return;
     PlayerPrefs::SetFloat(kMaxFly, value);
-    PlayerPrefs::Save();
 }
 
 int Stats::firstJumpLevel() {
@@ -493,7 +494,6 @@ void Stats::SetParam(std::string_view name, std::string_view value) {
 void Stats::SetParam(std::string_view name, float value) {
     Instance();
     PlayerPrefs::SetFloat(name, value);
-    PlayerPrefs::Save();
 }
 int Stats::GetParamInt(std::string_view name, int defValue) {
     return ReadInt(name, defValue);
