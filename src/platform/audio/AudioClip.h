@@ -16,9 +16,14 @@ class AudioClip {
 public:
     static constexpr int kDefaultFrequency = 44100;
     using Maker = std::function<std::vector<float>()>;
+    // How many samples a lazy clip will have, if that is known without making it (-1 if not).
+    using Counter = std::function<int()>;
 
     AudioClip(std::string name, std::vector<float> samples, int frequency = kDefaultFrequency);
     AudioClip(std::string name, Maker make, int frequency = kDefaultFrequency);
+    // A lazy clip whose length can be asked before its samples are made: a voice that is only
+    // advanced, never heard (the null audio backend), then never makes them.
+    AudioClip(std::string name, Maker make, Counter count, int frequency = kDefaultFrequency);
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
 
@@ -32,7 +37,7 @@ public:
         return samples_;
     }
     int frequency() const { return frequency_; }
-    int sampleCount() const { return static_cast<int>(samples().size()); }
+    int sampleCount() const;
     // Length in seconds.
     float length() const;
     // False while a lazy clip has not been read yet.
@@ -41,7 +46,9 @@ public:
 private:
     std::string name_;
     Maker make_;
-    mutable std::once_flag once_;
+    Counter count_;
+    mutable std::once_flag once_, countOnce_;
+    mutable int counted_ = -1;
     mutable std::atomic<bool> made_{false};
     mutable std::vector<float> samples_;
     int frequency_;

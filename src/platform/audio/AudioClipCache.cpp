@@ -84,6 +84,22 @@ bool AudioClipCache::Load(std::string_view name, int frequency, std::vector<floa
     return true;
 }
 
+int AudioClipCache::Length(std::string_view name, int frequency) const {
+    if (directory_.empty() || !SafeName(name)) return -1;
+    const std::string path = PathOf(name);
+    File file{std::fopen(path.c_str(), "rb")};
+    if (!file.f) return -1;
+    Header h{};
+    if (std::fread(&h, sizeof h, 1, file.f) != 1) return -1;
+    if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.key != key_ ||
+        h.frequency != static_cast<std::uint32_t>(frequency) || h.count > kMaxSamples)
+        return -1;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size != sizeof h + static_cast<std::uintmax_t>(h.count) * sizeof(float)) return -1;
+    return static_cast<int>(h.count);
+}
+
 bool AudioClipCache::Store(std::string_view name, int frequency, const std::vector<float>& samples) const {
     if (directory_.empty() || !SafeName(name) || samples.size() > kMaxSamples) return false;
     std::error_code ec;

@@ -22,6 +22,12 @@ public:
     const std::string& directory() const { return directory_; }
     // The clip's samples at `frequency` Hz, if a sound file of this key holds them.
     bool Load(std::string_view name, int frequency, std::vector<float>& samples) const;
+    // The clip's length in samples at `frequency` Hz from its file's header alone (the size of
+    // the file must agree with it), so a player that only needs a sound's length (headless
+    // runs) never reads its samples. -1 when the file would be a miss for its header or size; a
+    // file whose samples were damaged behind a sound header still gives the length its
+    // synthesis makes again.
+    int Length(std::string_view name, int frequency) const;
     // Keeps the clip for later starts; false (and nothing left behind) when the directory
     // cannot be written.
     bool Store(std::string_view name, int frequency, const std::vector<float>& samples) const;

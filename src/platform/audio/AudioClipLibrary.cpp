@@ -36,23 +36,32 @@ AudioClipPtr AudioClipLibrary::Get(std::string_view name) {
     }
     // Made on its first play (a few milliseconds each), not when the scene is built: read from
     // the cache when an earlier start kept it, synthesised (and kept) otherwise.
-    AudioClipPtr clip = std::make_shared<AudioClip>(std::string(name), [n = std::string(name)] {
-        std::shared_ptr<const AudioClipCache> cache;
-        {
-            Store& st = TheStore();
-            std::lock_guard lock(st.mutex);
-            cache = st.cache;
-        }
-        std::vector<float> samples;
-        if (cache && cache->Load(n, AudioClip::kDefaultFrequency, samples)) return samples;
-        AudioClipPtr made = ProceduralSounds::Generate(n);
-        if (!made) return samples;
-        static std::atomic<bool> warned{false};
-        if (cache && !cache->Store(n, made->frequency(), made->samples()) && !warned.exchange(true))
-            Log::Warning("audio: cannot keep sounds in " + cache->directory() +
-                         "; they are made at every start");
-        return made->samples();
-    });
+    // Its length comes from the kept file's header, so a headless run, which only advances its
+    // voices, reads no samples at all.
+    const auto cacheNow = [] {
+        Store& st = TheStore();
+        std::lock_guard lock(st.mutex);
+        return st.cache;
+    };
+    auto count = [n = std::string(name), cacheNow] {
+        const std::shared_ptr<const AudioClipCache> cache = cacheNow();
+        return cache ? cache->Length(n, AudioClip::kDefaultFrequency) : -1;
+    };
+    AudioClipPtr clip = std::make_shared<AudioClip>(
+        std::string(name),
+        [n = std::string(name), cacheNow] {
+            const std::shared_ptr<const AudioClipCache> cache = cacheNow();
+            std::vector<float> samples;
+            if (cache && cache->Load(n, AudioClip::kDefaultFrequency, samples)) return samples;
+            AudioClipPtr made = ProceduralSounds::Generate(n);
+            if (!made) return samples;
+            static std::atomic<bool> warned{false};
+            if (cache && !cache->Store(n, made->frequency(), made->samples()) && !warned.exchange(true))
+                Log::Warning("audio: cannot keep sounds in " + cache->directory() +
+                             "; they are made at every start");
+            return made->samples();
+        },
+        std::move(count));
     std::lock_guard lock(s.mutex);
     auto [it, inserted] = s.clips.emplace(std::string(name), clip);
     return it->second;  // a clip registered meanwhile wins

@@ -32,6 +32,7 @@ Scene::Scene() : previous_(g_current) {
     // middle of a run when the clones alive at once reach a new peak.
     components_.reserve(8192);
     for (auto& list : hookLists_) list.reserve(2048);
+    for (auto& live : hookLive_) live.reserve(2048);
     invokes_.reserve(64);
     routines_.reserve(64);
 }
@@ -146,7 +147,16 @@ void Scene::RegisterComponent(Component* c) {
         if (c->hooks_ & (1 << h)) {
             c->hookSlot_[h] = hookLists_[h].size();
             hookLists_[h].push_back(c);
+            hookLive_[h].push_back(0);
         }
+}
+
+void Scene::MarkHooks(const Component* c) {
+    const unsigned char live = c->enabledState_ && c->started_;
+    for (int h = 0; h < 3; ++h)
+        if ((c->hooks_ & (1 << h)) && c->hookSlot_[h] < hookLists_[h].size() &&
+            hookLists_[h][c->hookSlot_[h]] == c)
+            hookLive_[h][c->hookSlot_[h]] = live;
 }
 
 void Scene::Unregister(Component* c) {
@@ -160,6 +170,7 @@ void Scene::Unregister(Component* c) {
         auto& list = hookLists_[h];
         if ((c->hooks_ & (1 << h)) && c->hookSlot_[h] < list.size() && list[c->hookSlot_[h]] == c) {
             list[c->hookSlot_[h]] = nullptr;
+            hookLive_[h][c->hookSlot_[h]] = 0;
             firstFreeSlot_[h] = std::min(firstFreeSlot_[h], c->hookSlot_[h]);
         }
     }
@@ -176,9 +187,11 @@ void Scene::UpdateEnabledState(Component* c) {
             startsPending_ = true;
             pendingStarts_.push_back({c, c->life_});
         }
+        MarkHooks(c);
         c->OnEnable();
     } else if (!should && c->enabledState_) {
         c->enabledState_ = false;
+        MarkHooks(c);
         c->OnDisable();
     }
 }
@@ -246,6 +259,7 @@ void Scene::RunPendingStarts() {
         const std::uint64_t order = c->order_;
         if (!c->started_ && c->enabledState_ && !c->destroyed_) {
             c->started_ = true;
+            MarkHooks(c);
             c->Start();
         }
         if (pendingStarts_.empty()) continue;
@@ -654,13 +668,16 @@ void Scene::ProcessDestroys() {
         components_.resize(w);
         for (int h = 0; h < 3; ++h) {
             auto& list = hookLists_[h];
+            auto& live = hookLive_[h];
             std::size_t k = std::min(firstFreeSlot_[h], list.size());
             for (std::size_t r = k; r < list.size(); ++r)
                 if (Component* c = list[r]) {
                     c->hookSlot_[h] = k;
+                    live[k] = live[r];
                     list[k++] = c;
                 }
             list.resize(k);
+            live.resize(k);
         }
         firstFreeSlot_.fill(static_cast<std::size_t>(-1));
         componentsRemoved_ = false;
@@ -704,7 +721,9 @@ void Scene::Frame(float unscaledDelta) {
             Time::inFixedTimeStep = true;
             RunPendingStarts();
             const auto& fixed = hookLists_[0];
+            const auto& fixedLive = hookLive_[0];
             for (std::size_t i = 0; i < fixed.size(); ++i) {
+                if (!fixedLive[i]) continue;
                 Component* c = fixed[i];
                 if (c && c->enabledState_ && c->started_) c->FixedUpdate();
             }
@@ -719,7 +738,9 @@ void Scene::Frame(float unscaledDelta) {
 
     RunPendingStarts();
     const auto& updates = hookLists_[1];
+    const auto& updateLive = hookLive_[1];
     for (std::size_t i = 0; i < updates.size(); ++i) {
+        if (!updateLive[i]) continue;
         Component* c = updates[i];
         if (c && c->enabledState_ && c->started_) c->Update();
     }
@@ -728,7 +749,9 @@ void Scene::Frame(float unscaledDelta) {
     ResumeRoutines(false);
 
     const auto& lates = hookLists_[2];
+    const auto& lateLive = hookLive_[2];
     for (std::size_t i = 0; i < lates.size(); ++i) {
+        if (!lateLive[i]) continue;
         Component* c = lates[i];
         if (c && c->enabledState_ && c->started_) c->LateUpdate();
     }

@@ -154,6 +154,7 @@ private:
     void ActivationChanged(GameObject& go);
     void ApplyActivation(GameObject& go, bool parentActive);
     void UpdateEnabledState(Component* c);
+    void MarkHooks(const Component* c);
     void RunPendingStarts();
     void KillRoutinesOf(const Component* c);
     void KillInvokesOf(const Component* c);
@@ -178,8 +179,13 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Transform*> roots_;
     std::vector<Component*> components_;  // creation order; null once destroyed
-    // Those of them with a FixedUpdate, an Update, a LateUpdate (Component::FrameHook order).
+    // Those of them with a FixedUpdate, an Update, a LateUpdate (Component::FrameHook order),
+    // and beside each entry whether it may run now (enabled and started; a 0 is exact, a 1 is
+    // checked again on the component). Most components on the lists are switched off (the
+    // skins not worn, the windows not shown), so the frame's loops skip them without reading
+    // the component.
     std::vector<Component*> hookLists_[3];
+    std::vector<unsigned char> hookLive_[3];
     std::vector<PendingObject> pendingBuild_;  // awaiting the end of the build scope
     std::vector<InvokeEntry> invokes_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;

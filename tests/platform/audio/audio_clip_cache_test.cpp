@@ -23,9 +23,11 @@ TEST(AudioClipCache, KeepsAClipBitForBitForTheSameSynthesis) {
     const std::vector<float> made = SoundOf("coin");
     std::vector<float> read;
     EXPECT_FALSE(cache.Load("coin", 44100, read)) << "nothing kept yet";
+    EXPECT_EQ(cache.Length("coin", 44100), -1);
     ASSERT_TRUE(cache.Store("coin", 44100, made));  // makes the directory
     ASSERT_TRUE(cache.Load("coin", 44100, read));
     EXPECT_EQ(read, made);
+    EXPECT_EQ(cache.Length("coin", 44100), static_cast<int>(made.size()));
     EXPECT_EQ(fs::file_size(cache.PathOf("coin")), 32 + made.size() * sizeof(float));
     // Nothing is left of the temporary file it was written to.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "sounds"), fs::directory_iterator()), 1);
@@ -33,6 +35,8 @@ TEST(AudioClipCache, KeepsAClipBitForBitForTheSameSynthesis) {
     // Another synthesis (a changed synthesiser or version) or another rate does not read it.
     EXPECT_FALSE(AudioClipCache(dir / "sounds", AudioClipCache::BuildKey() + 1).Load("coin", 44100, read));
     EXPECT_FALSE(cache.Load("coin", 22050, read));
+    EXPECT_EQ(AudioClipCache(dir / "sounds", AudioClipCache::BuildKey() + 1).Length("coin", 44100), -1);
+    EXPECT_EQ(cache.Length("coin", 22050), -1);
 }
 
 TEST(AudioClipCache, ADamagedOrForeignFileIsAMissAndIsReplaced) {
@@ -49,16 +53,17 @@ TEST(AudioClipCache, ADamagedOrForeignFileIsAMissAndIsReplaced) {
     struct Case {
         const char* what;
         std::string content;
+        bool headerHolds;  // the length can still be read from the header and the file's size
     };
     std::string flipped = bytes;
     flipped[bytes.size() / 2] ^= 0x40;
     const std::vector<Case> cases = {
-        {"empty", ""},
-        {"cut in the header", bytes.substr(0, 20)},
-        {"cut in the samples", bytes.substr(0, bytes.size() - 8)},
-        {"longer than its header", bytes + "xxxx"},
-        {"a sample changed", flipped},
-        {"another program's file", "RIFF....WAVEfmt " + std::string(64, '\0')},
+        {"empty", "", false},
+        {"cut in the header", bytes.substr(0, 20), false},
+        {"cut in the samples", bytes.substr(0, bytes.size() - 8), false},
+        {"longer than its header", bytes + "xxxx", false},
+        {"a sample changed", flipped, true},
+        {"another program's file", "RIFF....WAVEfmt " + std::string(64, '\0'), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -66,6 +71,8 @@ TEST(AudioClipCache, ADamagedOrForeignFileIsAMissAndIsReplaced) {
         std::vector<float> read = {1.0f};
         EXPECT_FALSE(cache.Load("click", 44100, read));
         EXPECT_EQ(read, std::vector<float>{1.0f}) << "a miss leaves the caller's buffer alone";
+        // A changed sample is found only by reading them all; its synthesis makes the same length.
+        EXPECT_EQ(cache.Length("click", 44100), c.headerHolds ? static_cast<int>(made.size()) : -1);
         ASSERT_TRUE(cache.Store("click", 44100, made));
         ASSERT_TRUE(cache.Load("click", 44100, read));
         EXPECT_EQ(read, made);

@@ -8,9 +8,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/audio/AudioClipCache.h"
 #include "platform/audio/AudioClipLibrary.h"
 #include "platform/audio/ProceduralSounds.h"
 #include "platform/core/Log.h"
+#include "support/TempDir.h"
 
 namespace engine {
 namespace {
@@ -129,6 +131,29 @@ TEST(AudioClipLazy, IsMadeOnceOnItsFirstReadFromAnyThread) {
     for (const float* p : seen) EXPECT_EQ(p, seen[0]);
     EXPECT_EQ(clip.sampleCount(), 441);
     EXPECT_FLOAT_EQ(clip.length(), 0.01f);
+}
+
+// A kept clip's length is read from its file's header: a headless run, which only advances its
+// voices, never reads or makes the samples. A clip with no kept file is made when its length is
+// first asked.
+TEST(AudioClipLazy, AKeptClipsLengthIsKnownWithoutMakingIt) {
+    testsupport::TempDir dir("cliplength");
+    const std::vector<float> pickup = ProceduralSounds::Generate("pickup")->samples();
+    ASSERT_TRUE(AudioClipCache(dir / "sounds", AudioClipCache::BuildKey()).Store("pickup", 44100, pickup));
+    AudioClipLibrary::UseCache(dir / "sounds");
+    const AudioClipPtr kept = AudioClipLibrary::Get("pickup");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->sampleCount(), static_cast<int>(pickup.size()));
+    EXPECT_FLOAT_EQ(kept->length(), static_cast<float>(pickup.size()) / 44100.0f);
+    EXPECT_FALSE(kept->made());
+    EXPECT_EQ(kept->samples(), pickup);
+
+    const AudioClipPtr unkept = AudioClipLibrary::Get("add_item");
+    ASSERT_TRUE(unkept);
+    EXPECT_EQ(unkept->sampleCount(),
+              static_cast<int>(ProceduralSounds::Generate("add_item")->samples().size()));
+    EXPECT_TRUE(unkept->made());
+    AudioClipLibrary::UseCache("");
 }
 
 // The library's procedural clips sound exactly like the synthesiser's, however they were made.
