@@ -259,6 +259,9 @@ void AutoPlayer::Update() {
     if (now - screenSince_ < m_lookDelay || now - lastPress_ < m_pressInterval || now < nextLook_) return;
     // Looking costs a hit test of the whole UI; between presses a few looks a second do.
     nextLook_ = now + m_pressInterval * 0.5;
+    // A look only reads the screen (its taps reach the game in a later frame), so its hit tests
+    // share one UI tree.
+    const engine::EventSystem::SameScreen oneLook;
     if (TapButton(achievements_.NextPress(*UIProc::Instance, top == kMainMenu, menuVisits_))) return;
     if (TapButton(shop_.NextPress(*UIProc::Instance, top == kMainMenu, menuVisits_, now)) || shop_.Waiting())
         return;

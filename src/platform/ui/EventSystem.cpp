@@ -85,7 +85,9 @@ bool EventSystem::Route(const PointerEvent& e) {
 }
 
 const CanvasTree& EventSystem::FreshTree() {
+    if (sameScreenDepth_ > 0 && treeScope_ == sameScreenScope_) return tree_;
     tree_.Build(Canvas::ScreenSize(), &scene());
+    treeScope_ = sameScreenDepth_ > 0 ? sameScreenScope_ : 0;
     return tree_;
 }
 

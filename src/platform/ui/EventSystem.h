@@ -44,6 +44,18 @@ public:
 
     // The topmost raycast target at a window point (origin top-left), or nullptr.
     GameObject* RaycastObject(glm::vec2 screen);
+    // While one is open, the hit tests share the UI tree built by the first of them, instead of
+    // building it anew for each: for a caller that asks several questions of one screen (which
+    // of these buttons could a tap reach?) and changes nothing on it in between.
+    class SameScreen {
+    public:
+        SameScreen() {
+            if (sameScreenDepth_++ == 0) ++sameScreenScope_;
+        }
+        ~SameScreen() { --sameScreenDepth_; }
+        SameScreen(const SameScreen&) = delete;
+        SameScreen& operator=(const SameScreen&) = delete;
+    };
     bool IsPointerOverGameObject() { return RaycastObject(Input::pointerPosition()) != nullptr; }
     // The widget that a press on this object goes to, or nullptr.
     static PointerTarget* TargetOf(GameObject& go, Component** owner = nullptr);
@@ -75,7 +87,10 @@ private:
     const CanvasTree& FreshTree();
 
     static inline EventSystem* current_ = nullptr;
+    static inline int sameScreenDepth_ = 0;
+    static inline unsigned sameScreenScope_ = 0;
     CanvasTree tree_;
+    unsigned treeScope_ = 0;  // the SameScreen scope the tree was built in, 0 if none
     Ref<GameObject> selected_;
     bool claimed_ = false;
     Ref<Component> pressed_;  // the widget holding the press

@@ -120,6 +120,30 @@ TEST_F(Routing, TopmostRaycastTargetTakesThePress) {
     EXPECT_EQ(above, 2);
 }
 
+// Hit tests inside one SameScreen scope share the tree its first one built; once the scope is
+// closed, the next hit test sees the screen as it is again.
+TEST_F(Routing, HitTestsShareOneTreeOnlyWithinASameScreenScope) {
+    int clicks = 0;
+    Button* left = uitest::MakeButton(scene, canvas, "Left", {-300, 0}, {400, 400}, &clicks);
+    Button* right = uitest::MakeButton(scene, canvas, "Right", {300, 0}, {400, 400}, &clicks);
+    {
+        const EventSystem::SameScreen look;
+        EXPECT_EQ(TopHit({-300, 0}), &left->gameObject());
+        EXPECT_EQ(TopHit({300, 0}), &right->gameObject());
+        EXPECT_EQ(TopHit({0, 800}), nullptr);
+    }
+    right->gameObject().SetActive(false);
+    EXPECT_EQ(TopHit({300, 0}), nullptr) << "a closed scope leaves no stale tree behind";
+    {
+        const EventSystem::SameScreen look;
+        EXPECT_EQ(TopHit({-300, 0}), &left->gameObject());
+        EXPECT_EQ(TopHit({300, 0}), nullptr);
+    }
+    right->gameObject().SetActive(true);
+    const EventSystem::SameScreen next;
+    EXPECT_EQ(TopHit({300, 0}), &right->gameObject()) << "each scope builds its own tree";
+}
+
 TEST_F(Routing, CanvasGroupsGateAlphaZeroOnlyWhenTheyBlock) {
     int clicks = 0;
     uitest::MakeButton(scene, canvas, "Play", {0, 0}, {300, 120}, &clicks);
