@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "cosmetics/SkinChange.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "run/RunFixture.h"
 #include "world/AssetsContainer.h"
@@ -179,6 +181,36 @@ TEST_F(LevelBuilder, RowsKeepTheirSpacingWhileLeftOut) {
     }
     for (const auto& go : held) EXPECT_FALSE(go);
     EXPECT_LE(level->m_game->transform().childCount(), objects) << "no clones made for empty slots";
+}
+
+// A retired target out of sight leaves the physics world with the frame; in sight it still
+// stands (and can be hit) for its last second.
+TEST_F(LevelBuilder, ARetiredTargetOutOfSightLeavesThePhysicsWorldAtOnce) {
+    level->scene().RegisterTemplate({"Solid", [](engine::Scene& sc) {
+                                         engine::GameObject* go = sc.CreateGameObject("Solid");
+                                         go->AddComponent<engine::BoxCollider>()->size({4, 2, 4});
+                                         return go;
+                                     }});
+    level->m_staticBouncePrefabs = {level->scene().FindTemplate("Solid")};
+    engine::Camera* cam = nullptr;
+    level->scene().Build(
+        [&](engine::Scene& sc) { cam = sc.CreateGameObject("Camera")->AddComponent<engine::Camera>(); });
+    engine::PhysicsWorld& world = engine::PhysicsWorld::Of(level->scene());
+    for (const bool outOfSight : {false, true}) {
+        SCOPED_TRACE(outOfSight);
+        Generate(0);
+        const float oldestZ = level->JumperZ(0);
+        auto standing = [&] {
+            engine::RaycastHit hit;
+            return world.Raycast({0, 10, oldestZ}, {0, -1, 0}, hit, 20);
+        };
+        ASSERT_TRUE(standing());
+        cam->transform().position({0, 5, outOfSight ? oldestZ + 1000 : oldestZ - 10});
+        FlyTo(level->JumperZ(4) + 0.1f);
+        EXPECT_EQ(standing(), !outOfSight);
+        Frames(static_cast<int>(1.1f / kFrame));
+        EXPECT_FALSE(standing()) << "gone a second later at the latest";
+    }
 }
 
 TEST_F(LevelBuilder, RidersStreamPastTheThirdToLast) {
