@@ -59,6 +59,7 @@ bool LevelController::Advance(std::vector<engine::Ref<engine::GameObject>>& row,
     const bool leftOut = OutOfSightBehind(z);
     engine::GameObject* go = leftOut ? nullptr : Clone(t, z);
     if (!go && !leftOut) return false;
+    zs.resize(row.size());  // a row filled from outside has no places yet: its targets' own count
     if (engine::GameObject* oldest = row.front().get())
         scene().Destroy(oldest, OutOfSightBehind(oldest->transform().position().z) ? 0.0f : 1.0f);
     row.erase(row.begin());
