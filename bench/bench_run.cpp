@@ -177,9 +177,10 @@ void BM_AutoplayRun(benchmark::State& state) {
 BENCHMARK(BM_AutoplayRun)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The late game: level 1000 with every flight upgrade at 230, where the bot's flights reach
-// about 68 km at well over the speed of the early runs (the level builder then clones a target
-// every frame). Its real time per game second against the early runs' in the same process
-// (the goal is a cost flat with distance: at most 1.2 times the early runs').
+// about 68 km at well over the speed of the early runs (the rows of targets then add a slot every
+// frame, most of them out of sight behind the camera and left out). Its real time per game
+// second against the early runs' in the same process (the goal is a cost flat with distance: at
+// most 1.2 times the early runs').
 void LateGameProfile() {
     Stats::level(1000);
     Stats::firstJumpLevel(230);

@@ -15,11 +15,7 @@
 namespace {
 constexpr glm::quat kNoRotation{1, 0, 0, 0};
 
-float ZOf(const engine::Ref<engine::GameObject>& go) {
-    return go ? go->transform().position().z : 0.0f;
-}
-
-// How far behind the camera a new target must stand to be left out of play at once.
+// How far behind the camera a target must stand to be out of sight and reach.
 constexpr float kOutOfSightBehind = 30.0f;
 }  // namespace
 
@@ -38,15 +34,39 @@ engine::GameObject* LevelController::Clone(const engine::Template* t, float z) {
 }
 
 // At a late game's speeds the avatar passes several targets in a frame, so the rows, which add
-// one target a frame, fall behind it: the new target then stands behind the camera, where
-// nothing can see or reach it before it is removed. It is switched off at once, so that it
-// costs no physics and no updates; everything else about the row stays as it was.
-void LevelController::LeaveOutIfPassed(engine::GameObject& go) {
+// one target a frame, fall behind it: a new target would then stand behind the camera, where
+// nothing can see or reach it before it is removed. Such a target is not cloned at all (its
+// slot keeps its place), and a retired target out there goes at once instead of a second later,
+// so that neither costs physics, updates or a clone and teardown; everything else about the
+// rows stays as it was.
+bool LevelController::OutOfSightBehind(float z) {
     const engine::Camera* cam = engine::Camera::main();
-    if (!cam) return;
+    if (!cam) return false;
     const engine::Transform& view = cam->transform();
-    if (view.forward().z < 0.5f) return;  // not looking down the road
-    if (go.transform().position().z < view.position().z - kOutOfSightBehind) go.SetActive(false);
+    if (view.forward().z < 0.5f) return false;  // not looking down the road
+    return z < view.position().z - kOutOfSightBehind;
+}
+
+float LevelController::SlotZ(const std::vector<engine::Ref<engine::GameObject>>& row,
+                             const std::vector<float>& zs, std::size_t i) {
+    if (const engine::Ref<engine::GameObject>& go = row[i]) return go->transform().position().z;
+    return i < zs.size() ? zs[i] : 0.0f;  // left out: where it was placed
+}
+
+bool LevelController::Advance(std::vector<engine::Ref<engine::GameObject>>& row, std::vector<float>& zs,
+                              const engine::Template* t, float z) {
+    if (!t || !m_game) return false;
+    const bool leftOut = OutOfSightBehind(z);
+    engine::GameObject* go = leftOut ? nullptr : Clone(t, z);
+    if (!go && !leftOut) return false;
+    zs.resize(row.size());  // a row filled from outside has no places yet: its targets' own count
+    if (engine::GameObject* oldest = row.front().get())
+        scene().Destroy(oldest, OutOfSightBehind(oldest->transform().position().z) ? 0.0f : 1.0f);
+    row.erase(row.begin());
+    zs.erase(zs.begin());
+    row.emplace_back(go);
+    zs.push_back(z);
+    return true;
 }
 
 engine::GameObject* LevelController::CloneAt(const engine::Template* t, float z) {
@@ -84,6 +104,8 @@ const engine::Template* LevelController::GetRandomBike(const std::vector<const e
 void LevelController::DestroyLevel() {
     m_jumpersList.clear();
     m_bikeDriversList.clear();
+    m_jumpersZ.clear();
+    m_bikeDriversZ.clear();
     if (m_game) scene().Destroy(m_game.get());
     m_game.reset();
 }
@@ -105,23 +127,29 @@ void LevelController::GenerateObjects(float) {
             if (go) scene().Destroy(go.get());
         list->clear();
     }
+    m_jumpersZ.clear();
+    m_bikeDriversZ.clear();
+    auto add = [](std::vector<engine::Ref<engine::GameObject>>& row, std::vector<float>& zs,
+                  engine::GameObject* go, float z) {
+        if (!go) return;
+        row.emplace_back(go);
+        zs.push_back(z);
+    };
     float z = m_firstJumperPosition;
     for (int i = 0; i < m_firstJumpersAmount; ++i) {
         const float r = engine::Random::value();
         if (r <= m_tramplinChanceFactor) {
-            if (auto* ramp = Clone(Assets ? Assets->m_skateTramplin : nullptr, z))
-                m_jumpersList.emplace_back(ramp);
-            if (auto* death = Clone(RandomEntry(m_staticDeathPrefabs), z + m_tramplinDeathPrefabOffset))
-                m_jumpersList.emplace_back(death);
+            add(m_jumpersList, m_jumpersZ, Clone(Assets ? Assets->m_skateTramplin : nullptr, z), z);
+            const float deathZ = z + m_tramplinDeathPrefabOffset;
+            add(m_jumpersList, m_jumpersZ, Clone(RandomEntry(m_staticDeathPrefabs), deathZ), deathZ);
         } else {
-            if (auto* bounce = Clone(RandomEntry(m_staticBouncePrefabs), z))
-                m_jumpersList.emplace_back(bounce);
+            add(m_jumpersList, m_jumpersZ, Clone(RandomEntry(m_staticBouncePrefabs), z), z);
         }
         z += engine::Random::Range(m_jumperMinDistance, m_jumperMaxDistance);
     }
     z = m_firstDynamicTargetPosition;
     for (int i = 0; i < m_dynamicTargetAmount; ++i) {
-        if (auto* rider = Clone(GetRandomBike(m_dynamicPrefabs), z)) m_bikeDriversList.emplace_back(rider);
+        add(m_bikeDriversList, m_bikeDriversZ, Clone(GetRandomBike(m_dynamicPrefabs), z), z);
         z += engine::Random::Range(0.5f * m_dynamicTargetMinDistance, m_dynamicTargetMinDistance);
     }
 }
@@ -141,29 +169,18 @@ void LevelController::Update() {
     const float p = Data::s_playerPosition.z;
 
     const std::size_t nj = m_jumpersList.size();
-    if (nj >= 2 && p > ZOf(m_jumpersList[nj - 2])) {
-        const float z =
-            ZOf(m_jumpersList[nj - 1]) + engine::Random::Range(m_jumperMinDistance, m_jumperMaxDistance);
+    if (nj >= 2 && p > JumperZ(nj - 2)) {
+        const float z = JumperZ(nj - 1) + engine::Random::Range(m_jumperMinDistance, m_jumperMaxDistance);
         const bool ramp = engine::Random::value() < m_tramplinChanceFactor;
         const engine::Template* t =
             ramp ? (Assets ? Assets->m_skateTramplin : nullptr) : RandomEntry(m_staticBouncePrefabs);
-        if (auto* go = Clone(t, z)) {
-            LeaveOutIfPassed(*go);
-            if (m_jumpersList.front()) scene().Destroy(m_jumpersList.front().get(), 1);
-            m_jumpersList.erase(m_jumpersList.begin());
-            m_jumpersList.emplace_back(go);
-        }
+        Advance(m_jumpersList, m_jumpersZ, t, z);
     }
 
     const std::size_t nb = m_bikeDriversList.size();
-    if (nb >= 3 && p > ZOf(m_bikeDriversList[nb - 3])) {
-        const float z = ZOf(m_bikeDriversList[nb - 1]) +
+    if (nb >= 3 && p > BikeDriverZ(nb - 3)) {
+        const float z = BikeDriverZ(nb - 1) +
                         engine::Random::Range(m_dynamicTargetMinDistance, m_dynamicTargetMaxDistance);
-        if (auto* go = Clone(GetRandomBike(m_dynamicPrefabs), z)) {
-            LeaveOutIfPassed(*go);
-            if (m_bikeDriversList.front()) scene().Destroy(m_bikeDriversList.front().get(), 1);
-            m_bikeDriversList.erase(m_bikeDriversList.begin());
-            m_bikeDriversList.emplace_back(go);
-        }
+        Advance(m_bikeDriversList, m_bikeDriversZ, GetRandomBike(m_dynamicPrefabs), z);
     }
 }

@@ -236,4 +236,29 @@ TEST_F(RunE2E, TheSameSeedAndInputGiveTheSameTrace) {
     }
 }
 
+// The late game (level 1000, every flight upgrade at 230): a flight of tens of kilometres at
+// speeds where the rows of targets fall behind the avatar and are left out of play. The same
+// seed still gives the same trace byte for byte.
+TEST_F(RunE2E, ALateGameFlightGivesTheSameTraceForTheSameSeed) {
+    std::string traces[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string profile = Profile("late" + std::to_string(i));
+        SeasonedProfile(profile);
+        {
+            std::string error;
+            auto store = engine::SqlitePreferenceStore::Open(profile + "/profile.db", error);
+            ASSERT_TRUE(store) << error;
+            store->SetInt("curr_level", 1000);
+            for (const char* key : {"firstJumpDistanceLevel", "forwardVelocityLevel", "parachuteLevel"})
+                store->SetInt(key, 230);
+        }
+        traces[i] = profile + ".jsonl";
+        ASSERT_EQ(Run(profile, "--autoplay --runs 1", "", traces[i]), 0);
+    }
+    const std::vector<json> runs = Lines(traces[0], "run");
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_GT(runs[0].value("distance", 0.0), 20000.0) << "a late game's flight";
+    EXPECT_TRUE(Slurp(traces[0]) == Slurp(traces[1])) << "traces differ";
+}
+
 }  // namespace

@@ -1,8 +1,11 @@
 // The level builder on marker templates: what it clones where, the streaming of both target
 // rows, and the rider template picker.
 #include <map>
+#include <vector>
 
 #include "cosmetics/SkinChange.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "run/RunFixture.h"
 #include "world/AssetsContainer.h"
@@ -119,10 +122,11 @@ TEST_F(LevelBuilder, StreamingReplacesOneTargetPerFrameAndNeverAddsDeadlyObjects
     EXPECT_EQ(level->m_jumpersList.size(), 12u);
 }
 
-// At a late game's speeds the rows fall behind the avatar: a target they add behind the camera
-// (looking down the road) is switched off at once; one in front of it, or with no camera to
-// judge by, plays as before.
-TEST_F(LevelBuilder, TargetsAddedBehindTheCameraAreLeftOutOfPlay) {
+// At a late game's speeds the rows fall behind the avatar: a target they would add behind the
+// camera (looking down the road) is not cloned, its slot keeps its place, and the row's oldest,
+// when it stands out there too, goes at the end of the frame instead of a second later. With
+// the camera behind the targets, or no camera to judge by, they play as before.
+TEST_F(LevelBuilder, TargetsOutOfSightBehindTheCameraAreLeftOutOfPlay) {
     Generate(0);
     engine::Camera* cam = nullptr;
     level->scene().Build(
@@ -130,18 +134,82 @@ TEST_F(LevelBuilder, TargetsAddedBehindTheCameraAreLeftOutOfPlay) {
     struct Case {
         float cameraZ;
         bool camera;
-        bool active;
+        bool inPlay;
     };
     for (const Case c : {Case{0, true, true}, Case{100000, true, false}, Case{100000, false, true}}) {
         SCOPED_TRACE(c.cameraZ);
         cam->gameObject().SetActive(c.camera);
         cam->transform().position({0, 5, c.cameraZ});
-        const float ahead = Z(level->m_jumpersList.back());
-        FlyTo(Z(level->m_jumpersList[level->m_jumpersList.size() - 2]) + 0.1f);
-        ASSERT_GT(Z(level->m_jumpersList.back()), ahead) << "one target added";
-        EXPECT_EQ(level->m_jumpersList.back()->activeSelf(), c.active);
-        FlyTo(Z(level->m_bikeDriversList[level->m_bikeDriversList.size() - 3]) + 0.1f);
-        EXPECT_EQ(level->m_bikeDriversList.back()->activeSelf(), c.active);
+        for (auto* row : {&level->m_jumpersList, &level->m_bikeDriversList}) {
+            const bool jumpers = row == &level->m_jumpersList;
+            const std::size_t n = row->size();
+            auto slotZ = [&](std::size_t i) { return jumpers ? level->JumperZ(i) : level->BikeDriverZ(i); };
+            const float ahead = slotZ(n - 1);
+            engine::Ref<engine::GameObject> oldest = row->front();
+            const bool hadOldest = static_cast<bool>(oldest);
+            FlyTo(slotZ(jumpers ? n - 2 : n - 3) + 0.1f);
+            ASSERT_EQ(row->size(), n);
+            const float added = slotZ(n - 1) - ahead;
+            EXPECT_GE(added, jumpers ? 25 : 10) << "one slot added, at the row's spacing";
+            EXPECT_LE(added, jumpers ? 50 : 16);
+            EXPECT_EQ(static_cast<bool>(row->back()), c.inPlay);
+            if (c.inPlay) EXPECT_TRUE(row->back()->activeSelf());
+            if (hadOldest) EXPECT_EQ(static_cast<bool>(oldest), c.inPlay) << "in play it goes a second later";
+        }
+    }
+}
+
+// A long flight far ahead of every row: the rows go on in empty slots at their usual spacing,
+// nothing is cloned, and every target they held is gone by the end of the first frame.
+TEST_F(LevelBuilder, RowsKeepTheirSpacingWhileLeftOut) {
+    Generate(0);
+    engine::Camera* cam = nullptr;
+    level->scene().Build(
+        [&](engine::Scene& sc) { cam = sc.CreateGameObject("Camera")->AddComponent<engine::Camera>(); });
+    std::vector<engine::Ref<engine::GameObject>> held(level->m_jumpersList.begin(),
+                                                      level->m_jumpersList.end());
+    const std::size_t objects = level->m_game->transform().childCount();
+    float last = level->JumperZ(5);
+    for (int i = 0; i < 40; ++i) {
+        cam->transform().position({0, 5, last + 1000});
+        FlyTo(level->JumperZ(4) + 0.1f);
+        ASSERT_EQ(level->m_jumpersList.size(), 6u);
+        EXPECT_GE(level->JumperZ(5) - last, 25);
+        EXPECT_LE(level->JumperZ(5) - last, 50);
+        last = level->JumperZ(5);
+        EXPECT_FALSE(level->m_jumpersList.back());
+    }
+    for (const auto& go : held) EXPECT_FALSE(go);
+    EXPECT_LE(level->m_game->transform().childCount(), objects) << "no clones made for empty slots";
+}
+
+// A retired target out of sight leaves the physics world with the frame; in sight it still
+// stands (and can be hit) for its last second.
+TEST_F(LevelBuilder, ARetiredTargetOutOfSightLeavesThePhysicsWorldAtOnce) {
+    level->scene().RegisterTemplate({"Solid", [](engine::Scene& sc) {
+                                         engine::GameObject* go = sc.CreateGameObject("Solid");
+                                         go->AddComponent<engine::BoxCollider>()->size({4, 2, 4});
+                                         return go;
+                                     }});
+    level->m_staticBouncePrefabs = {level->scene().FindTemplate("Solid")};
+    engine::Camera* cam = nullptr;
+    level->scene().Build(
+        [&](engine::Scene& sc) { cam = sc.CreateGameObject("Camera")->AddComponent<engine::Camera>(); });
+    engine::PhysicsWorld& world = engine::PhysicsWorld::Of(level->scene());
+    for (const bool outOfSight : {false, true}) {
+        SCOPED_TRACE(outOfSight);
+        Generate(0);
+        const float oldestZ = level->JumperZ(0);
+        auto standing = [&] {
+            engine::RaycastHit hit;
+            return world.Raycast({0, 10, oldestZ}, {0, -1, 0}, hit, 20);
+        };
+        ASSERT_TRUE(standing());
+        cam->transform().position({0, 5, outOfSight ? oldestZ + 1000 : oldestZ - 10});
+        FlyTo(level->JumperZ(4) + 0.1f);
+        EXPECT_EQ(standing(), !outOfSight);
+        Frames(static_cast<int>(1.1f / kFrame));
+        EXPECT_FALSE(standing()) << "gone a second later at the latest";
     }
 }
 
