@@ -417,7 +417,9 @@ int App::Main(int argc, char** argv) {
 
     // 4. Outputs: the log file and the trace.
     log.Open(paths.state + "/" + kLogFile);
-    if (!o.traceFile.empty() && !engine::Trace::Open(o.traceFile)) {
+    // Headless, the trace goes out in 64 KiB writes (a 20-run trace is about 5 MB); in the
+    // window it keeps the default buffer, so a reader following the file sees it soon.
+    if (!o.traceFile.empty() && !engine::Trace::Open(o.traceFile, o.headless)) {
         engine::PlayerPrefs::Install(nullptr);
         return Failure("cannot write trace " + o.traceFile);
     }

@@ -40,7 +40,10 @@ void AppendString(std::string& out, Serializer* s, std::string_view text) {
 }
 }  // namespace
 
-bool Trace::Open(const std::string& path) {
+bool Trace::Open(const std::string& path, bool largeBuffer) {
+    // Static storage: the C library may still flush the file from it at exit, after every
+    // destructor has run.
+    static char large[1 << 16];
     Close();
     error_.clear();
     if (path == "-") {
@@ -50,6 +53,7 @@ bool Trace::Open(const std::string& path) {
     }
     out_ = std::fopen(path.c_str(), "w");
     ownsFile_ = out_ != nullptr;
+    if (out_ && largeBuffer) std::setvbuf(out_, large, _IOFBF, sizeof large);
     return out_ != nullptr;
 }
 

@@ -15,7 +15,10 @@ class Trace {
 public:
     using Fields = nlohmann::ordered_json;
 
-    static bool Open(const std::string& path);  // "-" = stdout
+    // "-" = stdout. A file is written through a buffer of `largeBuffer` 64 KiB, or the C
+    // library's default: the large one for a run nobody reads while it lasts, the default
+    // where a reader follows the file.
+    static bool Open(const std::string& path, bool largeBuffer = false);
     // Closes the trace; returns false when any line could not be written (a full disk, a
     // closed pipe), with the reason in error().
     static bool Close();
