@@ -19,6 +19,7 @@ void Animator::AddState(std::string name, AnimationClip clip, bool loop) {
     trackBonesOf_ = nullptr;  // its clip may be another
     // Room for the longest clip now, so entering a state later never allocates.
     trackBones_.reserve(std::max(trackBones_.capacity(), tracks));
+    trackMisses_.reserve(std::max(trackMisses_.capacity(), tracks));
     if (current_.empty()) Enter(name);
 }
 
@@ -188,12 +189,13 @@ void Animator::ApplyPose() {
     const auto& tracks = state.clip.tracks;
     if (trackBonesOf_ != currentState_ || trackBones_.size() != tracks.size()) {
         trackBones_.resize(tracks.size());
+        trackMisses_.assign(tracks.size(), 0);
         for (std::size_t i = 0; i < tracks.size(); ++i) trackBones_[i] = bones_.find(tracks[i].bone);
         trackBonesOf_ = currentState_;
     }
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         const auto& track = tracks[i];
-        Transform* bone = FindBone(track.bone, trackBones_[i]);
+        Transform* bone = FindBone(track.bone, trackBones_[i], trackMisses_[i]);
         if (!bone) continue;
         const AnimationClip::Pose p = AnimationClip::Sample(track, t);
         // Unchanged values are not written, so a still pose does not look like a move.
@@ -204,7 +206,7 @@ void Animator::ApplyPose() {
 }
 
 // `it` is the name's entry in the bone cache (or its end), kept up to date when one is made.
-Transform* Animator::FindBone(const std::string& name, BoneMap::iterator& it) {
+Transform* Animator::FindBone(const std::string& name, BoneMap::iterator& it, std::uint64_t& missedAt) {
     if (it == bones_.end()) it = bones_.find(name);  // made since (by another track)
     if (name.empty()) {
         // The animator's own object; remembered only for its rest pose.
@@ -224,8 +226,15 @@ Transform* Animator::FindBone(const std::string& name, BoneMap::iterator& it) {
         if (go && go->name() == name && go->transform().IsChildOf(transform()) && go->activeInHierarchy())
             return &go->transform();
     }
+    // A bone that is gone (a thrown-off wheel) is not looked for again while nothing that a
+    // search could find has changed.
+    if (missedAt == Transform::StructureEpoch()) return nullptr;
     GameObject* found = SearchBone(name);
-    if (!found) return nullptr;
+    if (!found) {
+        missedAt = Transform::StructureEpoch();
+        return nullptr;
+    }
+    missedAt = 0;
     if (it == bones_.end() || it->second.object.get() != found) {
         const Transform& tr = found->transform();
         it = bones_

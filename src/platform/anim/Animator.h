@@ -102,7 +102,8 @@ private:
     void CheckTransitions();
     void Resolve();
     bool Holds(const Condition& c, const void* parameter) const;
-    Transform* FindBone(const std::string& name, BoneMap::iterator& it);
+    // `missedAt`: the structure epoch at which the last search for it found nothing (0: none).
+    Transform* FindBone(const std::string& name, BoneMap::iterator& it, std::uint64_t& missedAt);
     GameObject* SearchBone(std::string_view name) const;
 
     std::map<std::string, State, std::less<>> states_;
@@ -115,6 +116,7 @@ private:
     std::vector<ResolvedTransition> resolved_;   // one per transition
     const State* currentState_ = nullptr;        // the node of current_
     std::vector<BoneMap::iterator> trackBones_;  // per track of trackBonesOf_'s clip
+    std::vector<std::uint64_t> trackMisses_;     // per track: see FindBone
     const State* trackBonesOf_ = nullptr;
     // Which states and transitions these are: a fresh number at every change, and the
     // prototype they were last copied from (see ResetFrom).

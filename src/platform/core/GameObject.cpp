@@ -29,6 +29,7 @@ void GameObject::SetActive(bool active) {
     if (activeSelf_ == active || destroyed_) return;
     const bool was = activeInHierarchy();
     activeSelf_ = active;
+    Transform::StructureChanged();
     if (was != activeInHierarchy()) scene_->ActivationChanged(*this);
 }
 

@@ -26,7 +26,10 @@ public:
     GameObject& operator=(const GameObject&) = delete;
 
     const std::string& name() const { return name_; }
-    void name(std::string n) { name_ = std::move(n); }
+    void name(std::string n) {
+        name_ = std::move(n);
+        Transform::StructureChanged();
+    }
     const std::string& tag() const { return tag_; }
     void tag(std::string t) { tag_ = std::move(t); }
     bool CompareTag(std::string_view t) const { return tag_ == t; }

@@ -67,6 +67,7 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
         go->transform_.parent_ = parent;
         parent->children_.push_back(&go->transform_);
         Transform::ChangedSomewhere();
+        Transform::StructureChanged();
     } else {
         roots_.push_back(&go->transform_);
     }
@@ -340,6 +341,7 @@ GameObject* Scene::Instantiate(const GameObject& original, Transform* parent) {
     go->transform_.localRotation(original.transform_.localRotation());
     go->transform_.localScale(original.transform_.localScale());
     go->activeSelf_ = original.activeSelf_;
+    Transform::StructureChanged();
     return go;
 }
 
@@ -470,6 +472,7 @@ void Scene::TearDown(GameObject* go) {
     }
     go->destroyed_ = true;
     go->life_.reset();
+    Transform::StructureChanged();
 }
 
 void Scene::MarkDying(GameObject* go) {
@@ -486,6 +489,7 @@ void Scene::Detach(GameObject* go) {
         RemoveRoot(&t);
     t.parent_ = nullptr;
     Transform::ChangedSomewhere();
+    Transform::StructureChanged();
 }
 
 void Scene::FreeDestroyed() {

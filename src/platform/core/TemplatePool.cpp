@@ -79,6 +79,7 @@ GameObject* TemplatePool::BuildAside(const Template& t, std::vector<GameObject*>
         g->parked_ = true;
         ++parkedObjects_;
     }
+    Transform::StructureChanged();
     return root;
 }
 
@@ -181,6 +182,7 @@ void TemplatePool::Keep(GameObject& go) {
 
 void TemplatePool::Reset(Entry& e, Spare& s) {
     Scene& scene = scene_;
+    Transform::StructureChanged();  // objects come back, named and shown as the prototype's
     parkedObjects_ -= s.objects.size();
     // Fresh tokens first: references of the previous life read empty from here on.
     std::size_t k = 0;

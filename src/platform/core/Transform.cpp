@@ -254,6 +254,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     else
         scene.RemoveRoot(this);
     parent_ = newParent;
+    StructureChanged();
     if (parent_)
         parent_->children_.push_back(this);
     else

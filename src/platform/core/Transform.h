@@ -95,10 +95,17 @@ public:
     static glm::vec3 ToEuler(const glm::quat& q);
     static glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up = glm::vec3(0, 1, 0));
 
+    // Counts changes of what a search by name below an object can find: a parent taken or let
+    // go of, an object shown or hidden, renamed, destroyed or reused. While it stands still, a
+    // search that found nothing would find nothing again.
+    static std::uint64_t StructureEpoch() { return s_structure_; }
+
 private:
     friend class GameObject;
     friend class Scene;
     friend class TemplatePool;
+    static void StructureChanged() { ++s_structure_; }
+    static inline std::uint64_t s_structure_ = 1;
     void Touch() {
         ++version_;
         ++s_epoch_;

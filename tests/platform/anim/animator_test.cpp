@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,51 @@ TEST_F(AnimatorTest, BonesAreFoundAgainWhenTheRigChanges) {
     anim_->Step(0.125f);
     EXPECT_NEAR(hipsA->transform().localPosition().x, 8.75f, 1e-4f);
     EXPECT_NEAR(hipsB->transform().localPosition().x, 7.5f, 1e-4f);
+}
+
+// A bone that is not there is not searched for again until something a search could find has
+// changed; whichever way it then comes back, it is found and moves.
+TEST_F(AnimatorTest, AMissingBoneIsFoundAgainWhicheverWayItComesBack) {
+    const Template wheelTemplate{"Wheel", [](Scene& s) { return s.CreateGameObject("Wheel"); }};
+    struct Case {
+        const char* how;
+        std::function<GameObject*()> bringBack;
+    };
+    const std::vector<Case> cases = {
+        {"made below the animator", [this] { return scene_.CreateGameObject("Wheel", &body_->transform()); }},
+        {"moved below it from elsewhere",
+         [this] {
+             GameObject* w = scene_.CreateGameObject("Wheel");
+             Run(0.25f);  // made outside: still nothing to find below
+             w->transform().SetParent(&body_->transform(), false);
+             return w;
+         }},
+        {"renamed",
+         [this] {
+             GameObject* w = scene_.CreateGameObject("Spoke", &body_->transform());
+             Run(0.25f);
+             w->name("Wheel");
+             return w;
+         }},
+        {"a clone of a template put below it",
+         [&, this] {
+             scene_.Destroy(scene_.Instantiate(wheelTemplate));
+             Run(0.25f);  // its first life has ended: the pool holds it
+             return scene_.Instantiate(wheelTemplate, &body_->transform());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        scene_.DestroyImmediate(avatar_);
+        SetUp();
+        AnimationClip clip = MoveX("Wheel", 4, 8);
+        anim_->AddState("Ride", clip);
+        Run(0.5f);  // no wheel yet: looked for, not found
+        GameObject* wheel = c.bringBack();
+        ASSERT_TRUE(wheel);
+        Run(0.25f);
+        EXPECT_GT(wheel->transform().localPosition().x, 0);
+    }
 }
 
 TEST_F(AnimatorTest, RebindRestoresTheRestPoseAndTheDefaultState) {
