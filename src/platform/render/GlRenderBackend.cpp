@@ -701,10 +701,10 @@ void GlRenderBackend::DrawQueue(const RenderQueue& queue, int w, int h, RenderSt
             DrawShadowMap(v, l, stats);
             // Mesa's software rasteriser bins the camera pass on this thread while its worker
             // threads still fill the shadow map. Binding the map for sampling before they are
-            // done makes the driver flush what the pass has binned so far, again at each
-            // program change, and the camera pass then costs more on this thread than the
-            // wait itself (measured at 540 x 960: 3.3 ms of binning against 1.0 ms of wait and
-            // 2.0 ms of binning). A GPU orders the passes itself and waits for nothing here.
+            // done costs the camera pass more on this thread than the wait itself (measured at
+            // 540 x 960: 3.3 ms of binning, against 0.9 ms of wait and 2.0 ms of binning); as
+            // far as we can tell the driver then flushes the pass's work in pieces, each a
+            // scene that wakes every worker. A GPU orders the passes itself: no wait there.
             if (waitForShadowMap_) glFinish();
         }
         Mark(&stats.shadowMs);
