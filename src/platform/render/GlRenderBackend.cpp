@@ -6,6 +6,7 @@
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <string_view>
 #include <tuple>
 
 #include "platform/render/FontAtlas.h"
@@ -93,6 +94,10 @@ bool GlRenderBackend::Init(std::string& error) {
                           reinterpret_cast<const void*>(2 * sizeof(float)));
     glBindVertexArray(0);
 
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string_view name = renderer ? renderer : "";
+    waitForShadowMap_ =
+        name.find("llvmpipe") != std::string_view::npos || name.find("softpipe") != std::string_view::npos;
     hasAniso_ = GLEW_EXT_texture_filter_anisotropic || GLEW_ARB_texture_filter_anisotropic;
     if (hasAniso_) glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &maxAniso_);
     while (glGetError() != GL_NO_ERROR) {
@@ -692,7 +697,16 @@ void GlRenderBackend::DrawQueue(const RenderQueue& queue, int w, int h, RenderSt
         ++stats.cameras;
         stats.visibleRenderers += static_cast<int>(v.opaque.size() + v.transparent.size());
         const bool shadowOn = v.shadow.enabled && !v.shadow.casters.empty();
-        if (shadowOn) DrawShadowMap(v, l, stats);
+        if (shadowOn) {
+            DrawShadowMap(v, l, stats);
+            // Mesa's software rasteriser bins the camera pass on this thread while its worker
+            // threads still fill the shadow map. Binding the map for sampling before they are
+            // done costs the camera pass more on this thread than the wait itself (measured at
+            // 540 x 960: 3.3 ms of binning, against 0.9 ms of wait and 2.0 ms of binning); as
+            // far as we can tell the driver then flushes the pass's work in pieces, each a
+            // scene that wakes every worker. A GPU orders the passes itself: no wait there.
+            if (waitForShadowMap_) glFinish();
+        }
         Mark(&stats.shadowMs);
 
         glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);

@@ -35,6 +35,11 @@ public:
     // Also copy the scene buffer's depth into the target (for UI drawn through a camera).
     void resolveDepth(bool on) override { resolveDepth_ = on; }
     void timePasses(bool on) override { timePasses_ = on; }
+    // Whether each camera waits for its shadow map to be drawn before the pass that samples it:
+    // on for Mesa's software rasterisers (found at Create), off for a GPU. The picture is the
+    // same either way.
+    bool waitsForShadowMap() const { return waitForShadowMap_; }
+    void waitForShadowMap(bool on) { waitForShadowMap_ = on; }
     int DrawOverlay(const OverlayBatch& batch, int fbWidth, int fbHeight) override {
         return overlay_.Draw(batch, fbWidth, fbHeight);
     }
@@ -87,6 +92,9 @@ private:
     int sceneW_ = 0, sceneH_ = 0, sceneSamples_ = -1;
     int maxSamples_ = 0;
     bool depthBlit_ = true;
+    // Whether the camera pass waits for the shadow map's rasterisation before it samples it
+    // (Mesa's software rasterisers, see DrawQueue).
+    bool waitForShadowMap_ = false;
     bool resolveDepth_ = false;
     bool timePasses_ = false;
     // With timePasses_: waits for the GPU and adds the time since the last mark to `into`.

@@ -11,6 +11,7 @@
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
+#include "platform/render/GlRenderBackend.h"
 #include "platform/render/GlWindow.h"
 #include "platform/render/Light.h"
 #include "platform/render/Mesh.h"
@@ -230,6 +231,43 @@ TEST_F(GlRenderTest, ShadowsDarkenTheGroundUnderABoxOnlyWhenSwitchedOn) {
     const float beside = on.Mean(lx - 2, ly - 2, 4, 4).g;
     EXPECT_LT(under, underOff * 0.7f) << under << " vs " << underOff;
     EXPECT_NEAR(beside, underOff, 0.03f);  // the lit ground is unchanged
+}
+
+// The camera pass samples the shadow map drawn in the same frame, whether or not it waits for
+// it (a software rasteriser does): the shadow follows a box moved just before the frame, at once,
+// and the two ways give the same pixels.
+TEST_F(GlRenderTest, TheShadowOfAMovedBoxFollowsItInTheSameFrameWithOrWithoutTheWait) {
+    // A backend of our own in the same context, to switch the wait.
+    std::string error;
+    std::unique_ptr<RenderBackend> made = Renderer::CreateOpenGL(&error);
+    ASSERT_TRUE(made) << error;
+    auto* backend = dynamic_cast<GlRenderBackend*>(made.get());
+    ASSERT_NE(backend, nullptr);
+    Renderer::Use(std::move(made));
+    Camera* cam = MakeCamera({0, 6, -6}, {40, 0, 0});
+    AddSun({90, 0, 0})->shadowStrength(1);
+    Add(MeshBuilder::Plane(40, 40), {0, 0, 0}, {0.5f, 0.5f, 0.5f, 1}, ShaderKind::Lit)->castShadows(false);
+    MeshRenderer* box =
+        Add(MeshBuilder::Box({1, 0.5f, 1}), {-1.5f, 3, 0}, {0.2f, 0.9f, 0.2f, 1}, ShaderKind::Lit);
+    auto ground = [&](float wx) {
+        const glm::vec3 s = cam->WorldToScreenPoint({wx, 0, -0.3f});
+        return glm::ivec2(static_cast<int>(s.x), kH - static_cast<int>(s.y));
+    };
+    const glm::ivec2 left = ground(-1.5f), right = ground(1.5f);
+    Bitmap frames[2];
+    for (const bool wait : {true, false}) {
+        backend->waitForShadowMap(wait);
+        box->transform().position({-1.5f, 3, 0});
+        Draw();
+        box->transform().position({1.5f, 3, 0});
+        const Bitmap moved = Draw();
+        const float l = moved.Mean(left.x - 2, left.y - 2, 4, 4).g,
+                    r = moved.Mean(right.x - 2, right.y - 2, 4, 4).g;
+        EXPECT_LT(r, l * 0.7f) << "wait " << wait << ": shadow under the box's new place " << r << " vs "
+                               << l;
+        frames[wait ? 1 : 0] = moved;
+    }
+    EXPECT_TRUE(frames[0].rgba == frames[1].rgba) << "the wait changed pixels";
 }
 
 TEST_F(GlRenderTest, WorldBendPullsFarGeometryDownOnScreen) {
