@@ -240,6 +240,7 @@ GameObject* SkinOn(engine::Scene& s, const std::string& name, engine::Transform*
                    const std::vector<engine::Ref<GameObject>>& bones,
                    const std::vector<std::shared_ptr<engine::Mesh>>& pieces) {
     GameObject* go = kit::Node(s, name, parent);
+    if (parent) go->layer(parent->gameObject().layer());  // made when first worn: drawn with its part
     auto* r = go->AddComponent<engine::SkinnedMeshRenderer>();
     r->bones() = bones;
     for (std::size_t b = 0; b < pieces.size(); ++b)
@@ -266,11 +267,16 @@ void DressBike(engine::Scene& s, SkinChange& skins, GameObject& bike, GameObject
             s, std::string("BikeRig.") + names[b], &rig->transform(), main[b]->transform().position());
     skins.m_visibleBikeBones = {visible[rig::kBody], visible[rig::kRearWheel], visible[rig::kPedals],
                                 visible[rig::kSteeringBone], visible[rig::kFrontWheel]};
+    // The skins and part levels are made when first worn (SkinChange::m_make...).
+    engine::Scene* scene = &s;
+    const engine::Ref<GameObject> bikeRef(&bike);
+    skins.m_bikeSkin.assign(skins::kBikeCount, {});
+    skins.m_makeBikeSkin = [scene, bikeRef, visible](int n) -> GameObject* {
+        if (!bikeRef) return nullptr;
+        return SkinOn(*scene, "BikeSkin" + std::to_string(n), &bikeRef->transform(), visible,
+                      Pieces(skins::BikePieces(n)));
+    };
     for (int n = 0; n < skins::kBikeCount; ++n) {
-        GameObject* skin = SkinOn(s, "BikeSkin" + std::to_string(n), &bike.transform(), visible,
-                                  Pieces(skins::BikePieces(n)));
-        skin->SetActive(n == 0);
-        skins.m_bikeSkin.emplace_back(skin);
         // The solid collider of each bike, on while riding it.
         GameObject* collider = kit::NodeAt(s, "BikeCollider" + std::to_string(n), &bike.transform(), vec3(0));
         auto* solid = collider->AddComponent<engine::BoxCollider>();
@@ -280,14 +286,16 @@ void DressBike(engine::Scene& s, SkinChange& skins, GameObject& bike, GameObject
     }
     std::vector<engine::Ref<GameObject>>* parts[3] = {&skins.m_bikeBodies, &skins.m_bikeRudders,
                                                       &skins.m_bikeWheels};
-    const char* partNames[3] = {"Frame", "Handlebar", "Wheels"};
-    for (int part = 0; part < 3; ++part)
-        for (int level = 0; level < skins::kPartLevels; ++level) {
-            GameObject* go = SkinOn(s, std::string(partNames[part]) + std::to_string(level),
-                                    &bike.transform(), visible, Pieces(skins::PartPieces(part, level)));
-            go->SetActive(level == 0);
-            parts[part]->emplace_back(go);
-        }
+    static const char* const partNames[3] = {"Frame", "Handlebar", "Wheels"};
+    for (int part = 0; part < 3; ++part) {
+        parts[part]->assign(skins::kPartLevels, {});
+        skins.m_makePart[static_cast<std::size_t>(part)] = [scene, bikeRef, visible,
+                                                            part](int level) -> GameObject* {
+            if (!bikeRef) return nullptr;
+            return SkinOn(*scene, std::string(partNames[part]) + std::to_string(level), &bikeRef->transform(),
+                          visible, Pieces(skins::PartPieces(part, level)));
+        };
+    }
     skins.m_wheelsTransforms = {visible[rig::kRearWheel], visible[rig::kFrontWheel]};
     skins.m_rudderTransforms = visible[rig::kSteeringBone];
     skins.m_bodyTransform = visible[rig::kBody];
@@ -447,13 +455,15 @@ GameObject* BuildAvatar(engine::Scene& s) {
                                     slot(visible, rig::kLowerLegL),
                                     slot(visible, rig::kUpperLegR),
                                     slot(visible, rig::kLowerLegR)};
-        for (int n = 0; n < skins::kCharacterCount; ++n) {
-            GameObject* skin =
-                SkinOn(s, "CharSkin" + std::to_string(n), ct, visible, Pieces(skins::CharacterPieces(n)));
-            skin->SetActive(n == 0);
-            skins->m_charFlySkin.emplace_back(skin);
-        }
-        skins->m_charMesh = skins->m_charFlySkin[0]->GetComponent<engine::SkinnedMeshRenderer>();
+        // Made when first worn (SkinChange::m_makeCharSkin).
+        skins->m_charFlySkin.assign(skins::kCharacterCount, {});
+        engine::Scene* scene = &s;
+        const engine::Ref<GameObject> under(&ct->gameObject());
+        skins->m_makeCharSkin = [scene, under, visible](int n) -> GameObject* {
+            if (!under) return nullptr;
+            return SkinOn(*scene, "CharSkin" + std::to_string(n), &under->transform(), visible,
+                          Pieces(skins::CharacterPieces(n)));
+        };
         GameObject* head = slot(visible, rig::kHead).get();
         skins->m_flyHatRoot = kit::Node(s, "HatRoot", &head->transform(), rig::kHatAnchor);
         GameObject* hair = kit::Node(s, "Hair", &head->transform());

@@ -15,6 +15,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "profile/Stats.h"
 #include "run/Data.h"
 #include "run/JetapackFxController.h"
@@ -31,6 +32,10 @@ constexpr const char* kMissingCharacter = "MISSING CHARACTER SKIN CONFIG";
 
 bool Has(const std::vector<engine::Ref<engine::GameObject>>& list, int i) {
     return i >= 0 && i < static_cast<int>(list.size()) && list[static_cast<std::size_t>(i)];
+}
+// Made already, or to be made by `make` when worn.
+bool Has(const std::vector<engine::Ref<engine::GameObject>>& list, const SkinChange::Maker& make, int i) {
+    return Has(list, i) || (make && i >= 0 && i < static_cast<int>(list.size()));
 }
 
 bool JetpackExists(int n) {
@@ -49,7 +54,9 @@ void Reparent(const engine::Ref<engine::GameObject>& child, const engine::Ref<en
     t.localPosition(glm::vec3(0));
 }
 
-void ShowOnly(const std::vector<engine::Ref<engine::GameObject>>& list, int index) {
+void ShowOnly(std::vector<engine::Ref<engine::GameObject>>& list, const SkinChange::Maker& make, int index) {
+    if (make && index >= 0 && index < static_cast<int>(list.size()) && !list[static_cast<std::size_t>(index)])
+        list[static_cast<std::size_t>(index)] = make(index);
     for (std::size_t i = 0; i < list.size(); ++i)
         if (list[i] && list[i]->activeSelf() != (static_cast<int>(i) == index))
             list[i]->SetActive(static_cast<int>(i) == index);
@@ -90,10 +97,13 @@ void SkinChange::Start() {
     SetBikeSkin(Stats::BikeSkin());
     MoveBones(m_mainFlyBones, m_visibleFlyBones);
     MoveBikeBones(m_mainBikeBones, m_visibleBikeBones);
-    // The part levels shown until the workshop fits the owned ones.
-    const std::vector<engine::Ref<engine::GameObject>>* parts[] = {&m_bikeBodies, &m_bikeRudders,
-                                                                   &m_bikeWheels};
+    // The part levels shown until the workshop fits the owned ones: the first of each, unless
+    // one is shown already.
+    std::vector<engine::Ref<engine::GameObject>>* parts[] = {&m_bikeBodies, &m_bikeRudders, &m_bikeWheels};
     for (std::size_t p = 0; p < 3; ++p) {
+        bool shown = false;
+        for (const auto& level : *parts[p]) shown = shown || (level && level->activeSelf());
+        if (!shown && m_makePart[p]) ShowOnly(*parts[p], m_makePart[p], 0);
         _look.parts[p] = -1;
         for (std::size_t i = 0; i < parts[p]->size(); ++i)
             if ((*parts[p])[i] && (*parts[p])[i]->activeSelf()) _look.parts[p] = static_cast<int>(i);
@@ -145,12 +155,14 @@ void SkinChange::SetJetPack(int jetpackNum) {
 }
 
 void SkinChange::SetCharSkin(int skinNum) {
-    if (!Has(m_charFlySkin, skinNum)) {
+    if (!Has(m_charFlySkin, m_makeCharSkin, skinNum)) {
         engine::Log::Error(kMissingCharacter);
-        if (!Has(m_charFlySkin, 0)) return;
+        if (!Has(m_charFlySkin, m_makeCharSkin, 0)) return;
         skinNum = 0;
     }
-    ShowOnly(m_charFlySkin, skinNum);
+    ShowOnly(m_charFlySkin, m_makeCharSkin, skinNum);
+    if (engine::GameObject* worn = m_charFlySkin[static_cast<std::size_t>(skinNum)].get())
+        m_charMesh = worn->GetComponent<engine::SkinnedMeshRenderer>();
     _look.charSkin = skinNum;
     if (skinNum >= kFirstSkinWithoutHat) {
         WearHat(nullptr);
@@ -173,12 +185,12 @@ void SkinChange::SetBikeSkin(int skinNum) {
         return a && n >= 0 && n < static_cast<int>(a->m_bikeSkins.size()) &&
                a->m_bikeSkins[static_cast<std::size_t>(n)];
     };
-    if (!Has(m_bikeSkin, skinNum) || !inCatalogue(skinNum)) {
+    if (!Has(m_bikeSkin, m_makeBikeSkin, skinNum) || !inCatalogue(skinNum)) {
         engine::Log::Error(kMissingBike);
-        if (skinNum == 0 || !Has(m_bikeSkin, 0)) return;
+        if (skinNum == 0 || !Has(m_bikeSkin, m_makeBikeSkin, 0)) return;
         skinNum = 0;
     }
-    ShowOnly(m_bikeSkin, skinNum);
+    ShowOnly(m_bikeSkin, m_makeBikeSkin, skinNum);
     _look.bike = skinNum;
 }
 
@@ -226,7 +238,7 @@ const HatSkin* SkinChange::ResolveHat(int hatNum) {
 }
 
 void SkinChange::SetBikePart(int id, int level) {
-    const std::vector<engine::Ref<engine::GameObject>>* levels = &m_bikeWheels;
+    std::vector<engine::Ref<engine::GameObject>>* levels = &m_bikeWheels;
     std::size_t part = 2;
     if (id == 0) {
         levels = &m_bikeBodies;
@@ -240,7 +252,7 @@ void SkinChange::SetBikePart(int id, int level) {
         for (auto& fx : _wheelsFx)
             if (fx) EffectProcExtension::Pulse(fx.get(), glm::vec3(1), 1.25f, 0.3f);
     }
-    ShowOnly(*levels, level);
+    ShowOnly(*levels, m_makePart[part], level);
     _look.parts[part] = Has(*levels, level) ? level : -1;
 }
 

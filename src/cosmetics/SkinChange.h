@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -55,6 +56,12 @@ public:
     std::vector<engine::Ref<engine::GameObject>> m_bikeSkin;          // by bike skin number
     BikeBones m_mainBikeBones, m_visibleBikeBones;
     std::vector<engine::Ref<engine::GameObject>> m_bikeCollider;  // one per bike skin
+    // What makes character skin, bike skin or part level `n` when it is first worn (an empty
+    // entry of its list, then filled): an avatar is built for every run, and most of its looks
+    // are never shown. Without a maker only the entries already made can be worn.
+    using Maker = std::function<engine::GameObject*(int n)>;
+    Maker m_makeCharSkin, m_makeBikeSkin;
+    std::array<Maker, 3> m_makePart;  // frame, handlebar, wheels
     engine::Ref<engine::GameObject> m_bikeWheelCollider;
     int m_hatFlyLayer = 0;                          // collision layer of a flying hat
     const engine::Template* m_flyingHat = nullptr;  // the thrown form of the hat worn now

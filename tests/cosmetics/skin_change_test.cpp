@@ -17,6 +17,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Sprites.h"
@@ -110,6 +111,38 @@ TEST_F(Dressing, StoredNumbersAreWornAtEveryStartAndBadOnesFallBack) {
     Restart();
     EXPECT_EQ(Skins().look(), (SkinChange::Look{0, 0, 0, 0, {0, 0, 0}}));
     EXPECT_TRUE(Logged("MISSING HAT CONFIG"));
+}
+
+// An avatar is built for every run: of its skins, bikes and part levels it makes only those
+// worn, each when first worn, and keeps them for the rest of its life.
+TEST_F(Dressing, AnAvatarMakesOnlyTheLooksItWearsAndKeepsThem) {
+    Stats::CharSkin(4);
+    Stats::BikeSkin(2);
+    Start();
+    SkinChange& s = Skins();
+    auto made = [](const std::vector<engine::Ref<engine::GameObject>>& list) {
+        std::vector<int> m;
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list[i]) m.push_back(static_cast<int>(i));
+        return m;
+    };
+    EXPECT_EQ(made(s.m_charFlySkin), std::vector<int>{4});
+    EXPECT_EQ(made(s.m_bikeSkin), std::vector<int>{2});
+    for (const auto* parts : {&s.m_bikeBodies, &s.m_bikeRudders, &s.m_bikeWheels})
+        EXPECT_EQ(made(*parts), std::vector<int>{0});
+    ASSERT_TRUE(s.m_charMesh);
+    EXPECT_EQ(&s.m_charMesh->gameObject(), s.m_charFlySkin[4].get());
+
+    engine::GameObject* first = s.m_charFlySkin[4].get();
+    s.SetCharSkin(7);
+    s.SetCharSkin(4);
+    Frame();
+    EXPECT_EQ(made(s.m_charFlySkin), (std::vector<int>{4, 7}));
+    EXPECT_EQ(s.m_charFlySkin[4].get(), first) << "worn again, not made again";
+    EXPECT_EQ(Shown(s.m_charFlySkin), std::vector<int>{4});
+    // A made look is drawn with the part it belongs to.
+    EXPECT_EQ(s.m_charFlySkin[7]->layer(), s.gameObject().layer());
+    EXPECT_EQ(s.m_bikeSkin[2]->layer(), s.m_bikeCollider[2]->layer());
 }
 
 struct PartCase {
