@@ -1,5 +1,8 @@
 #include "platform/core/Trace.h"
 
+#include <charconv>
+#include <cmath>
+
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -134,21 +137,40 @@ void TraceLine::Value(const Json& v) {
     }
 }
 
+// Numbers are written as the JSON serializer writes them (the same digits: its own shortest
+// round-trip conversion, "null" for what is not finite), without making a JSON value first:
+// a step line has a dozen of them.
+void TraceLine::Number(double v) {
+    if (!std::isfinite(v)) {
+        text_ += "null";
+        return;
+    }
+    char buf[64];
+    const char* end = nlohmann::detail::to_chars(buf, buf + sizeof buf, v);
+    text_.append(buf, static_cast<std::size_t>(end - buf));
+}
+
+void TraceLine::Number(long long v) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    text_.append(buf, static_cast<std::size_t>(r.ptr - buf));
+}
+
 TraceLine& TraceLine::Field(std::string_view key, double v) {
     Key(key);
-    Value(Json(v));
+    Number(v);
     return *this;
 }
 
 TraceLine& TraceLine::Field(std::string_view key, int v) {
     Key(key);
-    Value(Json(v));
+    Number(static_cast<long long>(v));
     return *this;
 }
 
 TraceLine& TraceLine::Field(std::string_view key, long long v) {
     Key(key);
-    Value(Json(v));
+    Number(v);
     return *this;
 }
 
@@ -166,7 +188,7 @@ TraceLine& TraceLine::Field(std::string_view key, std::initializer_list<std::opt
         if (!first) text_ += ',';
         first = false;
         if (v)
-            Value(Json(*v));
+            Number(static_cast<long long>(*v));
         else
             text_ += "null";
     }
@@ -189,11 +211,11 @@ TraceLine& TraceLine::Field(std::string_view key, bool v) {
 TraceLine& TraceLine::Field(std::string_view key, const glm::vec3& v) {
     Key(key);
     text_ += '[';
-    Value(Json(static_cast<double>(v.x)));
+    Number(static_cast<double>(v.x));
     text_ += ',';
-    Value(Json(static_cast<double>(v.y)));
+    Number(static_cast<double>(v.y));
     text_ += ',';
-    Value(Json(static_cast<double>(v.z)));
+    Number(static_cast<double>(v.z));
     text_ += ']';
     return *this;
 }

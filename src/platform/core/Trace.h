@@ -74,6 +74,8 @@ public:
 private:
     friend class Trace;
     void Key(std::string_view key);
+    void Number(double v);
+    void Number(long long v);
     void Value(const Trace::Fields& v);
     std::string& text_;
     bool shared_;  // built in the shared buffer (false: a line started while another is open)
