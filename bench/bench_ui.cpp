@@ -7,6 +7,7 @@
 //   build/<dir>/bench/bench_ui --benchmark_filter=Frame
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,8 +20,12 @@
 #include "platform/ui/CanvasTree.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/Sprites.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiAtlas.h"
+#include "platform/ui/UiAtlasCache.h"
+#include "support/TempDir.h"
 
 using namespace engine;
 
@@ -135,20 +140,68 @@ void BM_TextLayout(benchmark::State& state) {
 }
 BENCHMARK(BM_TextLayout)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// Rasterising the distance fields of every Latin and Cyrillic capital and small letter of the
-// bold face (paid once per glyph, the first time it is drawn); the time is per glyph.
+// The distance fields of every Latin and Cyrillic capital and small letter of the bold face,
+// paid once per glyph the first time it is drawn: rasterised (0), or read back from the UI
+// atlas cache an earlier start filled (1); the time is per glyph.
 void BM_GlyphFields(benchmark::State& state) {
     std::u32string letters;
     for (char32_t c = U'A'; c <= U'Z'; ++c) letters += {c, static_cast<char32_t>(c + 32)};
     for (char32_t c = 0x410; c < 0x450; ++c) letters.push_back(c);
+    const std::string face = std::string(LIFTOFF_FONT_DIR) + "/DejaVuSans-Bold.ttf";
+    testsupport::TempDir dir("bench-uicache");
+    if (state.range(0)) {
+        UiAtlasCache::Use(dir / "ui");
+        Font warm(face);
+        for (char32_t c : letters) warm.Region(warm.GetGlyph(c));
+    }
     for (auto _ : state) {
-        Font font(std::string(LIFTOFF_FONT_DIR) + "/DejaVuSans-Bold.ttf");
+        Font font(face);
         for (char32_t c : letters) benchmark::DoNotOptimize(font.Region(font.GetGlyph(c)).w);
         if (UiAtlas::Instance().full()) state.SkipWithError("atlas full");
     }
+    UiAtlasCache::Use("");
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * letters.size()));
 }
-BENCHMARK(BM_GlyphFields)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GlyphFields)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The fields of every shape of every built-in sprite: rasterised (0), or read from the cache (1);
+// per field. Measured beside the atlas, which they would soon fill.
+void BM_SpriteFields(benchmark::State& state) {
+    struct Item {
+        const Sprite* sprite;
+        int shape;
+        std::string name;
+    };
+    std::vector<Item> items;
+    for (const std::string& name : Sprites::Names())
+        if (const Sprite* s = Sprites::Get(name); s && s->recipeKey())
+            for (int i = 0; i < s->shapeCount(); ++i) items.push_back({s, i, name + "-" + std::to_string(i)});
+    testsupport::TempDir dir("bench-uicache");
+    const UiAtlasCache cache(dir / "ui");
+    const auto sizeOf = [](const Sprite& s) {
+        return glm::ivec2(static_cast<int>(std::ceil(s.size().x)), static_cast<int>(std::ceil(s.size().y)));
+    };
+    UiAtlasCache::Field field;
+    for (const Item& it : items) {
+        const glm::ivec2 size = sizeOf(*it.sprite);
+        field.width = size.x;
+        field.height = size.y;
+        it.sprite->MakeField(it.shape, size.x, size.y, field.texels);
+        cache.Store(it.name, 1, field);
+    }
+    for (auto _ : state) {
+        for (const Item& it : items) {
+            const glm::ivec2 size = sizeOf(*it.sprite);
+            if (state.range(0))
+                benchmark::DoNotOptimize(cache.Load(it.name, 1, field));
+            else
+                it.sprite->MakeField(it.shape, size.x, size.y, field.texels);
+            benchmark::DoNotOptimize(field.texels.data());
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * items.size()));
+}
+BENCHMARK(BM_SpriteFields)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -51,6 +51,7 @@
 #include "platform/services/RemoteSettings.h"
 #include "platform/services/RemoteSettingsPump.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/UiAtlasCache.h"
 #include "ui/Localization.h"
 
 namespace liftoff {
@@ -187,6 +188,8 @@ void StartServices(const Options& o, const Paths& paths, const Session* replay) 
     // cache when an earlier start kept them.
     engine::AudioClipLibrary::UseCache(paths.cache + "/sounds");
     if (!o.headless) engine::AudioClipLibrary::PreloadInBackground();
+    // The UI's glyph and sprite fields, drawn only in a window: read back like the sounds.
+    if (!o.headless) engine::UiAtlasCache::Use(paths.cache + "/ui");
 }
 
 content::GameConfig GameConfigOf(const Options& o, const Paths& paths, const Session* replay) {

@@ -108,27 +108,68 @@ void Font::Prewarm(std::string_view utf8) {
     for (char32_t c : TextLayout::Decode(utf8)) Region(GetGlyph(c));
 }
 
+std::string Font::FieldName(int glyphIndex) const {
+    // The face's file name without its folder and extension; a name the cache cannot take
+    // leaves the glyph uncached.
+    std::string_view stem(path_);
+    if (const auto slash = stem.rfind('/'); slash != std::string_view::npos) stem.remove_prefix(slash + 1);
+    if (const auto dot = stem.rfind('.'); dot != std::string_view::npos) stem = stem.substr(0, dot);
+    return "glyph-" + std::string(stem) + "-" + std::to_string(glyphIndex);
+}
+
+std::uint64_t Font::FieldKey(int glyphIndex) {
+    if (!faceKey_) {
+        // The face's own bytes: another font file under the same name is another key.
+        std::uint64_t k = UiAtlasCache::Hash(data_.data(), data_.size(), UiAtlasCache::BuildKey());
+        k = UiAtlasCache::Mix(k, static_cast<std::uint64_t>(kSdfEm * 1000.0f));
+        k = UiAtlasCache::Mix(k, static_cast<std::uint64_t>(kPadding));
+        k = UiAtlasCache::Mix(k, static_cast<std::uint64_t>(kRange * 1000.0f));
+        faceKey_ = k ? k : 1;
+    }
+    return UiAtlasCache::Mix(faceKey_, static_cast<std::uint64_t>(glyphIndex));
+}
+
+bool Font::MakeField(int glyphIndex, UiAtlasCache::Field& out) const {
+    if (!loaded_) return false;
+    int w = 0, h = 0, xoff = 0, yoff = 0;
+    const float scale = stbtt_ScaleForMappingEmToPixels(&info_->font, kSdfEm);
+    unsigned char* sdf = stbtt_GetGlyphSDF(&info_->font, scale, glyphIndex, kPadding, 128, 128.0f / kRange,
+                                           &w, &h, &xoff, &yoff);
+    if (!sdf) return false;
+    out.width = w;
+    out.height = h;
+    out.xoff = xoff;
+    out.yoff = yoff;
+    out.texels.assign(sdf, sdf + static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    stbtt_FreeSDF(sdf, nullptr);
+    return w > 0 && h > 0;
+}
+
 const AtlasRegion& Font::Region(const Glyph& cg) {
     Glyph& g = const_cast<Glyph&>(cg);  // glyphs are owned by this font; the field is a cache
     if (g.rasterised) return g.region;
     g.rasterised = true;
     if (!loaded_ || g.empty) return g.region;
-    int w = 0, h = 0, xoff = 0, yoff = 0;
-    const float scale = stbtt_ScaleForMappingEmToPixels(&info_->font, kSdfEm);
-    unsigned char* sdf =
-        stbtt_GetGlyphSDF(&info_->font, scale, g.index, kPadding, 128, 128.0f / kRange, &w, &h, &xoff, &yoff);
-    if (!sdf) return g.region;
-    g.region = UiAtlas::Instance().Allocate(w, h);
+    // Read from the cache when an earlier start kept the field, rasterised (and kept) otherwise.
+    UiAtlasCache::Field field;
+    const UiAtlasCache* cache = UiAtlasCache::Shared();
+    const std::string name = cache ? FieldName(g.index) : std::string();
+    const std::uint64_t key = cache ? FieldKey(g.index) : 0;
+    if (!cache || !cache->Load(name, key, field)) {
+        if (!MakeField(g.index, field)) return g.region;
+        if (cache && UiAtlasCache::SafeName(name) && !cache->Store(name, key, field))
+            cache->WarnCannotStore();
+    }
+    g.region = UiAtlas::Instance().Allocate(field.width, field.height);
     if (g.region.valid()) {
-        UiAtlas::Instance().Write(g.region, sdf, w);
-        g.left = static_cast<float>(xoff) / kSdfEm;
-        g.top = static_cast<float>(-yoff) / kSdfEm;
-        g.width = static_cast<float>(w) / kSdfEm;
-        g.height = static_cast<float>(h) / kSdfEm;
+        UiAtlas::Instance().Write(g.region, field.texels.data(), field.width);
+        g.left = static_cast<float>(field.xoff) / kSdfEm;
+        g.top = static_cast<float>(-field.yoff) / kSdfEm;
+        g.width = static_cast<float>(field.width) / kSdfEm;
+        g.height = static_cast<float>(field.height) / kSdfEm;
     } else {
         Log::Error("UI atlas is full: a glyph of " + path_ + " is not drawn");
     }
-    stbtt_FreeSDF(sdf, nullptr);
     return g.region;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/UiAtlas.h"
+#include "platform/ui/UiAtlasCache.h"
 
 namespace engine {
 
@@ -62,13 +63,19 @@ public:
 
 private:
     Glyph Load(char32_t codepoint);
+    // A glyph's distance field as stb rasterises it; false for a glyph without one.
+    bool MakeField(int glyphIndex, UiAtlasCache::Field& out) const;
+    // Its name and key in the UI atlas cache.
+    std::string FieldName(int glyphIndex) const;
+    std::uint64_t FieldKey(int glyphIndex);
 
     std::string path_;
     bool loaded_ = false;
     std::vector<unsigned char> data_;
     struct Info;
     std::unique_ptr<Info> info_;
-    float emScale_ = 0;  // font units -> em
+    float emScale_ = 0;          // font units -> em
+    std::uint64_t faceKey_ = 0;  // hash of the face's bytes and the field parameters, made on first use
     float ascent_ = 0.8f, descent_ = -0.2f, lineGap_ = 0;
     std::vector<Glyph> low_;  // codepoints below kLow, index = codepoint
     std::vector<bool> lowLoaded_;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/ui/UiAtlas.h"
+#include "platform/ui/UiAtlasCache.h"
 
 namespace engine {
 
@@ -47,13 +48,26 @@ public:
     // Invalid when the atlas is full.
     const AtlasRegion& Region(int shape) const;
 
+    // Non-zero when the code of this sprite's shapes is covered by a key (the built-in sprites
+    // use UiAtlasCache::BuildKey, a hash of their sources): their fields may then be kept in the
+    // UI atlas cache. 0 (the default) rasterises them at every start, for shapes made by code
+    // no key covers.
+    std::uint64_t recipeKey() const { return recipeKey_; }
+    void recipeKey(std::uint64_t key) { recipeKey_ = key; }
+    // The field of one shape, w x h texels, row 0 at the top, as Region puts it in the atlas.
+    void MakeField(int shape, int w, int h, std::vector<std::uint8_t>& texels) const;
+
 private:
+    std::string FieldName(int shape) const;
+    std::uint64_t FieldKey(int shape, int w, int h) const;
+
     std::string name_;
     glm::vec2 size_;
     std::vector<Shape> shapes_;
     std::vector<SpriteLayer> layers_;
     glm::vec4 border_;
     float range_;
+    std::uint64_t recipeKey_ = 0;
     mutable std::vector<AtlasRegion> regions_;
     mutable std::vector<bool> rasterised_;
 };

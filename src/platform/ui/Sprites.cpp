@@ -6,6 +6,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/ui/SdfShapes.h"
+#include "platform/ui/UiAtlasCache.h"
 
 namespace engine {
 namespace {
@@ -46,6 +47,7 @@ struct Registry {
 void Add(Registry& r, std::string name, std::vector<Shape> shapes, std::vector<SpriteLayer> layers,
          vec2 size = vec2(kIcon), vec4 border = vec4(0), float range = 10.0f) {
     auto s = std::make_unique<Sprite>(name, size, std::move(shapes), std::move(layers), border, range);
+    s->recipeKey(UiAtlasCache::BuildKey());  // this file's shapes: their sources are in the key
     r.sprites[std::move(name)] = std::move(s);
 }
 
