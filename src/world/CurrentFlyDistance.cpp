@@ -35,7 +35,9 @@ void CurrentFlyDistance::Update() {
     transform().position(glm::vec3(0, 0, Data::s_playerPosition.z));
     KeepOnScreen();
     if (Data::s_isGameOver) {
-        Invoke(&CurrentFlyDistance::HideProc, kHideDelay);
+        // Hidden a moment after the run ends; one call waiting is enough (this runs every frame
+        // until the next run starts).
+        if (!IsInvoking(&CurrentFlyDistance::HideProc)) Invoke(&CurrentFlyDistance::HideProc, kHideDelay);
         return;
     }
     const bool show = Data::s_discanceInAir > kShowFrom;

@@ -90,6 +90,7 @@ TEST_F(MarkersTest, CurrentFlightSignTravelsShowsPastTenMetresAndHidesAfterTheRu
     EXPECT_EQ(sign->m_distance->text(), "");
     Step(30);
     EXPECT_FALSE(image->activeSelf());
+    EXPECT_LE(scene->pendingInvokeCount(), 1u) << "the menu's frames pile up no hide calls";
 }
 
 TEST_F(MarkersTest, RecordSignWithoutARecordShowsOnlyItsGlow) {
