@@ -1,12 +1,12 @@
 #include "platform/audio/AudioClipCache.h"
 
-#include <unistd.h>
-
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include "platform/core/AtomicFile.h"
 
 namespace engine {
 namespace {
@@ -102,33 +102,14 @@ int AudioClipCache::Length(std::string_view name, int frequency) const {
 
 bool AudioClipCache::Store(std::string_view name, int frequency, const std::vector<float>& samples) const {
     if (directory_.empty() || !SafeName(name) || samples.size() > kMaxSamples) return false;
-    std::error_code ec;
-    std::filesystem::create_directories(directory_, ec);
-    if (ec) return false;
-    const std::string path = PathOf(name);
-    const std::string temp = path + ".part" + std::to_string(::getpid());
     Header h{};
     std::memcpy(h.magic, kMagic, sizeof kMagic);
     h.key = key_;
     h.frequency = static_cast<std::uint32_t>(frequency);
     h.count = static_cast<std::uint32_t>(samples.size());
     h.checksum = Checksum(samples);
-    bool ok;
-    {
-        File file{std::fopen(temp.c_str(), "wb")};
-        if (!file.f) return false;
-        ok = std::fwrite(&h, sizeof h, 1, file.f) == 1 &&
-             (samples.empty() ||
-              std::fwrite(samples.data(), sizeof(float), samples.size(), file.f) == samples.size());
-        ok = std::fclose(file.f) == 0 && ok;
-        file.f = nullptr;
-    }
-    if (ok) {
-        std::filesystem::rename(temp, path, ec);
-        ok = !ec;
-    }
-    if (!ok) std::filesystem::remove(temp, ec);
-    return ok;
+    return AtomicFile::Write(directory_, PathOf(name),
+                             {{&h, sizeof h}, {samples.data(), samples.size() * sizeof(float)}});
 }
 
 }  // namespace engine

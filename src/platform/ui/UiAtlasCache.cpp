@@ -1,7 +1,5 @@
 #include "platform/ui/UiAtlasCache.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <cctype>
 #include <cstdio>
@@ -10,6 +8,7 @@
 #include <memory>
 #include <system_error>
 
+#include "platform/core/AtomicFile.h"
 #include "platform/core/Log.h"
 
 namespace engine {
@@ -118,11 +117,6 @@ bool UiAtlasCache::Store(std::string_view name, std::uint64_t key, const Field& 
         field.height > static_cast<int>(kMaxSide) ||
         field.texels.size() != static_cast<std::size_t>(field.width) * static_cast<std::size_t>(field.height))
         return false;
-    std::error_code ec;
-    std::filesystem::create_directories(directory_, ec);
-    if (ec) return false;
-    const std::string path = PathOf(name);
-    const std::string temp = path + ".part" + std::to_string(::getpid());
     Header h{};
     std::memcpy(h.magic, kMagic, sizeof kMagic);
     h.key = key;
@@ -131,21 +125,8 @@ bool UiAtlasCache::Store(std::string_view name, std::uint64_t key, const Field& 
     h.xoff = field.xoff;
     h.yoff = field.yoff;
     h.checksum = Hash(field.texels.data(), field.texels.size(), key);
-    bool ok;
-    {
-        File file{std::fopen(temp.c_str(), "wb")};
-        if (!file.f) return false;
-        ok = std::fwrite(&h, sizeof h, 1, file.f) == 1 &&
-             std::fwrite(field.texels.data(), 1, field.texels.size(), file.f) == field.texels.size();
-        ok = std::fclose(file.f) == 0 && ok;
-        file.f = nullptr;
-    }
-    if (ok) {
-        std::filesystem::rename(temp, path, ec);
-        ok = !ec;
-    }
-    if (!ok) std::filesystem::remove(temp, ec);
-    return ok;
+    return AtomicFile::Write(directory_, PathOf(name),
+                             {{&h, sizeof h}, {field.texels.data(), field.texels.size()}});
 }
 
 void UiAtlasCache::Use(const std::string& directory) {
