@@ -4,7 +4,8 @@
 
 namespace engine {
 
-// A typed key-value store. Every Set is durable when it returns (for the on-disk backend).
+// A typed key-value store. Every Set is committed when it returns (the on-disk backend keeps it
+// through a crash of the game from then on, and has it on the disk a moment later).
 // A value read with the wrong type reads as the default.
 class PreferenceStore {
 public:

@@ -16,6 +16,7 @@
 #include <map>
 
 #include "platform/core/Log.h"
+#include "platform/prefs/FileSyncer.h"
 
 namespace engine {
 namespace {
@@ -154,6 +155,8 @@ struct SqlitePreferenceStore::Impl {
     bool unflushed = false;   // committed writes not yet checkpointed into the main file
     std::string path;
     std::string saveError;  // the first failed write, kept for the player
+    // Brings each commit's log to the disk on a thread of its own (see Open).
+    std::unique_ptr<FileSyncer> wal;
 
     // Every row as this connection sees it (its own open transaction included). The store is
     // the profile's only writer (see the lock in Open), so reads are answered from here and
@@ -217,6 +220,7 @@ struct SqlitePreferenceStore::Impl {
             return false;
         }
         unflushed = true;
+        if (atomicDepth == 0) wal->Request();
         return true;
     }
 
@@ -370,8 +374,14 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
                 (rc != SQLITE_OK ? SqliteMessage(db, rc) : "journal mode " + mode);
         return nullptr;
     }
+    // A commit writes the log (WAL) and returns; the log's own thread then brings it to the disk,
+    // so the game never waits for the disk in play. A crash of the game loses nothing that was
+    // committed (the log is in the system's hands); a power cut can lose only the commits of the
+    // moment before it, never a part of one (the log's frames are checksummed). Folding the log
+    // into the main file syncs both files first, as before.
+    impl->wal = std::make_unique<FileSyncer>(path + "-wal");
     char* msg = nullptr;
-    rc = sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, &msg);
+    rc = sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, &msg);
     if (rc == SQLITE_OK) {
         std::string tables;
         rc = QueryText(db, "SELECT count(*) FROM sqlite_master WHERE name = 'prefs'", tables);
@@ -541,8 +551,10 @@ void SqlitePreferenceStore::DeleteAll() {
 }
 
 void SqlitePreferenceStore::Flush() {
-    // Every committed write is already durable in the WAL; a flush also folds it into the main file.
-    if (impl_->atomicDepth > 0 || !impl_->unflushed) return;
+    // A flush waits for the log's last sync, and folds the log into the main file.
+    if (impl_->atomicDepth > 0) return;
+    impl_->wal->Wait();
+    if (!impl_->unflushed) return;
     const int rc = sqlite3_wal_checkpoint_v2(impl_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     if (rc != SQLITE_OK)
         impl_->FailSave("checkpoint", rc);
@@ -573,6 +585,7 @@ void SqlitePreferenceStore::CommitAtomic() {
         return;
     }
     const int rc = impl_->Run(impl_->commit);
+    if (rc == SQLITE_OK) impl_->wal->Request();
     if (rc != SQLITE_OK) {
         impl_->FailSave("commit", rc);
         // Never leave the transaction open: every later write would silently wait in it.
@@ -582,7 +595,16 @@ void SqlitePreferenceStore::CommitAtomic() {
 }
 
 std::string SqlitePreferenceStore::saveError() const {
-    return impl_ ? impl_->saveError : std::string();
+    if (!impl_) return {};
+    return impl_->saveError.empty() && impl_->wal ? impl_->wal->error() : impl_->saveError;
+}
+
+void SqlitePreferenceStore::WaitForDisk() {
+    if (impl_ && impl_->wal) impl_->wal->Wait();
+}
+
+std::uint64_t SqlitePreferenceStore::syncs() const {
+    return impl_ && impl_->wal ? impl_->wal->syncs() : 0;
 }
 
 }  // namespace engine

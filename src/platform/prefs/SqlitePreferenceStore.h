@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,12 +12,13 @@ struct sqlite3_stmt;
 
 namespace engine {
 
-// The profile store on disk: one SQLite database in WAL mode with synchronous=FULL, one row per
-// key with its type. Every Set is durable when it returns. Reads come from a mirror of the rows
-// kept in memory (the store is the profile's only writer), so they never touch the disk. A file that is not a
-// valid store is renamed aside (never deleted) and a fresh store starts; a second process gets a clear error,
-// and so does a store written by a newer version, which is left as it is. A store that opens
-// but cannot be written (a read-only file) still plays, and saveError() says why from the start.
+// The profile store on disk: one SQLite database in WAL mode, one row per key with its type.
+// Every Set is committed when it returns, and survives a crash of the game from then on; the
+// store's own thread brings it to the disk a moment later (WaitForDisk waits for that). Reads come from a
+// mirror of the rows kept in memory (the store is the profile's only writer), so they never touch the disk. A
+// file that is not a valid store is renamed aside (never deleted) and a fresh store starts; a second process
+// gets a clear error, and so does a store written by a newer version, which is left as it is. A store that
+// opens but cannot be written (a read-only file) still plays, and saveError() says why from the start.
 class SqlitePreferenceStore final : public PreferenceStore {
 public:
     // Opens or creates the store at `path`. Returns null with `error` set when the store cannot
@@ -37,6 +39,10 @@ public:
     void BeginAtomic() override;
     void CommitAtomic() override;
     std::string saveError() const override;
+    // Returns once every commit so far is on the disk.
+    void WaitForDisk();
+    // Syncs of the log done on the store's thread so far.
+    std::uint64_t syncs() const;
 
     // Every entry, read in one statement and so one consistent state (a session recording's
     // snapshot). False with `error` when the store cannot be read.

@@ -142,6 +142,25 @@ TEST_F(SqliteStore, FlushFoldsWritesIntoTheMainFile) {
     EXPECT_EQ(RawQuery(copy, "SELECT value FROM prefs WHERE key = 'coins'"), "77");
 }
 
+// A commit returns without waiting for the disk; the store's thread syncs the log after it,
+// once for a whole atomic scope, and not at all for a scope that was rolled back.
+TEST_F(SqliteStore, CommitsReachTheDiskOnTheStoresThreadOncePerScope) {
+    auto s = MustOpen(path_);
+    s->SetInt("coins", 1);
+    s->WaitForDisk();
+    const auto afterOne = s->syncs();
+    EXPECT_GE(afterOne, 1u);
+    s->BeginAtomic();
+    for (int i = 0; i < 10; ++i) s->SetInt("key_" + std::to_string(i), i);
+    s->CommitAtomic();
+    s->WaitForDisk();
+    EXPECT_EQ(s->syncs(), afterOne + 1);
+    s->Flush();
+    EXPECT_EQ(s->syncs(), afterOne + 1);
+    EXPECT_EQ(s->saveError(), "");
+    EXPECT_EQ(RawQuery(path_, "SELECT value FROM prefs WHERE key = 'key_9'"), "9");
+}
+
 struct KillCase {
     const char* name;
     std::function<void(SqlitePreferenceStore&)> act;
