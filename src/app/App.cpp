@@ -469,7 +469,9 @@ int App::Main(int argc, char** argv) {
     if (recorder) recorder->Finish();
     engine::RemoteSettings::Instance().onAnswer = nullptr;
 
-    // 6. Teardown; what could not be saved or written makes the exit status.
+    // 6. Teardown; what could not be saved or written makes the exit status (the last commits'
+    // sync included).
+    store->WaitForDisk();
     const std::string saveError = store->saveError();
     engine::PlayerPrefs::Install(nullptr);
     store.reset();
