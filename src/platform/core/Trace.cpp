@@ -26,12 +26,17 @@ LineBuffer& Shared() {
     return buffer;
 }
 
-// A JSON string as the library writes it; plain printable ASCII (every key and kind we use)
-// is copied as it is, anything else goes through the library.
-void AppendString(std::string& out, Serializer* s, std::string_view text) {
+// Printable ASCII without a quote or a backslash: the library writes it as it is.
+bool Plain(std::string_view text) {
     bool plain = true;
     for (char c : text) plain = plain && c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
-    if (plain) {
+    return plain;
+}
+
+// A JSON string as the library writes it; plain text (every key and kind we use) is copied as
+// it is, anything else goes through the library.
+void AppendString(std::string& out, Serializer* s, std::string_view text) {
+    if (Plain(text)) {
         out += '"';
         out += text;
         out += '"';
@@ -124,6 +129,17 @@ TraceLine::~TraceLine() {
 }
 
 void TraceLine::Key(std::string_view key) {
+    // A step line has sixteen keys: a plain one goes in with one append.
+    char piece[64];
+    if (key.size() <= sizeof piece - 4 && Plain(key)) {
+        piece[0] = ',';
+        piece[1] = '"';
+        std::memcpy(piece + 2, key.data(), key.size());
+        piece[key.size() + 2] = '"';
+        piece[key.size() + 3] = ':';
+        text_.append(piece, key.size() + 4);
+        return;
+    }
     text_ += ',';
     AppendString(text_, shared_ ? &Shared().serializer : nullptr, key);
     text_ += ':';
@@ -145,9 +161,12 @@ void TraceLine::Number(double v) {
         text_ += "null";
         return;
     }
-    char buf[64];
-    const char* end = nlohmann::detail::to_chars(buf, buf + sizeof buf, v);
-    text_.append(buf, static_cast<std::size_t>(end - buf));
+    // Converted in place at the line's end: the longest number the conversion writes is 24
+    // characters ("-1.2345678901234567e-308").
+    const std::size_t at = text_.size();
+    text_.resize(at + 32);
+    const char* end = nlohmann::detail::to_chars(text_.data() + at, text_.data() + at + 32, v);
+    text_.resize(static_cast<std::size_t>(end - text_.data()));
 }
 
 void TraceLine::Number(long long v) {
@@ -204,7 +223,10 @@ TraceLine& TraceLine::JsonField(std::string_view key, const Json& v) {
 
 TraceLine& TraceLine::Field(std::string_view key, bool v) {
     Key(key);
-    Value(Json(v));
+    if (v)
+        text_.append("true", 4);
+    else
+        text_.append("false", 5);
     return *this;
 }
 
