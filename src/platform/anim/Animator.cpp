@@ -20,6 +20,7 @@ void Animator::AddState(std::string name, AnimationClip clip, bool loop) {
     // Room for the longest clip now, so entering a state later never allocates.
     trackBones_.reserve(std::max(trackBones_.capacity(), tracks));
     trackMisses_.reserve(std::max(trackMisses_.capacity(), tracks));
+    trackTargets_.reserve(std::max(trackTargets_.capacity(), tracks));
     if (current_.empty()) Enter(name);
 }
 
@@ -190,12 +191,18 @@ void Animator::ApplyPose() {
     if (trackBonesOf_ != currentState_ || trackBones_.size() != tracks.size()) {
         trackBones_.resize(tracks.size());
         trackMisses_.assign(tracks.size(), 0);
+        trackTargets_.resize(tracks.size());
         for (std::size_t i = 0; i < tracks.size(); ++i) trackBones_[i] = bones_.find(tracks[i].bone);
         trackBonesOf_ = currentState_;
+        tracksCheckedAt_ = 0;
     }
+    // The bones are checked again only after the scene's structure has changed.
+    const std::uint64_t epoch = Transform::StructureEpoch();
+    const bool checked = tracksCheckedAt_ == epoch;
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         const auto& track = tracks[i];
-        Transform* bone = FindBone(track.bone, trackBones_[i], trackMisses_[i]);
+        Transform* bone = checked ? trackTargets_[i] : FindBone(track.bone, trackBones_[i], trackMisses_[i]);
+        trackTargets_[i] = bone;
         if (!bone) continue;
         const AnimationClip::Pose p = AnimationClip::Sample(track, t);
         // Unchanged values are not written, so a still pose does not look like a move.
@@ -203,6 +210,7 @@ void Animator::ApplyPose() {
         if (track.hasRotation && bone->localRotation() != p.rotation) bone->localRotation(p.rotation);
         if (track.hasScale && bone->localScale() != p.scale) bone->localScale(p.scale);
     }
+    if (!checked && Transform::StructureEpoch() == epoch) tracksCheckedAt_ = epoch;
 }
 
 // `it` is the name's entry in the bone cache (or its end), kept up to date when one is made.

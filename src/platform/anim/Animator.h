@@ -117,6 +117,10 @@ private:
     const State* currentState_ = nullptr;        // the node of current_
     std::vector<BoneMap::iterator> trackBones_;  // per track of trackBonesOf_'s clip
     std::vector<std::uint64_t> trackMisses_;     // per track: see FindBone
+    // Per track, the bone FindBone gave at structure epoch tracksCheckedAt_ (null: none). While
+    // the epoch stays, nothing a check looks at (names, parents, activation, lives) has changed.
+    std::vector<Transform*> trackTargets_;
+    std::uint64_t tracksCheckedAt_ = 0;
     const State* trackBonesOf_ = nullptr;
     // Which states and transitions these are: a fresh number at every change, and the
     // prototype they were last copied from (see ResetFrom).

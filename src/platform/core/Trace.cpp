@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -21,6 +22,25 @@ struct LineBuffer {
     bool busy = false;
     LineBuffer() { text.reserve(1024); }
 };
+// The text of recently written numbers, by their bits: a step line repeats many of its values
+// from the step before (the time scale, the launch factor, the fuel outside a flight, a
+// ragdoll at rest), and converting a double costs far more than copying its text.
+struct NumberCache {
+    struct Entry {
+        std::uint64_t bits = 0;
+        std::uint8_t length = 0;  // 0: empty
+        char text[31];
+    };
+    Entry entries[64];
+    static std::size_t Slot(std::uint64_t bits) {
+        return static_cast<std::size_t>(((bits ^ (bits >> 31)) * 0x9E3779B97F4A7C15ull) >> 58);
+    }
+};
+NumberCache& Numbers() {
+    static NumberCache cache;
+    return cache;
+}
+
 LineBuffer& Shared() {
     static LineBuffer buffer;
     return buffer;
@@ -161,12 +181,16 @@ void TraceLine::Number(double v) {
         text_ += "null";
         return;
     }
-    // Converted in place at the line's end: the longest number the conversion writes is 24
-    // characters ("-1.2345678901234567e-308").
-    const std::size_t at = text_.size();
-    text_.resize(at + 32);
-    const char* end = nlohmann::detail::to_chars(text_.data() + at, text_.data() + at + 32, v);
-    text_.resize(static_cast<std::size_t>(end - text_.data()));
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    NumberCache::Entry& e = Numbers().entries[NumberCache::Slot(bits)];
+    if (e.length == 0 || e.bits != bits) {
+        // The longest number the conversion writes is 24 characters ("-1.2345678901234567e-308").
+        const char* end = nlohmann::detail::to_chars(e.text, e.text + sizeof e.text, v);
+        e.bits = bits;
+        e.length = static_cast<std::uint8_t>(end - e.text);
+    }
+    text_.append(e.text, e.length);
 }
 
 void TraceLine::Number(long long v) {

@@ -228,6 +228,39 @@ TEST_F(AnimatorTest, BonesAreFoundAgainWhenTheRigChanges) {
     EXPECT_NEAR(hipsB->transform().localPosition().x, 7.5f, 1e-4f);
 }
 
+// A bone found once is written without being checked again while the scene's structure stays;
+// whichever way it then stops being the animator's bone, it is left alone from that frame on.
+// (A hidden bone with no shown one of its name stays animated; see the test above.)
+TEST_F(AnimatorTest, AFoundBoneThatStopsBeingOursIsLeftAlone) {
+    struct Case {
+        const char* how;
+        std::function<void(GameObject*)> takeAway;
+    };
+    const std::vector<Case> cases = {
+        {"renamed", [](GameObject* hips) { hips->name("Spine"); }},
+        {"moved out from below the animator",
+         [this](GameObject* hips) { hips->transform().SetParent(nullptr, false); }},
+        {"its body moved out", [this](GameObject*) { body_->transform().SetParent(nullptr, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        scene_.DestroyImmediate(avatar_);
+        SetUp();
+        anim_->AddState("Ride", MoveX("Hips", 4, 8));
+        Run(0.5f);
+        const float before = HipsX();
+        ASSERT_GT(before, 0);
+        Run(0.5f);  // nothing changed: the remembered bone moves on
+        ASSERT_GT(HipsX(), before);
+        c.takeAway(hips_);
+        const float taken = HipsX();
+        Run(0.5f);
+        EXPECT_EQ(HipsX(), taken);
+        for (GameObject* moved : {hips_, body_})
+            if (!moved->transform().IsChildOf(avatar_->transform())) scene_.DestroyImmediate(moved);
+    }
+}
+
 // A bone that is not there is not searched for again until something a search could find has
 // changed; whichever way it then comes back, it is found and moves.
 TEST_F(AnimatorTest, AMissingBoneIsFoundAgainWhicheverWayItComesBack) {
