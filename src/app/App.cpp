@@ -353,7 +353,7 @@ int RunScene(const Options& o, const Paths& paths, std::optional<Script> script,
             std::fputs(stats
                            .Report(startup, physics.cpuSeconds - physicsAtFirstFrame.cpuSeconds,
                                    physics.steps - physicsAtFirstFrame.steps, engine::Time::fixedDeltaTime,
-                                   firstFrame, firstFrameAllocations)
+                                   firstFrame, firstFrameAllocations, FrameStats::ClockReadSeconds())
                            .c_str(),
                        stderr);
         if (o.listWidgets) ListWidgets(o);

@@ -43,6 +43,19 @@ RunPhase CurrentRunPhase() {
     return RunPhase::Flight;
 }
 
+double FrameStats::ClockReadSeconds() {
+    // The cheapest of a few rounds: a round the thread was taken off the processor in says
+    // nothing about the read itself.
+    constexpr int kReads = 200;
+    double best = 1;
+    for (int round = 0; round < 8; ++round) {
+        const double start = ThreadCpuSeconds();
+        for (int i = 0; i < kReads - 1; ++i) ThreadCpuSeconds();
+        best = std::min(best, (ThreadCpuSeconds() - start) / kReads);
+    }
+    return best;
+}
+
 double FrameStats::SecondsSinceProcessStart() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - g_processStart).count();
 }
@@ -76,8 +89,8 @@ void FrameStats::EndFrame(RunPhase p, double physicsSecondsSoFar) {
 }
 
 std::string FrameStats::Report(double startupSeconds, double physicsSeconds, long long physicsSteps,
-                               double fixedStep, double firstFrameSeconds,
-                               long long firstFrameAllocations) const {
+                               double fixedStep, double firstFrameSeconds, long long firstFrameAllocations,
+                               double clockReadSeconds) const {
     std::string out;
     char line[240];
     if (firstFrameSeconds >= 0)
@@ -117,6 +130,21 @@ std::string FrameStats::Report(double startupSeconds, double physicsSeconds, lon
             physicsSeconds / gameSeconds * 1e3, loop / gameSeconds * 1e3,
             physicsSeconds > 0 ? loop / physicsSeconds : 0.0);
         out += line;
+        if (clockReadSeconds >= 0) {
+            // Every frame of the loop ends with a read, and every step is bracketed by two, whose
+            // cost falls half inside the step and half outside it.
+            long long frames = 0;
+            for (const Phase& s : phases_) frames += s.frames;
+            const long long reads = frames + 2 * physicsSteps;
+            const double loopNet = loop - static_cast<double>(reads) * clockReadSeconds;
+            const double physicsNet = physicsSeconds - static_cast<double>(physicsSteps) * clockReadSeconds;
+            std::snprintf(line, sizeof line,
+                          "stats: less the clock reads these figures make (%lld, %.2f us each): per game "
+                          "second the physics takes %.2f ms and the whole loop %.2f ms (%.2fx)\n",
+                          reads, clockReadSeconds * 1e6, physicsNet / gameSeconds * 1e3,
+                          loopNet / gameSeconds * 1e3, physicsNet > 0 ? loopNet / physicsNet : 0.0);
+            out += line;
+        }
     }
     return out;
 }

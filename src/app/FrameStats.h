@@ -28,6 +28,9 @@ public:
     static double SecondsSinceProcessStart();
     // The calling thread's CPU time so far.
     static double ThreadCpuSeconds();
+    // What one ThreadCpuSeconds() costs of that time, measured now (a system call each: the
+    // figures below pay one per frame and two per physics step).
+    static double ClockReadSeconds();
 
     // Opens the first frame.
     void Start();
@@ -43,10 +46,11 @@ public:
     // and `firstFrameAllocations` of it the first frame itself, when known), a table with one row per phase,
     // and with the physics steps' CPU time (`physicsSeconds` over `physicsSteps` fixed steps of `fixedStep`
     // game seconds, counted over the same frames as the table), a line that sets the whole
-    // loop against it per game second.
+    // loop against it per game second; given what a clock read costs (`clockReadSeconds` >= 0),
+    // a second such line with the reads the figures themselves made taken out.
     std::string Report(double startupSeconds, double physicsSeconds = 0, long long physicsSteps = 0,
                        double fixedStep = 0.02, double firstFrameSeconds = -1,
-                       long long firstFrameAllocations = 0) const;
+                       long long firstFrameAllocations = 0, double clockReadSeconds = -1) const;
 
 private:
     std::array<Phase, 4> phases_{};

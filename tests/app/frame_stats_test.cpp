@@ -89,6 +89,28 @@ TEST(FrameStats, HeadlessAutoplayReportsEveryPhaseOfTheRealLoop) {
     EXPECT_GT(perStep, 0);
     EXPECT_GT(loopMs, physicsMs) << "the loop holds the physics";
     EXPECT_NEAR(ratio, loopMs / physicsMs, 0.01 + 0.01 * ratio);
+    // The same without the clock reads the figures make: one per frame of the table, two per step.
+    const auto net = r.err.find("stats: less the clock reads");
+    ASSERT_NE(net, std::string::npos) << r.err;
+    long long reads = 0;
+    double readMicros = 0, netPhysicsMs = 0, netLoopMs = 0, netRatio = 0;
+    ASSERT_EQ(
+        std::sscanf(r.err.c_str() + net,
+                    "stats: less the clock reads these figures make (%lld, %lf us each): per game second "
+                    "the physics takes %lf ms and the whole loop %lf ms (%lfx)",
+                    &reads, &readMicros, &netPhysicsMs, &netLoopMs, &netRatio),
+        5)
+        << r.err.substr(net);
+    long long frames = 0;
+    for (const auto& [phase, row] : rows) frames += row.frames;
+    EXPECT_EQ(reads, frames + 2 * steps);
+    EXPECT_GT(readMicros, 0);
+    const double gameSeconds = perStep * 1e-3 * static_cast<double>(steps) / physicsMs;
+    EXPECT_LT(readMicros * 1e-3 * static_cast<double>(reads), 0.25 * loopMs * gameSeconds)
+        << "the reads are a small part of the loop";
+    EXPECT_LE(netPhysicsMs, physicsMs);
+    EXPECT_LT(netLoopMs, loopMs);
+    EXPECT_GT(netLoopMs, netPhysicsMs);
     // The menu builds its windows' texts; a counter that saw nothing would be broken (a build
     // without the counter says so instead).
     if (r.err.find("counts no allocations") == std::string::npos) {
