@@ -64,10 +64,9 @@ bool GlRenderBackend::Init(std::string& error) {
                                        "#define LIT\n#define SHADOWS\n#define SOFT",
                                        "#define UNLIT",
                                        "#define GRADIENT",
-                                       "#define SHADOW",
-                                       "#define LIT\n#define SHADOWS\n#define NO_LOOKUP"};
-    GlProgram* progs[] = {&lit_, &litShadowed_, &litSoft_, &unlit_, &gradient_, &shadow_, &litNoLookup_};
-    for (int i = 0; i < 7; ++i)
+                                       "#define SHADOW"};
+    GlProgram* progs[] = {&lit_, &litShadowed_, &litSoft_, &unlit_, &gradient_, &shadow_};
+    for (int i = 0; i < 6; ++i)
         if (!progs[i]->Build(kMeshKinds[i], Shaders::kMeshVertex, Shaders::kMeshFragment, error))
             return false;
     const std::pair<GlProgram*, int> skinned[] = {
@@ -379,8 +378,7 @@ void GlRenderBackend::SetFrameUniforms(GlProgram& p, const CameraView& v, const 
 }
 
 void GlRenderBackend::DrawItems(const std::vector<DrawItem>& items, GlProgram* lit, GlProgram* unlit,
-                                GlProgram* gradient, GlProgram* skinned, RenderStats& stats,
-                                GlProgram* litUnshadowed) {
+                                GlProgram* gradient, GlProgram* skinned, RenderStats& stats) {
     if (items.empty()) return;
     instanceData_.resize(items.size() * kInstanceFloats);
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -434,11 +432,9 @@ void GlRenderBackend::DrawItems(const std::vector<DrawItem>& items, GlProgram* l
         }
         while (j < items.size() && items[j].boneCount == 0 && items[j].mesh == items[i].mesh &&
                items[j].firstIndex == items[i].firstIndex && items[j].indexCount == items[i].indexCount &&
-               items[j].shader == items[i].shader && items[j].mirrored == items[i].mirrored &&
-               items[j].shadowLookup == items[i].shadowLookup)
+               items[j].shader == items[i].shader && items[j].mirrored == items[i].mirrored)
             ++j;
-        GlProgram* p = items[i].shader == ShaderKind::Lit
-                           ? (litUnshadowed && !items[i].shadowLookup ? litUnshadowed : lit)
+        GlProgram* p = items[i].shader == ShaderKind::Lit     ? lit
                        : items[i].shader == ShaderKind::Unlit ? unlit
                                                               : gradient;
         if (p != current) {
@@ -607,8 +603,7 @@ void GlRenderBackend::WarmUp(int w, int h) {
         return it;
     };
     v.opaque = {item(ShaderKind::Lit, {0, 0, 4}, 1), item(ShaderKind::Unlit, {1.5f, 0, 4}, 1),
-                item(ShaderKind::Gradient, {-1.5f, 0, 4}, 1), item(ShaderKind::Lit, {0, 1.5f, 6}, 1)};
-    v.opaque.back().shadowLookup = false;  // as if beyond the shadow distance
+                item(ShaderKind::Gradient, {-1.5f, 0, 4}, 1)};
     v.transparent = {item(ShaderKind::Lit, {0, 1.5f, 4}, 0.5f)};
     // A skinned mesh of one bone, for the skinned programs.
     Mesh skin = *box;
@@ -739,11 +734,7 @@ void GlRenderBackend::DrawQueue(const RenderQueue& queue, int w, int h, RenderSt
         SetFrameUniforms(litSkinned, v, l, shadowOn);
         SetFrameUniforms(unlit_, v, l, false);
         SetFrameUniforms(gradient_, v, l, false);
-        // The pixels that no shadow can reach skip the lookup: where the view is long (a flight
-        // seen from above) that is half the ground.
-        GlProgram* litUnshadowed = shadowOn && skipLookups_ ? &litNoLookup_ : nullptr;
-        if (litUnshadowed) SetFrameUniforms(*litUnshadowed, v, l, false);
-        DrawItems(v.opaque, &lit, &unlit_, &gradient_, &litSkinned, stats, litUnshadowed);
+        DrawItems(v.opaque, &lit, &unlit_, &gradient_, &litSkinned, stats);
         Mark(&stats.opaqueMs);
 
         if (v.gradient) {
@@ -767,7 +758,7 @@ void GlRenderBackend::DrawQueue(const RenderQueue& queue, int w, int h, RenderSt
         glDepthMask(GL_FALSE);
         DrawTexts(v, l, stats);
         if (!v.transparent.empty()) {
-            DrawItems(v.transparent, &lit, &unlit_, &gradient_, &litSkinned, stats, litUnshadowed);
+            DrawItems(v.transparent, &lit, &unlit_, &gradient_, &litSkinned, stats);
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);

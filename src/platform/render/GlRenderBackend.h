@@ -40,9 +40,6 @@ public:
     // same either way.
     bool waitsForShadowMap() const { return waitForShadowMap_; }
     void waitForShadowMap(bool on) { waitForShadowMap_ = on; }
-    // Whether items that no shadow can reach (DrawItem::shadowLookup false) are drawn without
-    // the shadow-map lookup; on by default, the pixels are the same either way.
-    void skipNeedlessShadowLookups(bool on) { skipLookups_ = on; }
     int DrawOverlay(const OverlayBatch& batch, int fbWidth, int fbHeight) override {
         return overlay_.Draw(batch, fbWidth, fbHeight);
     }
@@ -74,15 +71,12 @@ private:
     void SetFrameUniforms(GlProgram& p, const CameraView& v, const FrameLighting& l, bool shadowOn);
     // Writes the instances of the items and draws them in batches of equal mesh; skinned items
     // (one draw each, posed by the queue's bone palette) with `skinned`.
-    // `litUnshadowed`, when given, draws the lit items that need no shadow lookup.
     void DrawItems(const std::vector<DrawItem>& items, GlProgram* lit, GlProgram* unlit, GlProgram* gradient,
-                   GlProgram* skinned, RenderStats& stats, GlProgram* litUnshadowed = nullptr);
+                   GlProgram* skinned, RenderStats& stats);
     void DrawShadowMap(const CameraView& v, const FrameLighting& l, RenderStats& stats);
     void DrawTexts(const CameraView& v, const FrameLighting& l, RenderStats& stats);
 
     GlProgram lit_, litShadowed_, litSoft_, unlit_, gradient_, shadow_, background_, text_;
-    // The shadowed lit program without its lookup, for items no shadow can reach.
-    GlProgram litNoLookup_;
     // The same lit and shadow-map programs for skinned meshes (a bone palette instead of the
     // instance's matrix).
     GlProgram litSkinned_, litShadowedSkinned_, litSoftSkinned_, shadowSkinned_;
@@ -101,7 +95,6 @@ private:
     // Whether the camera pass waits for the shadow map's rasterisation before it samples it
     // (Mesa's software rasterisers, see DrawQueue).
     bool waitForShadowMap_ = false;
-    bool skipLookups_ = true;
     bool resolveDepth_ = false;
     bool timePasses_ = false;
     // With timePasses_: waits for the GPU and adds the time since the last mark to `into`.

@@ -127,7 +127,7 @@ ShadowView FitShadow(const CameraView& v, const Camera& cam, float aspect, const
 bool SameBatch(const DrawItem& a, const DrawItem& b) {
     if (a.boneCount > 0 || b.boneCount > 0) return false;  // a palette of its own
     return a.mesh == b.mesh && a.firstIndex == b.firstIndex && a.indexCount == b.indexCount &&
-           a.shader == b.shader && a.mirrored == b.mirrored && a.shadowLookup == b.shadowLookup;
+           a.shader == b.shader && a.mirrored == b.mirrored;
 }
 
 // The world box around a box in mesh space under `model`.
@@ -174,7 +174,6 @@ void RenderQueue::SortOpaque(std::vector<DrawItem>& items) {
         if (a.indexCount != b.indexCount) return a.indexCount < b.indexCount;
         if (a.shader != b.shader) return a.shader < b.shader;
         if (a.mirrored != b.mirrored) return b.mirrored;
-        if (a.shadowLookup != b.shadowLookup) return a.shadowLookup;
         return a.distance < b.distance;
     });
     batches_.clear();
@@ -202,14 +201,15 @@ void RenderQueue::AddPieces(const Candidate& c, std::vector<DrawItem>& out, cons
                             Visible visible) {
     const auto& pieces = c.item.mesh->pieces().pieces();
     std::uint32_t start = 0;
-    int run = 0;  // the kind of the run being gathered, 0: none
+    bool inRun = false;
     for (std::uint32_t k = 0; k <= c.pieceCount; ++k) {
-        const int kind = k < c.pieceCount ? visible(pieceSpheres_[c.firstPiece + k]) : 0;
-        if (kind == run) continue;
-        if (run != 0) {
+        const bool in = k < c.pieceCount && visible(pieceSpheres_[c.firstPiece + k]);
+        if (in && !inRun) {
+            start = k;
+            inRun = true;
+        } else if (!in && inRun) {
             // Pieces start..k-1 are neighbouring ranges of the index buffer: one item.
             DrawItem item = c.item;
-            item.shadowLookup = item.shadowLookup && run == 1;
             item.firstIndex = pieces[start].firstIndex;
             item.indexCount = pieces[k - 1].firstIndex + pieces[k - 1].indexCount - item.firstIndex;
             const glm::vec4 a = pieceSpheres_[c.firstPiece + start], b = pieceSpheres_[c.firstPiece + k - 1];
@@ -217,9 +217,8 @@ void RenderQueue::AddPieces(const Candidate& c, std::vector<DrawItem>& out, cons
             item.distance = glm::length(center - eye);
             item.radius = glm::length(glm::vec3(a) - glm::vec3(b)) * 0.5f + std::max(a.w, b.w);
             out.push_back(item);
+            inRun = false;
         }
-        start = k;
-        run = kind;
     }
 }
 
@@ -434,13 +433,6 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
 
         const Planes planes = FrustumPlanes(v.viewProj);
         const std::uint32_t mask = cam->cullingMask();
-        // Shadows fade out completely at the shadow distance (measured from the camera, as the
-        // pixel shader does): a sphere wholly beyond it, with a margin for rounding, holds no
-        // pixel that a shadow lookup could change.
-        const float fadedFrom = QualitySettings::effectiveShadowDistance() * 1.01f + 0.5f;
-        const auto needsLookup = [&](const glm::vec3& center, float radius) {
-            return glm::length(center - v.position) - radius < fadedFrom;
-        };
         bool anyReceiver = false;
         for (const Candidate& c : cands) {
             if (!(c.layerBit & mask)) continue;
@@ -449,14 +441,10 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
                 continue;
             }
             std::vector<DrawItem>& list = c.transparent ? v.transparent : v.opaque;
-            const bool receives = shadowsWanted && c.item.receiveShadows && c.item.shader == ShaderKind::Lit;
             if (c.pieceCount > 0) {
                 const std::size_t before = list.size();
-                AddPieces(c, list, v.position, [&](const glm::vec4& s) {
-                    const glm::vec3 p(s);
-                    if (!SphereInside(planes, p, s.w)) return 0;
-                    return receives && needsLookup(p, s.w) ? 1 : 2;
-                });
+                AddPieces(c, list, v.position,
+                          [&](const glm::vec4& s) { return SphereInside(planes, glm::vec3(s), s.w); });
                 if (list.size() == before) {
                     ++culled_;
                     continue;
@@ -467,7 +455,6 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
                 DrawItem item = c.item;
                 item.distance = glm::length(c.center - v.position);
                 item.radius = c.radius;
-                item.shadowLookup = receives && needsLookup(c.center, c.radius);
                 list.push_back(item);
             }
             anyReceiver = anyReceiver || (c.item.receiveShadows && !c.transparent);
@@ -520,8 +507,7 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
                 if (c.pieceCount > 0) {
                     AddPieces(c, v.shadow.casters, v.position, [&](const glm::vec4& s) {
                         const glm::vec3 p(s);
-                        return SphereInside(box, p, s.w) && SweptSphereInside(seen, p, p + reach, s.w) ? 1
-                                                                                                       : 0;
+                        return SphereInside(box, p, s.w) && SweptSphereInside(seen, p, p + reach, s.w);
                     });
                 } else {
                     v.shadow.casters.push_back(c.item);

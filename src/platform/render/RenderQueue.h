@@ -24,10 +24,6 @@ struct DrawItem {
     float distance = 0;     // camera to the (bent) bounds centre
     float radius = 0;       // of the (bent) bounding sphere
     bool receiveShadows = true;
-    // False when no pixel of the item can show a shadow: it receives none, or all of it lies
-    // beyond the shadow distance, where shadows have faded out. Its pixels then skip the
-    // shadow-map lookup (the same colour, for less work). Set for a camera's items.
-    bool shadowLookup = true;
     bool mirrored = false;  // negative scale: the winding is reversed
     // A run of the mesh's pieces (MeshPieces): indices [firstIndex, firstIndex + indexCount) of
     // its piece-ordered triangles. indexCount 0: the whole mesh.
@@ -138,9 +134,7 @@ private:
     int visible_ = 0, culled_ = 0;
 
     void SortOpaque(std::vector<DrawItem>& items);
-    // Adds the candidate to `out` as the runs of its pieces that `visible` accepts: it returns
-    // 0 for a piece left out, 1 for one drawn with shadow lookups, 2 for one drawn without; a
-    // run holds pieces of one kind.
+    // Adds the candidate to `out` whole, or as the runs of its pieces that `visible` accepts.
     template <class Visible>
     void AddPieces(const Candidate& c, std::vector<DrawItem>& out, const glm::vec3& eye, Visible visible);
     template <class T, class Less>

@@ -115,11 +115,7 @@ void main() {
 #else
     vec3 c = vBase;
     float dist = length(vEye);
-#if defined(SHADOWS) && defined(NO_LOOKUP)
-    // Drawn where no shadow can show (beyond the shadow distance, or on a renderer that
-    // receives none): what the lookup below gives there, without it.
-    c += vDirect;
-#elif defined(SHADOWS)
+#ifdef SHADOWS
     // Outside the map the border reads as lit; beyond its depth range too.
     vec3 p = vec3(vShadow.xy, min(vShadow.z, 1.0));
 #ifdef SOFT
