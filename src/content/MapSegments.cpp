@@ -70,14 +70,20 @@ void Palm(engine::ModelBuilder& m, vec3 p, float h) {
 
 // The flat part of a segment: ground, road and its markings. It receives shadows but casts
 // none (nothing lies below it), which keeps the biggest mesh of the view out of the shadow map.
+// The ground is two strips beside the road rather than one plane under it: every road pixel
+// would otherwise be shaded twice, first as ground, then as road (a quarter of the view's
+// pixels in a ride). The strips meet the road's edges under the edge lines, which cover the
+// seam.
 std::shared_ptr<engine::Mesh> FlatLook(const std::string& key, Theme theme, float length) {
     return looks::Cached(key, [=] {
         engine::ModelBuilder m;
         const vec4 ground = theme == Theme::Desert
                                 ? c::kSand
                                 : (theme == Theme::Coast ? vec4(0.55f, 0.82f, 0.4f, 1) : c::kGrass);
-        m.Add(engine::MeshBuilder::Plane(tuning::kMapWidth, length, 4, 8), vec3(0, 0, length * 0.5f), vec3(0),
-              vec3(1), ground);
+        const float strip = (tuning::kMapWidth - kRoadWidth) * 0.5f;
+        for (float side : {-1.0f, 1.0f})
+            m.Add(engine::MeshBuilder::Plane(strip, length, 1, 8),
+                  vec3(side * (kRoadWidth + strip) * 0.5f, 0, length * 0.5f), vec3(0), vec3(1), ground);
         m.Add(engine::MeshBuilder::Plane(kRoadWidth, length, 1, 8), vec3(0, 0.01f, length * 0.5f), vec3(0),
               vec3(1), c::kRoad);
         for (float z = 2; z < length; z += 8)

@@ -28,6 +28,9 @@ namespace c = looks::color;
 namespace content {
 namespace {
 
+// From this distance to the camera a target rider shows its far look.
+constexpr float kRiderFarLook = 70;
+
 engine::BoxCollider* Box(GameObject& go, vec3 center, vec3 size, bool trigger = false) {
     auto* box = go.AddComponent<engine::BoxCollider>();
     box->center(center);
@@ -120,28 +123,32 @@ std::shared_ptr<engine::Mesh> BouncerLook(int variant) {
     });
 }
 
-std::shared_ptr<engine::Mesh> RiderLook(int variant) {
-    return looks::Cached("rider." + std::to_string(variant), [variant] {
+// `far`: the look seen from afar (kRiderFarLook metres and more), with fewer segments to its
+// round parts: a third of the triangles, for a rider a few dozen pixels tall.
+std::shared_ptr<engine::Mesh> RiderLook(int variant, bool far) {
+    return looks::Cached((far ? "rider.far." : "rider.") + std::to_string(variant), [variant, far] {
         const glm::vec4 shirts[] = {c::kGreen, c::kPurple, c::kTeal};
         const glm::vec4 frames[] = {c::kBlue, c::kYellow, c::kPink};
         const glm::vec4 shirt = shirts[variant % 3], frame = frames[variant % 3];
         engine::ModelBuilder m;
         for (float z : {-0.55f, 0.55f})
-            m.Add(engine::MeshBuilder::Torus(0.3f, 0.05f, 12, 5, engine::Shading::Flat), vec3(0, 0.33f, z),
-                  vec3(0, 0, 90), vec3(1), c::kDark);
+            m.Add(engine::MeshBuilder::Torus(0.3f, 0.05f, far ? 8 : 12, far ? 3 : 5, engine::Shading::Flat),
+                  vec3(0, 0.33f, z), vec3(0, 0, 90), vec3(1), c::kDark);
         m.Add(engine::MeshBuilder::Box({0.07f, 0.07f, 1.0f}), vec3(0, 0.62f, 0), vec3(-6, 0, 0), vec3(1),
               frame);
         m.Add(engine::MeshBuilder::Box({0.07f, 0.6f, 0.07f}), vec3(0, 0.6f, 0.45f), vec3(18, 0, 0), vec3(1),
               frame);
-        m.Add(engine::MeshBuilder::RoundedBox({0.36f, 0.5f, 0.24f}, 0.05f, 1), vec3(0, 1.25f, -0.1f),
-              vec3(20, 0, 0), vec3(1), shirt);
-        m.Add(engine::MeshBuilder::Icosphere(0.13f, 1), vec3(0, 1.66f, 0.02f), vec3(0), vec3(1), c::kSkin);
-        m.Add(engine::MeshBuilder::Sphere(0.145f, 8, 5, engine::Shading::Flat), vec3(0, 1.7f, 0.0f), vec3(0),
-              vec3(1, 0.75f, 1.05f), frame);
+        m.Add(far ? engine::MeshBuilder::Box({0.36f, 0.5f, 0.24f})
+                  : engine::MeshBuilder::RoundedBox({0.36f, 0.5f, 0.24f}, 0.05f, 1),
+              vec3(0, 1.25f, -0.1f), vec3(20, 0, 0), vec3(1), shirt);
+        m.Add(engine::MeshBuilder::Icosphere(0.13f, far ? 0 : 1), vec3(0, 1.66f, 0.02f), vec3(0), vec3(1),
+              c::kSkin);
+        m.Add(engine::MeshBuilder::Sphere(0.145f, far ? 6 : 8, far ? 4 : 5, engine::Shading::Flat),
+              vec3(0, 1.7f, 0.0f), vec3(0), vec3(1, 0.75f, 1.05f), frame);
         for (float x : {-0.12f, 0.12f}) {
-            m.Add(engine::MeshBuilder::Capsule(0.07f, 0.5f, 6, 2, engine::Shading::Flat),
+            m.Add(engine::MeshBuilder::Capsule(0.07f, 0.5f, far ? 4 : 6, far ? 1 : 2, engine::Shading::Flat),
                   vec3(x, 0.85f, 0.05f), vec3(70, 0, 0), vec3(1), c::kDark);
-            m.Add(engine::MeshBuilder::Capsule(0.05f, 0.45f, 6, 2, engine::Shading::Flat),
+            m.Add(engine::MeshBuilder::Capsule(0.05f, 0.45f, far ? 4 : 6, far ? 1 : 2, engine::Shading::Flat),
                   vec3(x * 1.8f, 1.3f, 0.2f), vec3(60, 0, 0), vec3(1), shirt);
         }
         return m.Build(engine::Shading::Flat);
@@ -272,7 +279,9 @@ GameObject* BuildTargetRider(engine::Scene& s, int variant) {
     ctrl->m_boxColliders.emplace_back(Box(*root, vec3(0, 0.85f, 0), vec3(0.6f, 1.7f, 1.7f)));
     ctrl->m_boxColliders.emplace_back(Box(*root, vec3(0, 1.05f, 0), vec3(1.0f, 1.8f, 2.2f), true));
     GameObject* model = kit::Node(s, "Model", &root->transform());
-    looks::Show(*model, RiderLook(variant));
+    looks::Show(*model, RiderLook(variant, false));
+    if (auto* look = model->GetComponent<engine::MeshRenderer>())
+        look->farMesh(RiderLook(variant, true), kRiderFarLook);
     ctrl->m_Amimators.emplace_back(
         CrashAnimator(*root, TipOver("Model", vec3(0), variant % 2 ? 80.0f : -80.0f), 0.5f));
     return root;

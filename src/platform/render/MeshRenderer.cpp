@@ -34,6 +34,8 @@ Material& MeshRenderer::material() {
 void MeshRenderer::ResetFrom(const Component& prototype) {
     const auto& p = static_cast<const MeshRenderer&>(prototype);
     mesh_ = p.mesh_;
+    farMesh_ = p.farMesh_;
+    farDistance_ = p.farDistance_;
     castShadows_ = p.castShadows_;
     receiveShadows_ = p.receiveShadows_;
     if (p.ownsInstance_ && ownsInstance_ && material_ && p.material_) {

@@ -31,6 +31,17 @@ public:
     // affect this renderer only.
     Material& material();
 
+    // A simpler look of the same thing, drawn instead of the mesh by a camera farther than
+    // `distance` from the renderer's bounds (where the fine detail is a few pixels and costs
+    // the driver as much per triangle as anywhere); null: the mesh at every distance. The
+    // shadow map always takes the mesh.
+    const std::shared_ptr<Mesh>& farMesh() const { return farMesh_; }
+    float farDistance() const { return farDistance_; }
+    void farMesh(std::shared_ptr<Mesh> m, float distance) {
+        farMesh_ = std::move(m);
+        farDistance_ = distance;
+    }
+
     bool castShadows() const { return castShadows_; }
     void castShadows(bool v) { castShadows_ = v; }
     bool receiveShadows() const { return receiveShadows_; }
@@ -48,6 +59,8 @@ public:
 
 private:
     std::shared_ptr<Mesh> mesh_;
+    std::shared_ptr<Mesh> farMesh_;
+    float farDistance_ = 0;
     std::shared_ptr<Material> material_;
     bool ownsInstance_ = false;
     bool castShadows_ = true;

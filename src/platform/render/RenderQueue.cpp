@@ -316,6 +316,11 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
             continue;
         add(r->mesh().get(), r->sharedMaterial().get(), r->transform().localToWorldMatrix(), r->worldBounds(),
             r->castShadows(), r->receiveShadows(), r->gameObject().layer());
+        const Mesh* far = r->farMesh().get();
+        if (far && !far->triangles.empty() && cands.back().pieceCount == 0) {
+            cands.back().farMesh = far;
+            cands.back().farDistance = r->farDistance();
+        }
     }
     // A skinned renderer as one candidate; false when it must be drawn piece by piece.
     auto addWhole = [&](const SkinnedMeshRenderer& r, const Material* m, int layer) {
@@ -455,6 +460,7 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
                 DrawItem item = c.item;
                 item.distance = glm::length(c.center - v.position);
                 item.radius = c.radius;
+                if (c.farMesh && item.distance - item.radius > c.farDistance) item.mesh = c.farMesh;
                 list.push_back(item);
             }
             anyReceiver = anyReceiver || (c.item.receiveShadows && !c.transparent);

@@ -110,6 +110,10 @@ public:
         bool transparent = false;
         bool castShadows = false;
         std::uint32_t layerBit = 0;
+        // A simpler look for cameras farther than farDistance from the (bent) bounds (none:
+        // null); only for a mesh without pieces.
+        const Mesh* farMesh = nullptr;
+        float farDistance = 0;
         // Its mesh's pieces, as bent world spheres in pieceSpheres_ (none: drawn whole).
         std::uint32_t firstPiece = 0, pieceCount = 0;
     };

@@ -474,6 +474,50 @@ TEST_F(RenderQueueTest, ShadowCastersAreThoseWhoseShadowCanBeSeen) {
     }
 }
 
+// A renderer with a far look: a camera farther than its distance draws the far mesh (batched
+// with other renderers of it), a nearer camera the mesh itself, and the shadow map the mesh
+// whatever the distance; a pooled clone takes the far look from its prototype.
+TEST_F(RenderQueueTest, AFarLookIsDrawnOnlyBeyondItsDistanceAndNeverInTheShadowMap) {
+    Camera* cam = MakeCamera({0, 2, 0});
+    auto* sun = scene.CreateGameObject("Sun");
+    sun->transform().eulerAngles({90, 0, 0});
+    sun->AddComponent<Light>();
+    scene.CreateGameObject("Ground")->AddComponent<MeshRenderer>(MeshBuilder::Plane(200, 200),
+                                                                 Material::Create());
+    const std::shared_ptr<Mesh> far = MeshBuilder::Box({1, 1, 1});
+    auto* near = MakeBox("near", {0, 1, 10});
+    auto* distant = MakeBox("distant", {0, 1, 60});
+    for (auto* r : {near, distant}) r->farMesh(far, 40);
+    auto drawn = [&](const std::vector<DrawItem>& items, const MeshRenderer* r) {
+        for (const auto& it : items)
+            if (it.model == r->transform().localToWorldMatrix()) return it.mesh;
+        return static_cast<const Mesh*>(nullptr);
+    };
+    auto* shortSighted = MakeBox("shortSighted", {1, 1, 12});
+    shortSighted->farMesh(far, 5);
+    Renderer::Render(scene, 400, 800);
+    EXPECT_EQ(drawn(View().opaque, near), box.get());
+    EXPECT_EQ(drawn(View().opaque, distant), far.get());
+    EXPECT_EQ(drawn(View().opaque, shortSighted), far.get());
+    ASSERT_TRUE(View().shadow.enabled);
+    EXPECT_EQ(drawn(View().shadow.casters, near), box.get());
+    EXPECT_EQ(drawn(View().shadow.casters, shortSighted), box.get());
+
+    // The distance counts from the bounding sphere's surface (radius 0.87): 39.6 m, the mesh.
+    cam->transform().position({0, 1, 19.5f});
+    Renderer::Render(scene, 400, 800);
+    EXPECT_EQ(drawn(View().opaque, distant), box.get());
+    cam->transform().position({0, 2, -20});
+    Renderer::Render(scene, 400, 800);
+    EXPECT_EQ(drawn(View().opaque, near), box.get());
+    EXPECT_EQ(drawn(View().opaque, distant), far.get());
+
+    auto* copy = scene.CreateGameObject("copy")->AddComponent<MeshRenderer>();
+    copy->ResetFrom(*distant);
+    EXPECT_EQ(copy->farMesh(), far);
+    EXPECT_EQ(copy->farDistance(), 40);
+}
+
 // The frame plan runs every frame of the game, windowed or headless: once its lists have grown
 // to the scene, planning a frame must not allocate, however the things in view move.
 TEST_F(RenderQueueTest, ASteadyFramePlansWithoutAllocating) {
