@@ -88,8 +88,10 @@ std::shared_ptr<engine::Mesh> FlatLook(const std::string& key, Theme theme, floa
               vec3(1), c::kRoad);
         for (float z = 2; z < length; z += 8)
             m.Add(engine::MeshBuilder::Plane(0.2f, 3, 1, 1), vec3(0, 0.02f, z), vec3(0), vec3(1), c::kWhite);
+        // The edge lines have the road's rows: the world's bend moves every vertex down, so a
+        // longer row would sag below the road's between its ends and sink under it near the camera.
         for (float x : {-kRoadWidth * 0.5f, kRoadWidth * 0.5f})
-            m.Add(engine::MeshBuilder::Plane(0.25f, length, 1, 4), vec3(x, 0.02f, length * 0.5f), vec3(0),
+            m.Add(engine::MeshBuilder::Plane(0.25f, length, 1, 8), vec3(x, 0.02f, length * 0.5f), vec3(0),
                   vec3(1), c::kYellow);
         return m.Build(engine::Shading::Flat);
     });

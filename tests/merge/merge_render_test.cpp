@@ -18,6 +18,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasRenderer.h"
 #include "support/OffscreenGl.h"
+#include "world/MapController.h"
 
 namespace {
 
@@ -119,6 +120,8 @@ TEST_F(MergeRender, AFittedPartPaintsTheBike) {
         ASSERT_TRUE(skin.m_wheelsTransforms[0]);
         const glm::vec3 hub = skin.m_wheelsTransforms[0]->transform().position();
         engine::Camera::main()->gameObject().SetActive(false);
+        // Only the bike against white: the road's yellow edge line would show through the wheel.
+        if (MapController::Instance) MapController::Instance->gameObject().SetActive(false);
         engine::GameObject* side = scene->CreateGameObject("SideCamera");
         side->transform().position(hub + glm::vec3(1.2f, 0, 0));
         side->transform().rotation(engine::Transform::Euler(glm::vec3(0, -90, 0)));  // looks along -x
