@@ -7,11 +7,19 @@
 
 namespace engine {
 
+namespace {
+// Room for a label's quads from the start, so a label whose text grows in play (a distance
+// marker) does not grow its list then.
+constexpr std::size_t kReservedQuads = 32;
+}  // namespace
+
 TextMesh::TextMesh() {
     InstanceList<TextMesh>::Add(this);
+    quads_.reserve(kReservedQuads);
 }
 TextMesh::TextMesh(std::string text) : text_(std::move(text)) {
     InstanceList<TextMesh>::Add(this);
+    quads_.reserve(kReservedQuads);
 }
 TextMesh::~TextMesh() {
     InstanceList<TextMesh>::Remove(this);

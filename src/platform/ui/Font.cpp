@@ -44,6 +44,7 @@ Font& Font::Bold() {
 }
 
 Font::Font(const std::string& path) : path_(path), info_(std::make_unique<Info>()) {
+    kerning_.reserve(1024);
     low_.resize(kLow);
     lowLoaded_.assign(kLow, false);
     std::ifstream in(path, std::ios::binary);

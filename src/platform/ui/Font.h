@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/BlockPool.h"
 #include "platform/ui/UiAtlas.h"
 #include "platform/ui/UiAtlasCache.h"
 
@@ -80,7 +81,11 @@ private:
     std::vector<Glyph> low_;  // codepoints below kLow, index = codepoint
     std::vector<bool> lowLoaded_;
     std::unordered_map<char32_t, Glyph> high_;
-    std::unordered_map<std::uint32_t, float> kerning_;
+    // Pairs met so far; its nodes come from the engine's free lists and its buckets are made
+    // with the font, so a pair first met in play (a counter's new digits) reaches no heap.
+    std::unordered_map<std::uint32_t, float, std::hash<std::uint32_t>, std::equal_to<std::uint32_t>,
+                       PoolAllocator<std::pair<const std::uint32_t, float>>>
+        kerning_;
     static constexpr char32_t kLow = 0x500;  // Latin and Cyrillic
 };
 
