@@ -488,6 +488,10 @@ bool Stats::SpendCoins(int need) {
 void Stats::SetParam(std::string_view name, int value) {
     WriteInt(name, value);
 }
+void Stats::SetParamLater(std::string_view name, int value) {
+    Instance();
+    PlayerPrefs::SetIntLater(name, value);
+}
 void Stats::SetParam(std::string_view name, std::string_view value) {
     WriteStr(name, value);
 }

@@ -20,7 +20,7 @@ using liftoff::RunPhase;
 
 class SteadyFrames : public RunFixture {};
 
-TEST_F(SteadyFrames, RideFlightAndLandingAllocateNothingOnceWarm) {
+TEST_F(SteadyFrames, RideFlightAndLandingAllocateNothingFromTheFirstRun) {
     if (!engine::AllocationCounter::available()) GTEST_SKIP() << "built without the allocation counter";
     engine::AudioClipLibrary::Preload();  // the binary makes them on a background thread
     BuildGame(/*autoplay=*/true);
@@ -31,13 +31,12 @@ TEST_F(SteadyFrames, RideFlightAndLandingAllocateNothingOnceWarm) {
         std::string first;  // where the first allocating frame was
     };
     Row rows[] = {{RunPhase::Menu}, {RunPhase::Ride}, {RunPhase::Flight}, {RunPhase::Landing}};
-    // Two warm runs: the first start's quality test writes its result to the store in a ride,
-    // a missing remote key is reported once, and one ride frame of the second run here still
-    // allocates a dozen blocks. From the third run on every frame of a phase counts, its first
-    // ones too (the launch, the touch-down, the hat thrown off, the splash and the confetti):
-    // what those clone comes from the pool, filled with the scene, and the engine's free lists
-    // grow from a region taken in one piece.
-    const int warmRuns = 2, measuredRuns = 8;
+    // No warm-up: every frame of a phase counts from the first run on, its first ones too (the
+    // first start's quality test ending in a ride, a remote key first read in flight, the
+    // launch, the touch-down, the hat thrown off, the splash and the confetti). What those clone
+    // comes from the pool, filled with the scene; the engine's free lists grow from a region
+    // taken in one piece.
+    const int warmRuns = 0, measuredRuns = 10;
     const int level0 = Stats::level();
     int frameInPhase = 0;
     RunPhase last = RunPhase::Menu;

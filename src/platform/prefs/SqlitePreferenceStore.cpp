@@ -15,6 +15,7 @@
 #include <limits>
 #include <map>
 
+#include "platform/core/BlockPool.h"
 #include "platform/core/Log.h"
 
 namespace engine {
@@ -166,7 +167,13 @@ struct SqlitePreferenceStore::Impl {
         double f = 0;
         std::string text;
     };
-    std::map<std::string, Row, std::less<>> rows;
+    // Its nodes come from the engine's free lists: a key first written in play reaches no heap.
+    using Rows = std::map<std::string, Row, std::less<>, PoolAllocator<std::pair<const std::string, Row>>>;
+    Rows rows;
+    // The value SetIntLater holds for the next write (its row is in the mirror already).
+    bool later = false;
+    std::string laterKey;
+    int laterValue = 0;
 
     ~Impl() {
         for (sqlite3_stmt* s : {set, del, delAll, begin, commit, rollback}) sqlite3_finalize(s);
@@ -223,7 +230,7 @@ struct SqlitePreferenceStore::Impl {
     // The mirror read again from the database. When even that fails, the last rows stay (the
     // player keeps seeing their progress; the failure is logged and the save error stands).
     void Reload() {
-        std::map<std::string, Row, std::less<>> fresh;
+        Rows fresh;
         sqlite3_stmt* st = nullptr;
         int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &st, nullptr);
         while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -427,6 +434,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
     if (!impl_) return;
+    WriteLater();
     if (impl_->atomicDepth > 0) {
         // A scope left open at shutdown: keep what it wrote rather than drop the player's progress.
         Log::Warning("profile store " + path_ + " closed inside an atomic scope; committing it");
@@ -436,6 +444,7 @@ SqlitePreferenceStore::~SqlitePreferenceStore() {
 }
 
 bool SqlitePreferenceStore::ReadAll(std::vector<PreferenceEntry>& out, std::string& error) {
+    WriteLater();
     out.clear();
     sqlite3_stmt* st = nullptr;
     int rc =
@@ -490,7 +499,29 @@ std::string SqlitePreferenceStore::GetString(std::string_view key, std::string_v
     return r ? r->text : std::string(def);
 }
 
+void SqlitePreferenceStore::WriteLater() {
+    if (!impl_->later) return;
+    impl_->later = false;
+    SetInt(impl_->laterKey, impl_->laterValue);
+}
+
+void SqlitePreferenceStore::SetIntLater(std::string_view key, int value) {
+    if (impl_->atomicDepth > 0) {
+        SetInt(key, value);
+        return;
+    }
+    if (impl_->later && impl_->laterKey != key) WriteLater();
+    impl_->later = true;
+    impl_->laterKey.assign(key);
+    impl_->laterValue = value;
+    Impl::Row& r = impl_->RowOf(key);
+    r.type = ValueType::Int;
+    r.column = SQLITE_INTEGER;
+    r.i = value;
+}
+
 void SqlitePreferenceStore::SetInt(std::string_view key, int value) {
+    WriteLater();
     impl_->BindKey(impl_->set, key);
     sqlite3_bind_int(impl_->set, 2, static_cast<int>(ValueType::Int));
     sqlite3_bind_int64(impl_->set, 3, value);
@@ -502,6 +533,7 @@ void SqlitePreferenceStore::SetInt(std::string_view key, int value) {
 }
 
 void SqlitePreferenceStore::SetFloat(std::string_view key, float value) {
+    WriteLater();
     impl_->BindKey(impl_->set, key);
     sqlite3_bind_int(impl_->set, 2, static_cast<int>(ValueType::Float));
     if (std::isnan(value))
@@ -516,6 +548,7 @@ void SqlitePreferenceStore::SetFloat(std::string_view key, float value) {
 }
 
 void SqlitePreferenceStore::SetString(std::string_view key, std::string_view value) {
+    WriteLater();
     impl_->BindKey(impl_->set, key);
     sqlite3_bind_int(impl_->set, 2, static_cast<int>(ValueType::String));
     sqlite3_bind_text(impl_->set, 3, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
@@ -531,16 +564,19 @@ bool SqlitePreferenceStore::HasKey(std::string_view key) {
 }
 
 void SqlitePreferenceStore::DeleteKey(std::string_view key) {
+    WriteLater();
     impl_->BindKey(impl_->del, key);
     if (!impl_->Write(impl_->del, "delete")) return;
     if (const auto it = impl_->rows.find(key); it != impl_->rows.end()) impl_->rows.erase(it);
 }
 
 void SqlitePreferenceStore::DeleteAll() {
+    impl_->later = false;  // goes with everything else
     if (impl_->Write(impl_->delAll, "delete all")) impl_->rows.clear();
 }
 
 void SqlitePreferenceStore::Flush() {
+    WriteLater();
     // Every committed write is already durable in the WAL; a flush also folds it into the main file.
     if (impl_->atomicDepth > 0 || !impl_->unflushed) return;
     const int rc = sqlite3_wal_checkpoint_v2(impl_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
@@ -551,6 +587,7 @@ void SqlitePreferenceStore::Flush() {
 }
 
 void SqlitePreferenceStore::BeginAtomic() {
+    if (impl_->atomicDepth == 0) WriteLater();  // on its own, so a failed scope cannot take it along
     if (impl_->atomicDepth++ > 0) return;
     impl_->atomicLost = false;
     const int rc = impl_->Run(impl_->begin);
