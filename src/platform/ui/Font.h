@@ -55,6 +55,10 @@ public:
     // Rasterises the glyphs of a UTF-8 string now (a loading screen can take the cost, about a
     // millisecond per glyph, instead of the first frame that shows them).
     void Prewarm(std::string_view utf8);
+    // Reads (or makes) the fields of a UTF-8 string's glyphs now, beside the atlas: each still
+    // takes its place in the atlas when it is first drawn, as it would have, so the atlas is the
+    // same, but a counter's digit first shown in play reads no file and allocates nothing then.
+    void Prefetch(std::string_view utf8);
 
     // The fields are made at this em size with this padding; values fall from 1 to 0 over
     // 2 * kRange texels across the edge.
@@ -66,6 +70,8 @@ private:
     Glyph Load(char32_t codepoint);
     // A glyph's distance field as stb rasterises it; false for a glyph without one.
     bool MakeField(int glyphIndex, UiAtlasCache::Field& out) const;
+    // The field from the cache when an earlier start kept it, made (and kept) otherwise.
+    bool FetchField(int glyphIndex, UiAtlasCache::Field& out);
     // Its name and key in the UI atlas cache.
     std::string FieldName(int glyphIndex) const;
     std::uint64_t FieldKey(int glyphIndex);
@@ -81,6 +87,11 @@ private:
     std::vector<Glyph> low_;  // codepoints below kLow, index = codepoint
     std::vector<bool> lowLoaded_;
     std::unordered_map<char32_t, Glyph> high_;
+    struct Fetched {
+        int index;
+        UiAtlasCache::Field field;
+    };
+    std::vector<Fetched> fetched_;  // made by Prefetch, not in the atlas yet
     // Pairs met so far; its nodes come from the engine's free lists and its buckets are made
     // with the font, so a pair first met in play (a counter's new digits) reaches no heap.
     std::unordered_map<std::uint32_t, float, std::hash<std::uint32_t>, std::equal_to<std::uint32_t>,

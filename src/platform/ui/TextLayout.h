@@ -45,6 +45,8 @@ public:
     void Reserve(std::size_t glyphs, std::size_t lines) {
         glyphs_.reserve(glyphs);
         lines_.reserve(lines);
+        spareGlyphs_.reserve(glyphs);  // what truncation keeps
+        spareLines_.reserve(lines);
     }
     // UTF-8 to code points; malformed bytes become U+FFFD.
     static std::u32string Decode(std::string_view utf8);
