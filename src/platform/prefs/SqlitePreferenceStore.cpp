@@ -145,6 +145,7 @@ struct SqlitePreferenceStore::Impl {
     sqlite3* db = nullptr;
     int lockFd = -1;
     sqlite3_stmt* set = nullptr;
+    sqlite3_stmt* update = nullptr;
     sqlite3_stmt* del = nullptr;
     sqlite3_stmt* delAll = nullptr;
     sqlite3_stmt* begin = nullptr;
@@ -176,7 +177,7 @@ struct SqlitePreferenceStore::Impl {
     int laterValue = 0;
 
     ~Impl() {
-        for (sqlite3_stmt* s : {set, del, delAll, begin, commit, rollback}) sqlite3_finalize(s);
+        for (sqlite3_stmt* s : {set, update, del, delAll, begin, commit, rollback}) sqlite3_finalize(s);
         if (db) sqlite3_close_v2(db);
         if (lockFd >= 0) close(lockFd);  // releases the lock
     }
@@ -254,6 +255,22 @@ struct SqlitePreferenceStore::Impl {
             return;
         }
         rows.swap(fresh);
+    }
+
+    // Writes a value (`bindValue` binds its type and value to ?2 and ?3). A row the mirror holds
+    // is updated in place, which costs SQLite about half the work and the allocations of its
+    // upsert; a new key, or a row the update did not find, goes through the upsert.
+    template <class BindValue>
+    bool Put(std::string_view key, BindValue bindValue) {
+        if (rows.find(key) != rows.end()) {
+            BindKey(update, key);
+            bindValue(update);
+            if (!Write(update, "write")) return false;
+            if (sqlite3_changes(db) > 0) return true;
+        }
+        BindKey(set, key);
+        bindValue(set);
+        return Write(set, "write");
     }
 
     // The mirror's row for `key`, made if it is new.
@@ -403,6 +420,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
         {&impl->set,
          "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
          "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value"},
+        {&impl->update, "UPDATE prefs SET type = ?2, value = ?3 WHERE key = ?1"},
         {&impl->del, "DELETE FROM prefs WHERE key = ?1"},
         {&impl->delAll, "DELETE FROM prefs"},
         {&impl->begin, "BEGIN IMMEDIATE"},
@@ -522,10 +540,11 @@ void SqlitePreferenceStore::SetIntLater(std::string_view key, int value) {
 
 void SqlitePreferenceStore::SetInt(std::string_view key, int value) {
     WriteLater();
-    impl_->BindKey(impl_->set, key);
-    sqlite3_bind_int(impl_->set, 2, static_cast<int>(ValueType::Int));
-    sqlite3_bind_int64(impl_->set, 3, value);
-    if (!impl_->Write(impl_->set, "write")) return;
+    const bool written = impl_->Put(key, [value](sqlite3_stmt* st) {
+        sqlite3_bind_int(st, 2, static_cast<int>(ValueType::Int));
+        sqlite3_bind_int64(st, 3, value);
+    });
+    if (!written) return;
     Impl::Row& r = impl_->RowOf(key);
     r.type = ValueType::Int;
     r.column = SQLITE_INTEGER;
@@ -534,13 +553,14 @@ void SqlitePreferenceStore::SetInt(std::string_view key, int value) {
 
 void SqlitePreferenceStore::SetFloat(std::string_view key, float value) {
     WriteLater();
-    impl_->BindKey(impl_->set, key);
-    sqlite3_bind_int(impl_->set, 2, static_cast<int>(ValueType::Float));
-    if (std::isnan(value))
-        sqlite3_bind_null(impl_->set, 3);  // SQLite would store NaN as NULL anyway
-    else
-        sqlite3_bind_double(impl_->set, 3, static_cast<double>(value));
-    if (!impl_->Write(impl_->set, "write")) return;
+    const bool written = impl_->Put(key, [value](sqlite3_stmt* st) {
+        sqlite3_bind_int(st, 2, static_cast<int>(ValueType::Float));
+        if (std::isnan(value))
+            sqlite3_bind_null(st, 3);  // SQLite would store NaN as NULL anyway
+        else
+            sqlite3_bind_double(st, 3, static_cast<double>(value));
+    });
+    if (!written) return;
     Impl::Row& r = impl_->RowOf(key);
     r.type = ValueType::Float;
     r.column = std::isnan(value) ? SQLITE_NULL : SQLITE_FLOAT;
@@ -549,10 +569,11 @@ void SqlitePreferenceStore::SetFloat(std::string_view key, float value) {
 
 void SqlitePreferenceStore::SetString(std::string_view key, std::string_view value) {
     WriteLater();
-    impl_->BindKey(impl_->set, key);
-    sqlite3_bind_int(impl_->set, 2, static_cast<int>(ValueType::String));
-    sqlite3_bind_text(impl_->set, 3, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-    if (!impl_->Write(impl_->set, "write")) return;
+    const bool written = impl_->Put(key, [value](sqlite3_stmt* st) {
+        sqlite3_bind_int(st, 2, static_cast<int>(ValueType::String));
+        sqlite3_bind_text(st, 3, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+    });
+    if (!written) return;
     Impl::Row& r = impl_->RowOf(key);
     r.type = ValueType::String;
     r.column = SQLITE_TEXT;
