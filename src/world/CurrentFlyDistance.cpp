@@ -16,8 +16,9 @@ void CurrentFlyDistance::HideProc() {
 
 void CurrentFlyDistance::Start() {
     // The sign's digits, and the "+ N" of a chest's prize, first show in the middle of a flight:
-    // their glyphs are made now, and take their place in the 3D text atlas when first drawn.
-    engine::FontAtlas::Instance().Prefetch("0123456789 m+");
+    // their glyphs are made in the menu's drawn frames, and take their place in the 3D text
+    // atlas when first drawn.
+    engine::FontAtlas::Prefetch("0123456789 m+");
     if (engine::GameObject* image = m_image.get()) boardX_ = image->transform().localPosition().x;
     if (engine::TextMesh* text = m_distance.get()) textX_ = text->transform().localPosition().x;
 }

@@ -33,10 +33,10 @@ void GameUI::Start() {
     m_finger2Anim = AnimatorOf(m_finger2.get());
     m_prevRealTime = engine::Time::realtimeSinceStartup;
     ShowDiamonds(false, Stats::Diamonds());
-    // The counters' digits first show in the middle of a flight: their glyph fields are read
-    // now, and take their place in the UI atlas when first drawn.
+    // The counters' digits first show in the middle of a flight: their glyph fields are read in
+    // the menu's drawn frames, and take their place in the UI atlas when first drawn.
     for (engine::Text* text : {m_txtDistance.get(), m_txtDiamonds.get()})
-        if (text) engine::Font::Get(text->bold()).Prefetch("0123456789 m");
+        if (text) engine::Font::Prefetch(text->bold(), "0123456789 m");
 }
 
 void GameUI::ShowJumpText() {

@@ -22,6 +22,7 @@ FontAtlas& FontAtlas::Instance() {
 
 FontAtlas::FontAtlas() : pixels_(static_cast<std::size_t>(kWidth) * kHeight, 0) {
     glyphs_.reserve(256);
+    fetched_.reserve(32);
     const std::string path = std::string(LIFTOFF_FONT_DIR) + "/DejaVuSans-Bold.ttf";
     std::ifstream in(path, std::ios::binary);
     if (in) font_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -46,14 +47,32 @@ bool FontAtlas::Lacks(std::uint32_t cp) {
     return loaded() && stbtt_FindGlyphIndex(Info(info_), static_cast<int>(cp)) == 0 && cp != ' ' && cp != '?';
 }
 
+namespace {
+std::vector<std::uint32_t>& PendingFetches() {
+    static std::vector<std::uint32_t> pending;
+    return pending;
+}
+}  // namespace
+
 void FontAtlas::Prefetch(std::string_view utf8) {
-    if (!loaded()) return;
-    for (std::uint32_t cp : DecodeUtf8(utf8)) {
-        if (glyphs_.count(cp) || Lacks(cp)) continue;
-        if (std::any_of(fetched_.begin(), fetched_.end(), [cp](const Field& f) { return f.codepoint == cp; }))
+    std::vector<std::uint32_t>& pending = PendingFetches();
+    for (std::uint32_t cp : DecodeUtf8(utf8)) pending.push_back(cp);
+}
+
+bool FontAtlas::FetchPending() {
+    std::vector<std::uint32_t>& pending = PendingFetches();
+    while (!pending.empty()) {
+        const std::uint32_t cp = pending.front();
+        pending.erase(pending.begin());
+        FontAtlas& atlas = Instance();
+        if (!atlas.loaded() || atlas.glyphs_.count(cp) || atlas.Lacks(cp)) continue;
+        std::vector<Field>& fetched = atlas.fetched_;
+        if (std::any_of(fetched.begin(), fetched.end(), [cp](const Field& f) { return f.codepoint == cp; }))
             continue;
-        MakeField(cp, fetched_.emplace_back());
+        atlas.MakeField(cp, fetched.emplace_back());
+        return true;
     }
+    return false;
 }
 
 void FontAtlas::MakeField(std::uint32_t cp, Field& out) {

@@ -37,10 +37,14 @@ public:
     const std::string& error() const { return error_; }
     // The glyph of a code point; a code point the font lacks falls back to '?'.
     const Glyph& Get(std::uint32_t codepoint);
-    // Rasterises the glyphs of a UTF-8 string now, beside the atlas: each still takes its place
-    // in the atlas when it is first drawn, as it would have, so the atlas is the same, but a
-    // label first shown in play neither rasterises nor allocates then.
-    void Prefetch(std::string_view utf8);
+    // Queues the glyphs of a UTF-8 string to be rasterised beside the atlas, one per drawn frame
+    // (FetchPending, called by the renderer), so the frames after the start (the menu) take the
+    // cost. Each still takes its place in the atlas when it is first drawn, as it would have,
+    // so the atlas is the same, but a label first shown in play neither rasterises nor
+    // allocates then. A run that draws nothing (headless) makes nothing and loads no font.
+    static void Prefetch(std::string_view utf8);
+    // Makes one queued glyph; false when none is left.
+    static bool FetchPending();
     float Kerning(std::uint32_t a, std::uint32_t b) const;
     float ascent() const { return ascent_; }    // ems above the baseline
     float descent() const { return descent_; }  // ems below it (negative)

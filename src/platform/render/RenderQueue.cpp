@@ -336,8 +336,13 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
         cands.push_back(c);
     };
     for (const MeshRenderer* r : MeshRenderer::All()) {
-        if (!InScene(r, scene) || !r->isActiveAndEnabled() || !r->mesh() || r->mesh()->triangles.empty())
+        if (!InScene(r, scene) || !r->mesh() || r->mesh()->triangles.empty()) continue;
+        if (!r->isActiveAndEnabled()) {
+            // Cut into pieces before it is first shown (kept until the mesh changes), so the
+            // frame that switches it on (the first ride's) does not pay for it.
+            r->mesh()->pieces();
             continue;
+        }
         add(r->mesh().get(), r->sharedMaterial().get(), r->transform().localToWorldMatrix(), r->worldBounds(),
             r->castShadows(), r->receiveShadows(), r->gameObject().layer());
     }

@@ -118,9 +118,29 @@ bool Font::FetchField(int glyphIndex, UiAtlasCache::Field& out) {
     return true;
 }
 
-void Font::Prefetch(std::string_view utf8) {
-    if (!loaded_) return;
-    for (char32_t c : TextLayout::Decode(utf8)) {
+namespace {
+std::u32string& PendingFetches(bool bold) {
+    static std::u32string pending[2];
+    return pending[bold ? 1 : 0];
+}
+}  // namespace
+
+void Font::Prefetch(bool bold, std::string_view utf8) {
+    PendingFetches(bold) += TextLayout::Decode(utf8);
+}
+
+bool Font::FetchPending() {
+    for (const bool bold : {false, true})
+        if (std::u32string& pending = PendingFetches(bold); !pending.empty() && Get(bold).FetchOne(pending))
+            return true;
+    return false;
+}
+
+bool Font::FetchOne(std::u32string& pending) {
+    while (!pending.empty()) {
+        const char32_t c = pending.front();
+        pending.erase(0, 1);
+        if (!loaded_) continue;
         const Glyph& g = GetGlyph(c);
         if (g.rasterised || g.empty) continue;
         if (std::any_of(fetched_.begin(), fetched_.end(),
@@ -128,7 +148,9 @@ void Font::Prefetch(std::string_view utf8) {
             continue;
         Fetched f{g.index, {}};
         if (FetchField(g.index, f.field)) fetched_.push_back(std::move(f));
+        return true;
     }
+    return false;
 }
 
 void Font::Prewarm(std::string_view utf8) {

@@ -55,10 +55,15 @@ public:
     // Rasterises the glyphs of a UTF-8 string now (a loading screen can take the cost, about a
     // millisecond per glyph, instead of the first frame that shows them).
     void Prewarm(std::string_view utf8);
-    // Reads (or makes) the fields of a UTF-8 string's glyphs now, beside the atlas: each still
-    // takes its place in the atlas when it is first drawn, as it would have, so the atlas is the
-    // same, but a counter's digit first shown in play reads no file and allocates nothing then.
-    void Prefetch(std::string_view utf8);
+    // Queues glyphs of a UTF-8 string in the regular or bold face whose fields are read (or
+    // made) beside the atlas, one per drawn frame (FetchPending, called by the canvas renderer),
+    // so the frames after the start (the menu) take the cost. Each still takes its place in the
+    // atlas when it is first drawn, as it would have, so the atlas is the same, but a counter's
+    // digit first shown in play reads no file and allocates nothing then. A run that draws
+    // nothing makes nothing (nor loads the face for it).
+    static void Prefetch(bool bold, std::string_view utf8);
+    // Fetches one queued glyph; false when none is left.
+    static bool FetchPending();
 
     // The fields are made at this em size with this padding; values fall from 1 to 0 over
     // 2 * kRange texels across the edge.
@@ -72,6 +77,8 @@ private:
     bool MakeField(int glyphIndex, UiAtlasCache::Field& out) const;
     // The field from the cache when an earlier start kept it, made (and kept) otherwise.
     bool FetchField(int glyphIndex, UiAtlasCache::Field& out);
+    // Fetches the first glyph of `pending` that needs it, dropping those before it.
+    bool FetchOne(std::u32string& pending);
     // Its name and key in the UI atlas cache.
     std::string FieldName(int glyphIndex) const;
     std::uint64_t FieldKey(int glyphIndex);
@@ -91,7 +98,7 @@ private:
         int index;
         UiAtlasCache::Field field;
     };
-    std::vector<Fetched> fetched_;  // made by Prefetch, not in the atlas yet
+    std::vector<Fetched> fetched_;  // fetched for Prefetch, not in the atlas yet
     // Pairs met so far; its nodes come from the engine's free lists and its buckets are made
     // with the font, so a pair first met in play (a counter's new digits) reaches no heap.
     std::unordered_map<std::uint32_t, float, std::hash<std::uint32_t>, std::equal_to<std::uint32_t>,

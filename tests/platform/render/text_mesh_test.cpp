@@ -135,7 +135,10 @@ TEST(FontAtlasTest, PrefetchedGlyphsTakeTheirPlacesWhenFirstDrawnWithoutAllocati
     scene.CreateGameObject("Warm")->AddComponent<TextMesh>("warm up")->quads();
     const std::uint64_t version = font.version();
     const int rows = font.usedRows();
-    font.Prefetch("\xCF\x80\xCE\xB8\xCF\x80");  // Greek pi, theta: drawn by no other test
+    FontAtlas::Prefetch("\xCF\x80\xCE\xB8\xCF\x80");  // Greek pi, theta: drawn by no other test
+    EXPECT_TRUE(FontAtlas::FetchPending());           // one glyph per call (per drawn frame)
+    EXPECT_TRUE(FontAtlas::FetchPending());
+    EXPECT_FALSE(FontAtlas::FetchPending()) << "the second pi is made once";
     EXPECT_EQ(font.version(), version) << "the atlas is untouched";
     EXPECT_EQ(font.usedRows(), rows);
     auto* label = scene.CreateGameObject("Label")->AddComponent<TextMesh>("\xCE\xB8\xCF\x80");  // theta first

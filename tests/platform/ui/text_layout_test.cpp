@@ -34,7 +34,10 @@ TEST(TextLayout, PrefetchedFieldsReachTheAtlasWhenFirstDrawnWithoutAllocating) {
     Font& font = Font::Bold();
     ASSERT_TRUE(font.loaded());
     const std::uint64_t version = UiAtlas::Instance().version();
-    font.Prefetch("\u03A9\u03BB");  // Greek omega, lambda: drawn by no other test
+    Font::Prefetch(true, "\u03A9\u03BB");  // Greek omega, lambda: drawn by no other test
+    EXPECT_TRUE(Font::FetchPending());     // one glyph per call (per drawn frame)
+    EXPECT_TRUE(Font::FetchPending());
+    EXPECT_FALSE(Font::FetchPending());
     EXPECT_EQ(UiAtlas::Instance().version(), version) << "the atlas is untouched";
     const Font::Glyph& lambda = font.GetGlyph(U'\u03BB');
     testsupport::AllocationCount count;
