@@ -52,11 +52,14 @@ void DrawUi(engine::Scene& scene, int w, int h) {
 // border: a frame a few pixels wide around the edge, as opaque as the pulse is strong.
 constexpr glm::vec3 kPulseColor{1.0f, 0.62f, 0.18f};
 
+// Made with the program, not at the first pulse (in the middle of a flight).
+std::vector<glm::ivec4> g_pulseStrips(4);
+
 void DrawHapticBorder(int w, int h) {
     const float strength = engine::Haptics::pulseIntensity();
     if (strength <= 0 || w <= 0 || h <= 0) return;
     const int width = std::max(4, static_cast<int>(std::lround(std::min(w, h) * 0.012)));
-    static std::vector<glm::ivec4> strips(4);  // kept: a pulse's frames allocate nothing
+    static std::vector<glm::ivec4>& strips = g_pulseStrips;  // kept: a pulse's frames allocate nothing
     strips[0] = {0, 0, w, width};
     strips[1] = {0, h - width, w, width};
     strips[2] = {0, width, width, h - 2 * width};

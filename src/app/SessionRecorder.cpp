@@ -5,6 +5,9 @@ namespace liftoff {
 SessionRecorder::SessionRecorder(Session start, const std::string& path, bool keepAll)
     : session_(std::move(start)), keepAll_(keepAll || path.empty()) {
     session_.frames.clear();
+    // A recording kept in memory has room for its first minutes, so the frames of the first
+    // runs do not grow it (a longer one grows by doubling).
+    session_.frames.reserve(keepAll_ ? 8192 : 4);
     if (path.empty()) return;
     out_.open(path, std::ios::binary | std::ios::trunc);
     if (!out_) {

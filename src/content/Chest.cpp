@@ -45,6 +45,8 @@ engine::GameObject* BuildFlyingDiamond(engine::Scene& s) {
     shape->radius(0.18f);
     shape->bounciness(0.4f);
     kit::SetLayer(*gem, kit::kLayerGear);
+    // Its flight to the counter runs on it; made here, the gem keeps the shape of its template.
+    gem->AddComponent<EffectProc>();
     return gem;
 }
 

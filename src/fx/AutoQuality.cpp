@@ -12,10 +12,16 @@
 void AutoQuality::Awake() {
     Instance = this;
     const int stored = Stats::GetParamInt("FPS", 0);
-    if (stored == 0)
+    if (stored == 0) {
+        // The test ends in the middle of the first ride: what its line names is read now, with
+        // the scene, and the line has its room.
+        const std::string& model = engine::DeviceInfo::deviceModel();
+        const std::string& name = engine::DeviceInfo::deviceName();
+        line_.reserve(64 + model.size() + name.size());
         StartCoroutine(Measure(m_testTime));
-    else
+    } else {
         SetQuality(stored);
+    }
 }
 
 void AutoQuality::OnDestroy() {
@@ -32,11 +38,16 @@ engine::Routine AutoQuality::Measure(float testTime) {
         ++frames;
     }
     const int fps = testTime > 0 ? static_cast<int>(static_cast<float>(frames) / testTime) : 0;
-    Stats::SetParam("FPS", fps);
+    // Kept for the profile's next write (the run's end), not written in this ride frame.
+    Stats::SetParamLater("FPS", fps);
     SetQuality(fps);
-    const std::string line = "fps " + std::to_string(fps) + " / dev_model " +
-                             engine::DeviceInfo::deviceModel() + " / dev_name " +
-                             engine::DeviceInfo::deviceName();
+    std::string& line = line_;
+    line.assign("fps ");
+    line += std::to_string(fps);
+    line += " / dev_model ";
+    line += engine::DeviceInfo::deviceModel();
+    line += " / dev_name ";
+    line += engine::DeviceInfo::deviceName();
     OutTo::Out(0, line);
     engine::Log::Info(line);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "platform/core/Component.h"
 
 // On the first start, measures the frame rate for a while and fits anti-aliasing, texture
@@ -16,4 +18,5 @@ protected:
 
 private:
     engine::Routine Measure(float testTime);
+    std::string line_;  // the result's line, room made before the test
 };

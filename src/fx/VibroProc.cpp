@@ -5,6 +5,9 @@
 
 void VibroProc::Awake() {
     Instance = this;
+    // Room for the longest pattern, so the first vibration in play allocates nothing.
+    m_mask.reserve(64);
+    running_.reserve(64);
 }
 
 void VibroProc::OnDestroy() {

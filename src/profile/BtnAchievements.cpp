@@ -205,8 +205,13 @@ int BtnAchievements::GetPrevGoal(int level, bool minGoal) const {
 
 void BtnAchievements::GetPrizeData(int& goal, int& goalPrev, int& goalCurrent, int& prize, std::string& text,
                                    int& level, bool useCached) const {
-    level = ClampMaxLevel(useCached ? m_cachedAchievementLevel : ClaimedLevels());
     text = KindText();
+    GetGoals(goal, goalPrev, goalCurrent, prize, level, useCached);
+}
+
+void BtnAchievements::GetGoals(int& goal, int& goalPrev, int& goalCurrent, int& prize, int& level,
+                               bool useCached) const {
+    level = ClampMaxLevel(useCached ? m_cachedAchievementLevel : ClaimedLevels());
     goalCurrent = AchievementProgress::Value(m_achievement);
     if (m_achievmentLevels.empty()) {
         goal = prize = 0;
@@ -222,16 +227,14 @@ void BtnAchievements::GetPrizeData(int& goal, int& goalPrev, int& goalCurrent, i
 bool BtnAchievements::IsUnlocked() const {
     if (IsMaxLevel(false)) return false;
     int goal, goalPrev, goalCurrent, prize, level;
-    std::string text;
-    GetPrizeData(goal, goalPrev, goalCurrent, prize, text, level, false);
+    GetGoals(goal, goalPrev, goalCurrent, prize, level, false);  // the bot asks at every look
     return goalCurrent >= goal;
 }
 
 bool BtnAchievements::IsUnlockedNow(bool isCheckCached) {
     if (IsMaxLevel(true) || !ReportsNew(m_achievement)) return false;
     int goal, goalPrev, goalCurrent, prize, level;
-    std::string text;
-    GetPrizeData(goal, goalPrev, goalCurrent, prize, text, level, true);
+    GetGoals(goal, goalPrev, goalCurrent, prize, level, true);
     if (goalCurrent < goal) return false;
     if (isCheckCached) CheckCached();
     return true;

@@ -69,6 +69,8 @@ public:
     void Init(WndAchievements* wndAchievements);
     void GetPrizeData(int& goal, int& goalPrev, int& goalCurrent, int& prize, std::string& text, int& level,
                       bool useCached) const;
+    // The same without the text, for the checks that need only the numbers.
+    void GetGoals(int& goal, int& goalPrev, int& goalCurrent, int& prize, int& level, bool useCached) const;
     int GetPrevGoal(int level, bool minGoal) const;
     bool IsMaxLevel(bool useCached) const;
     int ClampMaxLevel(int currentLevel) const;

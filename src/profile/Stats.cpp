@@ -488,6 +488,10 @@ bool Stats::SpendCoins(int need) {
 void Stats::SetParam(std::string_view name, int value) {
     WriteInt(name, value);
 }
+void Stats::SetParamLater(std::string_view name, int value) {
+    Instance();
+    PlayerPrefs::SetIntLater(name, value);
+}
 void Stats::SetParam(std::string_view name, std::string_view value) {
     WriteStr(name, value);
 }
@@ -535,7 +539,11 @@ DateTime Stats::LoadDTime(std::string_view paramName, DateTime def) {
         SaveDTime(paramName, result);
         return result;
     }
-    const std::string key = Cat(kDatePrefix, paramName);
+    // The menu asks for its timers in every frame: the key is put together in a kept buffer,
+    // and a date never saved is the default without making its text.
+    thread_local std::string key;
+    key.assign(kDatePrefix).append(paramName);
+    if (!PlayerPrefs::HasKey(key)) return def;
     const std::string text = PlayerPrefs::GetString(key, def.ToTickString());
     if (auto dt = DateTime::ParseTicks(text)) return *dt;
     static std::set<std::string, std::less<>> reported;
@@ -624,7 +632,9 @@ void Stats::SetTimer(std::string_view name, int seconds) {
 
 float Stats::GetTimer(std::string_view name) {
     const DateTime now = TimeNow();
-    return static_cast<float>(LoadDTime(Cat(kTimerPrefix, name), now).SecondsSince(now));
+    thread_local std::string timer;  // kept, like LoadDTime's own key
+    timer.assign(kTimerPrefix).append(name);
+    return static_cast<float>(LoadDTime(timer, now).SecondsSince(now));
 }
 
 bool Stats::HasTimer(std::string_view name) {

@@ -105,6 +105,9 @@ public:
 
     // --- Params: free keys chosen by the caller ---
     static void SetParam(std::string_view name, int value);
+    // A value the game can work out again (the quality test's frame rate): on disk with the
+    // profile's next write, so the play frame that sets it does not wait for the disk.
+    static void SetParamLater(std::string_view name, int value);
     static void SetParam(std::string_view name, std::string_view value);
     static void SetParam(std::string_view name, const char* value) {
         SetParam(name, std::string_view(value));

@@ -78,8 +78,18 @@ void LogFrame(const char* text, N frame) {
 // launch, crash and landing, and the lookups should not allocate. A loop over one must not
 // call back into a lookup of the same type.
 template <class T>
+std::vector<T*>& PartsList() {
+    static std::vector<T*> list = [] {
+        std::vector<T*> v;
+        v.reserve(64);  // more than a ragdoll's parts
+        return v;
+    }();
+    return list;
+}
+
+template <class T>
 std::vector<T*>& Parts(const engine::GameObject& go, bool inChildren) {
-    static std::vector<T*> list;
+    std::vector<T*>& list = PartsList<T>();
     if (inChildren) {
         go.GetComponentsInChildren(list, true);
     } else {
@@ -87,6 +97,15 @@ std::vector<T*>& Parts(const engine::GameObject& go, bool inChildren) {
         go.GetComponents(list);
     }
     return list;
+}
+
+// Made with the scene, so the first launch, jet pack drop and crash find their lists ready.
+void ReservePartsLists() {
+    PartsList<engine::FixedJoint>();
+    PartsList<Rigidbody>();
+    PartsList<engine::BoxCollider>();
+    PartsList<engine::SphereCollider>();
+    PartsList<engine::CapsuleCollider>();
 }
 
 void BreakFixedJoints(engine::GameObject& go) {
@@ -103,6 +122,7 @@ void BreakFixedJoints(engine::GameObject& go) {
 void PlayerController::Awake() {
     Instance = this;
     m_isWaiting = true;
+    ReservePartsLists();
     // The jetpack joins the flying character mid-flight: room for it now.
     if (m_flyCharacterRoot)
         m_flyCharacterRoot->transform().ReserveChildren(

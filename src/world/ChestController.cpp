@@ -108,11 +108,12 @@ void ChestController::DiamondsFly(engine::GameObject* target, int /*addedDiamond
     for (std::size_t i = 0; i < m_spawnedDiamonds.size(); ++i) {
         engine::GameObject* gem = m_spawnedDiamonds[i].get();
         if (!gem) continue;
-        // Physics lets go of it: the flight is an effect chain from here on.
-        if (auto* body = gem->GetComponent<engine::Rigidbody>()) scene().Destroy(body);
+        // Physics lets go of it: the flight is an effect chain from here on. Switched off, not
+        // destroyed, the gem keeps the shape of its template, and the clone pool takes it back.
+        if (auto* body = gem->GetComponent<engine::Rigidbody>()) body->enabled(false);
         colliders_.clear();
         gem->GetComponents(colliders_);
-        for (auto* c : colliders_) scene().Destroy(c);
+        for (auto* c : colliders_) c->enabled(false);
         EffectProc* proc = EffectProc::GetProc(gem);
         proc->Add<Effect>(static_cast<float>(i) * 0.05f);
         proc->Add<FxMoveTo>(destination, false, 0.4f, true);

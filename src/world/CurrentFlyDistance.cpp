@@ -4,6 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
+#include "platform/render/FontAtlas.h"
 #include "platform/render/TextMesh.h"
 #include "run/Data.h"
 #include "world/GameUI.h"
@@ -14,6 +15,10 @@ void CurrentFlyDistance::HideProc() {
 }
 
 void CurrentFlyDistance::Start() {
+    // The sign's digits, and the "+ N" of a chest's prize, first show in the middle of a flight:
+    // their glyphs are made in the menu's drawn frames, and take their place in the 3D text
+    // atlas when first drawn.
+    engine::FontAtlas::Prefetch("0123456789 m+");
     if (engine::GameObject* image = m_image.get()) boardX_ = image->transform().localPosition().x;
     if (engine::TextMesh* text = m_distance.get()) textX_ = text->transform().localPosition().x;
 }

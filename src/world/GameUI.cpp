@@ -11,6 +11,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "profile/Stats.h"
@@ -32,6 +33,10 @@ void GameUI::Start() {
     m_finger2Anim = AnimatorOf(m_finger2.get());
     m_prevRealTime = engine::Time::realtimeSinceStartup;
     ShowDiamonds(false, Stats::Diamonds());
+    // The counters' digits first show in the middle of a flight: their glyph fields are read in
+    // the menu's drawn frames, and take their place in the UI atlas when first drawn.
+    for (engine::Text* text : {m_txtDistance.get(), m_txtDiamonds.get()})
+        if (text) engine::Font::Prefetch(text->bold(), "0123456789 m");
 }
 
 void GameUI::ShowJumpText() {

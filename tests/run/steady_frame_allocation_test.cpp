@@ -20,7 +20,7 @@ using liftoff::RunPhase;
 
 class SteadyFrames : public RunFixture {};
 
-TEST_F(SteadyFrames, RideFlightAndLandingAllocateNothingOnceWarm) {
+TEST_F(SteadyFrames, RideFlightAndLandingAllocateNothingFromTheFirstRun) {
     if (!engine::AllocationCounter::available()) GTEST_SKIP() << "built without the allocation counter";
     engine::AudioClipLibrary::Preload();  // the binary makes them on a background thread
     BuildGame(/*autoplay=*/true);
@@ -31,22 +31,22 @@ TEST_F(SteadyFrames, RideFlightAndLandingAllocateNothingOnceWarm) {
         std::string first;  // where the first allocating frame was
     };
     Row rows[] = {{RunPhase::Menu}, {RunPhase::Ride}, {RunPhase::Flight}, {RunPhase::Landing}};
-    // Warm runs bring the engine's free lists to their working size. Every frame of a phase
-    // counts, its first ones too (the launch, the touch-down, the hat thrown off, the splash
-    // and the confetti): what those clone comes from the pool, filled with the scene.
-    const int warmRuns = 4, measuredRuns = 6;
+    // No warm-up: every frame of a phase counts from the first run on, its first ones too (the
+    // first start's quality test ending in a ride, a remote key first read in flight, the
+    // launch, the touch-down, the hat thrown off, the splash and the confetti). What those clone
+    // comes from the pool, filled with the scene; the engine's free lists grow from a region
+    // taken in one piece.
+    const int warmRuns = 0, measuredRuns = 10;
     const int level0 = Stats::level();
     int frameInPhase = 0;
     RunPhase last = RunPhase::Menu;
     for (int i = 0; i < 60 * 60 * 10 && Stats::level() < level0 + warmRuns + measuredRuns; ++i) {
         testsupport::AllocationCount count;
         const long long grown = engine::BlockPool::heapBlocks();
-        const std::size_t slots = scene->pool().slots();
         Frame();
-        // The engine's free lists growing to a new peak is warm-up, whatever the frame, and so
-        // is the clone pool keeping more clones of a template at once than ever before.
-        const long long n =
-            scene->pool().slots() != slots ? 0 : count.count() - (engine::BlockPool::heapBlocks() - grown);
+        // The engine's free lists taking a new region is warm-up, whatever the frame (the clone
+        // pool's slots come from them too).
+        const long long n = count.count() - (engine::BlockPool::heapBlocks() - grown);
         const RunPhase p = liftoff::CurrentRunPhase();
         frameInPhase = p == last ? frameInPhase + 1 : 0;
         last = p;

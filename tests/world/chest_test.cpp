@@ -7,6 +7,7 @@
 #include "fx/TimerCall.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/MemoryPreferenceStore.h"
@@ -73,9 +74,24 @@ TEST_F(ChestFixture, DiamondsBurstOneByOneThenFlyAndVanish) {
     auto* body = chest->m_spawnedDiamonds[0]->GetComponent<engine::Rigidbody>();
     ASSERT_NE(body, nullptr);
     Run(0.9f);  // past 1.85 s: physics lets go
-    EXPECT_EQ(chest->m_spawnedDiamonds[0]->GetComponent<engine::Rigidbody>(), nullptr);
+    engine::GameObject* gem = chest->m_spawnedDiamonds[0].get();
+    ASSERT_NE(gem, nullptr);
+    EXPECT_FALSE(gem->GetComponent<engine::Rigidbody>()->enabled());
+    EXPECT_FALSE(gem->GetComponent<engine::Collider>()->enabled());
     Run(1.5f);
     EXPECT_EQ(Alive(), 0);  // each flight lasts i * 0.05 + 0.83 s
+
+    // The gems keep the shape of their template, so the next burst takes them from the clone
+    // pool, under physics again.
+    const std::size_t reuses = scene.pool().reuses();
+    chest->ShowDiamond(10, nullptr, 10);
+    Run(1.0f);
+    EXPECT_EQ(Alive(), 10);
+    EXPECT_GE(scene.pool().reuses(), reuses + 9) << "a gem of the first burst made anew";
+    gem = chest->m_spawnedDiamonds[0].get();
+    ASSERT_NE(gem, nullptr);
+    EXPECT_TRUE(gem->GetComponent<engine::Rigidbody>()->enabled());
+    EXPECT_TRUE(gem->GetComponent<engine::Collider>()->enabled());
 }
 
 TEST_F(ChestFixture, HatChestShowsTheHatOrLogsTheMissingConfig) {

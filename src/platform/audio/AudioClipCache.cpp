@@ -1,10 +1,13 @@
 #include "platform/audio/AudioClipCache.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "platform/core/AtomicFile.h"
 
@@ -86,17 +89,34 @@ bool AudioClipCache::Load(std::string_view name, int frequency, std::vector<floa
 
 int AudioClipCache::Length(std::string_view name, int frequency) const {
     if (directory_.empty() || !SafeName(name)) return -1;
-    const std::string path = PathOf(name);
-    File file{std::fopen(path.c_str(), "rb")};
-    if (!file.f) return -1;
+    // Asked at a sound's first play, in the middle of a frame: the path is put together in a
+    // buffer on the stack and the header read with plain system calls, so the answer costs no
+    // heap allocation (a directory too long for the buffer takes the path of PathOf).
+    char buffer[512];
+    std::string longPath;
+    const char* path = buffer;
+    if (directory_.size() + name.size() + 8 <= sizeof buffer) {
+        char* end = std::copy(directory_.begin(), directory_.end(), buffer);
+        *end++ = '/';
+        end = std::copy(name.begin(), name.end(), end);
+        std::memcpy(end, ".clip", 6);
+    } else {
+        longPath = PathOf(name);
+        path = longPath.c_str();
+    }
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
     Header h{};
-    if (std::fread(&h, sizeof h, 1, file.f) != 1) return -1;
+    struct stat st {};
+    const bool read = ::pread(fd, &h, sizeof h, 0) == static_cast<ssize_t>(sizeof h) && ::fstat(fd, &st) == 0;
+    ::close(fd);
+    if (!read) return -1;
     if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.key != key_ ||
         h.frequency != static_cast<std::uint32_t>(frequency) || h.count > kMaxSamples)
         return -1;
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size != sizeof h + static_cast<std::uintmax_t>(h.count) * sizeof(float)) return -1;
+    if (static_cast<std::uintmax_t>(st.st_size) !=
+        sizeof h + static_cast<std::uintmax_t>(h.count) * sizeof(float))
+        return -1;
     return static_cast<int>(h.count);
 }
 

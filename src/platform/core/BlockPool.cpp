@@ -1,5 +1,6 @@
 #include "platform/core/BlockPool.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -15,6 +16,35 @@ struct FreeBlock {
 };
 thread_local FreeBlock* t_free[kClasses] = {};
 thread_local long long t_heapBlocks = 0;
+
+// New blocks of the small and large classes are cut from a region taken from the heap in one
+// piece, so the lists growing to their working size costs one heap allocation per region, not
+// one per block, wherever in play that growth falls. The first region holds more than a whole
+// session's small blocks (about 0.4 MiB over twenty runs); pages the lists never reach are
+// never touched, so they cost address space, not memory. A region is never given back, like
+// the blocks cut from it; what is left of one too small for a request is given up.
+constexpr std::size_t kFirstRegion = std::size_t{1} << 20, kMaxRegion = std::size_t{8} << 20;
+thread_local char* t_regionNext = nullptr;
+thread_local std::size_t t_regionLeft = 0;
+thread_local std::size_t t_nextRegion = kFirstRegion;
+
+void* CutFromRegion(std::size_t size) {
+    if (t_regionLeft < size) {
+        const std::size_t region = t_nextRegion;
+        t_nextRegion = std::min(region * 2, kMaxRegion);
+        t_regionNext = static_cast<char*>(std::malloc(region));  // 16-byte aligned
+        if (!t_regionNext) {
+            t_regionLeft = 0;
+            throw std::bad_alloc();
+        }
+        ++t_heapBlocks;
+        t_regionLeft = region;
+    }
+    void* p = t_regionNext;
+    t_regionNext += size;  // every class's size is a multiple of 16
+    t_regionLeft -= size;
+    return p;
+}
 
 // The class of a request and the size of its blocks; -1 above the largest.
 int ClassOf(std::size_t bytes, std::size_t& blockSize) {
@@ -44,6 +74,7 @@ void* BlockPool::Take(std::size_t bytes) {
         t_free[k] = b->next;
         return b;
     }
+    if (k >= 0) return CutFromRegion(size);
     ++t_heapBlocks;
     void* p = std::malloc(size);  // 16-byte aligned on the platforms we build for
     if (!p) throw std::bad_alloc();

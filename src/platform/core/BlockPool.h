@@ -8,14 +8,16 @@ namespace engine {
 // objects): a block given back is taken again by the next request of its class instead of
 // reaching the heap. Sizes are rounded up to 16 bytes up to 1 KiB, to a power of two up to
 // 16 KiB; larger requests go to the heap. Blocks are 16-byte aligned. The lists are per
-// thread and keep what they were given (bounded by the most ever held at once).
+// thread and keep what they were given (bounded by the most ever held at once); new blocks
+// are cut from large regions taken from the heap in one piece.
 class BlockPool {
 public:
     static void* Take(std::size_t bytes);
     // `bytes` as it was asked for.
     static void Give(void* p, std::size_t bytes);
-    // Blocks this thread's lists have taken from the heap so far: the lists growing to their
-    // working size (tests tell that warm-up from allocations that recur).
+    // Heap allocations this thread's lists have made so far (regions, and blocks above the
+    // largest class): the lists growing to their working size (tests tell that warm-up from
+    // allocations that recur).
     static long long heapBlocks();
 };
 

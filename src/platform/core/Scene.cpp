@@ -35,6 +35,12 @@ Scene::Scene() : previous_(g_current) {
     for (auto& live : hookLive_) live.reserve(2048);
     invokes_.reserve(64);
     routines_.reserve(64);
+    // The destroy queues, likewise: a landing destroys dozens of objects and components in a
+    // frame (the thrown parts, the joints that break, the targets hit).
+    delayedDestroys_.reserve(256);
+    for (auto* objects : {&pendingObjects_, &pendingObjectsScratch_}) objects->reserve(256);
+    for (auto* comps : {&pendingComponents_, &pendingComponentsScratch_, &pendingStarts_, &startsScratch_})
+        comps->reserve(256);
 }
 
 Scene::~Scene() {

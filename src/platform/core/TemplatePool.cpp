@@ -133,7 +133,7 @@ void TemplatePool::Reserve(const Template& t, std::size_t count) {
         }
         Spare& spare = e.spares[e.parked++];
         spare.root = root;
-        spare.objects = std::move(objects);
+        spare.objects.assign(objects.begin(), objects.end());
     }
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/BlockPool.h"
 #include "platform/core/RefRemap.h"
 
 namespace engine {
@@ -54,9 +55,11 @@ public:
     std::size_t slots() const { return slots_; }
 
 private:
+    // The slots and their lists come from the engine's free lists: a template with more
+    // clones waiting at once than ever before takes its new slot without reaching the heap.
     struct Spare {
         GameObject* root = nullptr;
-        std::vector<GameObject*> objects;  // pre-order
+        std::vector<GameObject*, PoolAllocator<GameObject*>> objects;  // pre-order
     };
     struct Entry {
         std::uint64_t id = 0;
@@ -66,7 +69,7 @@ private:
         std::vector<GameObject*> proto;       // pre-order
         std::vector<std::uint32_t> creation;  // pre-order indices, creation order
         std::vector<std::pair<std::uint32_t, std::uint32_t>> registration;  // (object, component)
-        std::vector<Spare> spares;
+        std::vector<Spare, PoolAllocator<Spare>> spares;
         std::size_t parked = 0;  // spares[0, parked) hold clones
         RefRemap remap;
     };

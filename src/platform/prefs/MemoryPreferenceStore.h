@@ -3,6 +3,7 @@
 #include <string>
 #include <variant>
 
+#include "platform/core/BlockPool.h"
 #include "platform/prefs/PreferenceStore.h"
 
 namespace engine {
@@ -26,7 +27,9 @@ public:
     void CommitAtomic() override {}
 
 private:
-    std::map<std::string, std::variant<int, float, std::string>, std::less<>> values_;
+    using Value = std::variant<int, float, std::string>;
+    // Nodes from the engine's free lists: a key first written in play reaches no heap.
+    std::map<std::string, Value, std::less<>, PoolAllocator<std::pair<const std::string, Value>>> values_;
 };
 
 }  // namespace engine

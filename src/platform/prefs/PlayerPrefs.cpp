@@ -46,6 +46,10 @@ void PlayerPrefs::SetInt(std::string_view key, int value) {
     store().SetInt(key, value);
     TracePref(key, value);
 }
+void PlayerPrefs::SetIntLater(std::string_view key, int value) {
+    store().SetIntLater(key, value);
+    TracePref(key, value);
+}
 void PlayerPrefs::SetFloat(std::string_view key, float value) {
     store().SetFloat(key, value);
     TracePref(key, value);

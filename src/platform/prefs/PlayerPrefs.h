@@ -21,6 +21,9 @@ public:
     static void SetInt(std::string_view key, int value);
     static void SetFloat(std::string_view key, float value);
     static void SetString(std::string_view key, std::string_view value);
+    // A value the game can work out again, on disk with the store's next write (see
+    // PreferenceStore::SetIntLater); traced now, like any write.
+    static void SetIntLater(std::string_view key, int value);
     static bool HasKey(std::string_view key) { return store().HasKey(key); }
     static void DeleteKey(std::string_view key);
     static void DeleteAll();

@@ -16,6 +16,11 @@ public:
     virtual void SetInt(std::string_view key, int value) = 0;
     virtual void SetFloat(std::string_view key, float value) = 0;
     virtual void SetString(std::string_view key, std::string_view value) = 0;
+    // A value the game can work out again (a measurement of this device): read back at once,
+    // but on disk only with the store's next write, scope, flush or snapshot, or when it closes,
+    // so a play frame that sets it does not wait for the disk. Outside the on-disk backend (and
+    // inside an atomic scope) it is a SetInt.
+    virtual void SetIntLater(std::string_view key, int value) { SetInt(key, value); }
     virtual bool HasKey(std::string_view key) = 0;
     virtual void DeleteKey(std::string_view key) = 0;
     virtual void DeleteAll() = 0;

@@ -15,6 +15,7 @@
 #include <limits>
 #include <map>
 
+#include "platform/core/BlockPool.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/FileSyncer.h"
 
@@ -145,6 +146,7 @@ struct SqlitePreferenceStore::Impl {
     sqlite3* db = nullptr;
     int lockFd = -1;
     sqlite3_stmt* set = nullptr;
+    sqlite3_stmt* update = nullptr;
     sqlite3_stmt* del = nullptr;
     sqlite3_stmt* delAll = nullptr;
     sqlite3_stmt* begin = nullptr;
@@ -169,10 +171,16 @@ struct SqlitePreferenceStore::Impl {
         double f = 0;
         std::string text;
     };
-    std::map<std::string, Row, std::less<>> rows;
+    // Its nodes come from the engine's free lists: a key first written in play reaches no heap.
+    using Rows = std::map<std::string, Row, std::less<>, PoolAllocator<std::pair<const std::string, Row>>>;
+    Rows rows;
+    // The value SetIntLater holds for the next write (its row is in the mirror already).
+    bool later = false;
+    std::string laterKey;
+    int laterValue = 0;
 
     ~Impl() {
-        for (sqlite3_stmt* s : {set, del, delAll, begin, commit, rollback}) sqlite3_finalize(s);
+        for (sqlite3_stmt* s : {set, update, del, delAll, begin, commit, rollback}) sqlite3_finalize(s);
         if (db) sqlite3_close_v2(db);
         if (lockFd >= 0) close(lockFd);  // releases the lock
     }
@@ -227,7 +235,7 @@ struct SqlitePreferenceStore::Impl {
     // The mirror read again from the database. When even that fails, the last rows stay (the
     // player keeps seeing their progress; the failure is logged and the save error stands).
     void Reload() {
-        std::map<std::string, Row, std::less<>> fresh;
+        Rows fresh;
         sqlite3_stmt* st = nullptr;
         int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &st, nullptr);
         while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -251,6 +259,22 @@ struct SqlitePreferenceStore::Impl {
             return;
         }
         rows.swap(fresh);
+    }
+
+    // Writes a value (`bindValue` binds its type and value to ?2 and ?3). A row the mirror holds
+    // is updated in place, which costs SQLite about half the work and the allocations of its
+    // upsert; a new key, or a row the update did not find, goes through the upsert.
+    template <class BindValue>
+    bool Put(std::string_view key, BindValue bindValue) {
+        if (rows.find(key) != rows.end()) {
+            BindKey(update, key);
+            bindValue(update);
+            if (!Write(update, "write")) return false;
+            if (sqlite3_changes(db) > 0) return true;
+        }
+        BindKey(set, key);
+        bindValue(set);
+        return Write(set, "write");
     }
 
     // The mirror's row for `key`, made if it is new.
@@ -406,6 +430,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
         {&impl->set,
          "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
          "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value"},
+        {&impl->update, "UPDATE prefs SET type = ?2, value = ?3 WHERE key = ?1"},
         {&impl->del, "DELETE FROM prefs WHERE key = ?1"},
         {&impl->delAll, "DELETE FROM prefs"},
         {&impl->begin, "BEGIN IMMEDIATE"},
@@ -437,6 +462,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
     if (!impl_) return;
+    WriteLater();
     if (impl_->atomicDepth > 0) {
         // A scope left open at shutdown: keep what it wrote rather than drop the player's progress.
         Log::Warning("profile store " + path_ + " closed inside an atomic scope; committing it");
@@ -446,6 +472,7 @@ SqlitePreferenceStore::~SqlitePreferenceStore() {
 }
 
 bool SqlitePreferenceStore::ReadAll(std::vector<PreferenceEntry>& out, std::string& error) {
+    WriteLater();
     out.clear();
     sqlite3_stmt* st = nullptr;
     int rc =
@@ -500,11 +527,34 @@ std::string SqlitePreferenceStore::GetString(std::string_view key, std::string_v
     return r ? r->text : std::string(def);
 }
 
+void SqlitePreferenceStore::WriteLater() {
+    if (!impl_->later) return;
+    impl_->later = false;
+    SetInt(impl_->laterKey, impl_->laterValue);
+}
+
+void SqlitePreferenceStore::SetIntLater(std::string_view key, int value) {
+    if (impl_->atomicDepth > 0) {
+        SetInt(key, value);
+        return;
+    }
+    if (impl_->later && impl_->laterKey != key) WriteLater();
+    impl_->later = true;
+    impl_->laterKey.assign(key);
+    impl_->laterValue = value;
+    Impl::Row& r = impl_->RowOf(key);
+    r.type = ValueType::Int;
+    r.column = SQLITE_INTEGER;
+    r.i = value;
+}
+
 void SqlitePreferenceStore::SetInt(std::string_view key, int value) {
-    impl_->BindKey(impl_->set, key);
-    sqlite3_bind_int(impl_->set, 2, static_cast<int>(ValueType::Int));
-    sqlite3_bind_int64(impl_->set, 3, value);
-    if (!impl_->Write(impl_->set, "write")) return;
+    WriteLater();
+    const bool written = impl_->Put(key, [value](sqlite3_stmt* st) {
+        sqlite3_bind_int(st, 2, static_cast<int>(ValueType::Int));
+        sqlite3_bind_int64(st, 3, value);
+    });
+    if (!written) return;
     Impl::Row& r = impl_->RowOf(key);
     r.type = ValueType::Int;
     r.column = SQLITE_INTEGER;
@@ -512,13 +562,15 @@ void SqlitePreferenceStore::SetInt(std::string_view key, int value) {
 }
 
 void SqlitePreferenceStore::SetFloat(std::string_view key, float value) {
-    impl_->BindKey(impl_->set, key);
-    sqlite3_bind_int(impl_->set, 2, static_cast<int>(ValueType::Float));
-    if (std::isnan(value))
-        sqlite3_bind_null(impl_->set, 3);  // SQLite would store NaN as NULL anyway
-    else
-        sqlite3_bind_double(impl_->set, 3, static_cast<double>(value));
-    if (!impl_->Write(impl_->set, "write")) return;
+    WriteLater();
+    const bool written = impl_->Put(key, [value](sqlite3_stmt* st) {
+        sqlite3_bind_int(st, 2, static_cast<int>(ValueType::Float));
+        if (std::isnan(value))
+            sqlite3_bind_null(st, 3);  // SQLite would store NaN as NULL anyway
+        else
+            sqlite3_bind_double(st, 3, static_cast<double>(value));
+    });
+    if (!written) return;
     Impl::Row& r = impl_->RowOf(key);
     r.type = ValueType::Float;
     r.column = std::isnan(value) ? SQLITE_NULL : SQLITE_FLOAT;
@@ -526,10 +578,12 @@ void SqlitePreferenceStore::SetFloat(std::string_view key, float value) {
 }
 
 void SqlitePreferenceStore::SetString(std::string_view key, std::string_view value) {
-    impl_->BindKey(impl_->set, key);
-    sqlite3_bind_int(impl_->set, 2, static_cast<int>(ValueType::String));
-    sqlite3_bind_text(impl_->set, 3, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-    if (!impl_->Write(impl_->set, "write")) return;
+    WriteLater();
+    const bool written = impl_->Put(key, [value](sqlite3_stmt* st) {
+        sqlite3_bind_int(st, 2, static_cast<int>(ValueType::String));
+        sqlite3_bind_text(st, 3, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+    });
+    if (!written) return;
     Impl::Row& r = impl_->RowOf(key);
     r.type = ValueType::String;
     r.column = SQLITE_TEXT;
@@ -541,16 +595,19 @@ bool SqlitePreferenceStore::HasKey(std::string_view key) {
 }
 
 void SqlitePreferenceStore::DeleteKey(std::string_view key) {
+    WriteLater();
     impl_->BindKey(impl_->del, key);
     if (!impl_->Write(impl_->del, "delete")) return;
     if (const auto it = impl_->rows.find(key); it != impl_->rows.end()) impl_->rows.erase(it);
 }
 
 void SqlitePreferenceStore::DeleteAll() {
+    impl_->later = false;  // goes with everything else
     if (impl_->Write(impl_->delAll, "delete all")) impl_->rows.clear();
 }
 
 void SqlitePreferenceStore::Flush() {
+    WriteLater();
     // A flush waits for the log's last sync, and folds the log into the main file.
     if (impl_->atomicDepth > 0) return;
     impl_->wal->Wait();
@@ -563,6 +620,7 @@ void SqlitePreferenceStore::Flush() {
 }
 
 void SqlitePreferenceStore::BeginAtomic() {
+    if (impl_->atomicDepth == 0) WriteLater();  // on its own, so a failed scope cannot take it along
     if (impl_->atomicDepth++ > 0) return;
     impl_->atomicLost = false;
     const int rc = impl_->Run(impl_->begin);

@@ -32,6 +32,7 @@ public:
     void SetInt(std::string_view key, int value) override;
     void SetFloat(std::string_view key, float value) override;
     void SetString(std::string_view key, std::string_view value) override;
+    void SetIntLater(std::string_view key, int value) override;
     bool HasKey(std::string_view key) override;
     void DeleteKey(std::string_view key) override;
     void DeleteAll() override;
@@ -54,6 +55,8 @@ public:
 
 private:
     SqlitePreferenceStore() = default;
+    // Writes the value held by SetIntLater, if any, before anything else reaches the database.
+    void WriteLater();
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::string path_;

@@ -21,6 +21,8 @@ FontAtlas& FontAtlas::Instance() {
 }
 
 FontAtlas::FontAtlas() : pixels_(static_cast<std::size_t>(kWidth) * kHeight, 0) {
+    glyphs_.reserve(256);
+    fetched_.reserve(32);
     const std::string path = std::string(LIFTOFF_FONT_DIR) + "/DejaVuSans-Bold.ttf";
     std::ifstream in(path, std::ios::binary);
     if (in) font_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -41,11 +43,55 @@ FontAtlas::FontAtlas() : pixels_(static_cast<std::size_t>(kWidth) * kHeight, 0) 
     lineGap_ = static_cast<float>(gap) / em;
 }
 
+bool FontAtlas::Lacks(std::uint32_t cp) {
+    return loaded() && stbtt_FindGlyphIndex(Info(info_), static_cast<int>(cp)) == 0 && cp != ' ' && cp != '?';
+}
+
+namespace {
+std::vector<std::uint32_t>& PendingFetches() {
+    static std::vector<std::uint32_t> pending;
+    return pending;
+}
+}  // namespace
+
+void FontAtlas::Prefetch(std::string_view utf8) {
+    std::vector<std::uint32_t>& pending = PendingFetches();
+    for (std::uint32_t cp : DecodeUtf8(utf8)) pending.push_back(cp);
+}
+
+bool FontAtlas::FetchPending() {
+    std::vector<std::uint32_t>& pending = PendingFetches();
+    while (!pending.empty()) {
+        const std::uint32_t cp = pending.front();
+        pending.erase(pending.begin());
+        FontAtlas& atlas = Instance();
+        if (!atlas.loaded() || atlas.glyphs_.count(cp) || atlas.Lacks(cp)) continue;
+        std::vector<Field>& fetched = atlas.fetched_;
+        if (std::any_of(fetched.begin(), fetched.end(), [cp](const Field& f) { return f.codepoint == cp; }))
+            continue;
+        atlas.MakeField(cp, fetched.emplace_back());
+        return true;
+    }
+    return false;
+}
+
+void FontAtlas::MakeField(std::uint32_t cp, Field& out) {
+    out.codepoint = cp;
+    const unsigned char onEdge = 128;
+    const float distScale = 128.0f / kPadding;
+    unsigned char* sdf = stbtt_GetCodepointSDF(Info(info_), scale_, static_cast<int>(cp), kPadding, onEdge,
+                                               distScale, &out.w, &out.h, &out.xoff, &out.yoff);
+    out.sdf.clear();
+    if (!sdf) return;  // a blank glyph (space)
+    out.sdf.assign(sdf, sdf + static_cast<std::ptrdiff_t>(out.w) * out.h);
+    stbtt_FreeSDF(sdf, nullptr);
+}
+
 const Glyph& FontAtlas::Get(std::uint32_t cp) {
     auto it = glyphs_.find(cp);
     if (it != glyphs_.end()) return it->second;
     Glyph g;
-    if (loaded() && stbtt_FindGlyphIndex(Info(info_), static_cast<int>(cp)) == 0 && cp != ' ' && cp != '?') {
+    if (Lacks(cp)) {
         const Glyph fallback = Get('?');
         return glyphs_.emplace(cp, fallback).first->second;
     }
@@ -58,11 +104,24 @@ bool FontAtlas::Rasterise(std::uint32_t cp, Glyph& g) {
     int adv = 0, lsb = 0;
     stbtt_GetCodepointHMetrics(info, static_cast<int>(cp), &adv, &lsb);
     g.advance = static_cast<float>(adv) * scale_ / kPixelHeight;
-    int w = 0, h = 0, xoff = 0, yoff = 0;
-    const unsigned char onEdge = 128;
-    const float distScale = 128.0f / kPadding;
-    unsigned char* sdf = stbtt_GetCodepointSDF(info, scale_, static_cast<int>(cp), kPadding, onEdge,
-                                               distScale, &w, &h, &xoff, &yoff);
+    // Made by Prefetch, or now.
+    thread_local Field made;
+    Field* field = &made;
+    const auto fetched =
+        std::find_if(fetched_.begin(), fetched_.end(), [cp](const Field& f) { return f.codepoint == cp; });
+    if (fetched != fetched_.end())
+        field = &*fetched;
+    else
+        MakeField(cp, made);
+    const int w = field->w, h = field->h, xoff = field->xoff, yoff = field->yoff;
+    const unsigned char* sdf = field->sdf.empty() ? nullptr : field->sdf.data();
+    struct Done {  // a prefetched field is not needed once the glyph has its place
+        std::vector<Field>& list;
+        std::vector<Field>::iterator it;
+        ~Done() {
+            if (it != list.end()) list.erase(it);
+        }
+    } done{fetched_, fetched};
     if (!sdf) return true;  // a blank glyph (space)
     if (shelfX_ + w + 1 > kWidth) {
         shelfX_ = 1;
@@ -70,14 +129,12 @@ bool FontAtlas::Rasterise(std::uint32_t cp, Glyph& g) {
         shelfH_ = 0;
     }
     if (shelfY_ + h + 1 > kHeight) {
-        stbtt_FreeSDF(sdf, nullptr);
         Log::Warning("3D text atlas is full; glyph " + std::to_string(cp) + " not drawn");
         return false;
     }
     for (int y = 0; y < h; ++y)
         std::copy(sdf + y * w, sdf + (y + 1) * w,
                   pixels_.begin() + static_cast<std::ptrdiff_t>((shelfY_ + y) * kWidth + shelfX_));
-    stbtt_FreeSDF(sdf, nullptr);
     g.texMin = {static_cast<float>(shelfX_), static_cast<float>(shelfY_)};
     g.texMax = {static_cast<float>(shelfX_ + w), static_cast<float>(shelfY_ + h)};
     // stb's offsets are y down from the baseline.

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/BlockPool.h"
+
 namespace engine {
 
 // One glyph as the text layout needs it. Units are ems (1 = the font's ascent-to-descent
@@ -35,6 +37,14 @@ public:
     const std::string& error() const { return error_; }
     // The glyph of a code point; a code point the font lacks falls back to '?'.
     const Glyph& Get(std::uint32_t codepoint);
+    // Queues the glyphs of a UTF-8 string to be rasterised beside the atlas, one per drawn frame
+    // (FetchPending, called by the renderer), so the frames after the start (the menu) take the
+    // cost. Each still takes its place in the atlas when it is first drawn, as it would have,
+    // so the atlas is the same, but a label first shown in play neither rasterises nor
+    // allocates then. A run that draws nothing (headless) makes nothing and loads no font.
+    static void Prefetch(std::string_view utf8);
+    // Makes one queued glyph; false when none is left.
+    static bool FetchPending();
     float Kerning(std::uint32_t a, std::uint32_t b) const;
     float ascent() const { return ascent_; }    // ems above the baseline
     float descent() const { return descent_; }  // ems below it (negative)
@@ -57,6 +67,15 @@ public:
 
 private:
     FontAtlas();
+    // A glyph's distance field as stb makes it (empty for a blank glyph).
+    struct Field {
+        std::uint32_t codepoint = 0;
+        int w = 0, h = 0, xoff = 0, yoff = 0;
+        std::vector<unsigned char> sdf;
+    };
+    void MakeField(std::uint32_t cp, Field& out);
+    // Whether the code point is drawn as '?'.
+    bool Lacks(std::uint32_t cp);
     bool Rasterise(std::uint32_t cp, Glyph& g);
 
     std::vector<unsigned char> font_;
@@ -68,7 +87,11 @@ private:
     int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
     std::uint64_t version_ = 1;
     int dirtyTop_ = kHeight, dirtyBottom_ = -1;
-    std::unordered_map<std::uint32_t, Glyph> glyphs_;
+    // Its nodes come from the engine's free lists and its buckets are made with the atlas.
+    std::unordered_map<std::uint32_t, Glyph, std::hash<std::uint32_t>, std::equal_to<std::uint32_t>,
+                       PoolAllocator<std::pair<const std::uint32_t, Glyph>>>
+        glyphs_;
+    std::vector<Field> fetched_;  // made by Prefetch, not in the atlas yet
 };
 
 }  // namespace engine

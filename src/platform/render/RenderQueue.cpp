@@ -230,6 +230,30 @@ void RenderQueue::SetPlan(std::vector<CameraView> views, const FrameLighting& li
     visible_ = culled_ = 0;
 }
 
+namespace {
+// Room for more than a game frame draws (a few hundred renderers, two cameras), so the frames
+// that see more than any before (the first flight over a new stretch) do not grow the lists.
+constexpr std::size_t kItems = 1024, kTexts = 64;
+void ReserveView(CameraView& v) {
+    v.opaque.reserve(kItems);
+    v.transparent.reserve(kItems / 8);
+    v.texts.reserve(kTexts);
+    v.shadow.casters.reserve(kItems);
+}
+}  // namespace
+
+RenderQueue::RenderQueue() {
+    views_.reserve(4);
+    candidates_.reserve(kItems);
+    pieceSpheres_.reserve(kItems * 4);
+    palette_.reserve(256);
+    cameras_.reserve(8);
+    order_.reserve(kItems);
+    sorted_.reserve(kItems);
+    sortedTexts_.reserve(kTexts);
+    batches_.reserve(kItems);
+}
+
 void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
     std::size_t used = 0;  // views filled this frame; the rest are dropped at the end
     visible_ = culled_ = 0;
@@ -312,8 +336,13 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
         cands.push_back(c);
     };
     for (const MeshRenderer* r : MeshRenderer::All()) {
-        if (!InScene(r, scene) || !r->isActiveAndEnabled() || !r->mesh() || r->mesh()->triangles.empty())
+        if (!InScene(r, scene) || !r->mesh() || r->mesh()->triangles.empty()) continue;
+        if (!r->isActiveAndEnabled()) {
+            // Cut into pieces before it is first shown (kept until the mesh changes), so the
+            // frame that switches it on (the first ride's) does not pay for it.
+            r->mesh()->pieces();
             continue;
+        }
         add(r->mesh().get(), r->sharedMaterial().get(), r->transform().localToWorldMatrix(), r->worldBounds(),
             r->castShadows(), r->receiveShadows(), r->gameObject().layer());
         const Mesh* far = r->farMesh().get();
@@ -396,7 +425,7 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
             std::swap(cams[j], cams[j - 1]);
 
     for (const Camera* cam : cams) {
-        if (used == views_.size()) views_.emplace_back();
+        if (used == views_.size()) ReserveView(views_.emplace_back());
         CameraView& v = views_[used];
         // A fresh view that keeps the capacity of its lists.
         {

@@ -89,6 +89,7 @@ struct FrameLighting {
 // only builds it.
 class RenderQueue {
 public:
+    RenderQueue();
     void Build(Scene& scene, int fbWidth, int fbHeight);
     // A plan made by hand, without a scene (the renderer's warm-up frame).
     void SetPlan(std::vector<CameraView> views, const FrameLighting& lighting,

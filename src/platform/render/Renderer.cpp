@@ -6,6 +6,7 @@
 
 #include "platform/core/AllocationCounter.h"
 #include "platform/core/Log.h"
+#include "platform/render/FontAtlas.h"
 #include "platform/render/GlRenderBackend.h"
 #include "platform/render/NullRenderBackend.h"
 
@@ -117,6 +118,7 @@ void Renderer::Render(Scene& scene, int w, int h) {
     State& s = S();
     // By index: a hook may add or remove hooks.
     for (std::size_t i = 0; i < s.beforeRender.size(); ++i) s.beforeRender[i].second();
+    FontAtlas::FetchPending();  // a queued 3D glyph per drawn frame (see FontAtlas::Prefetch)
     s.stats = {};
     s.queue.Build(scene, w, h);
     s.stats.culledRenderers = s.queue.culledCount();

@@ -7,11 +7,19 @@
 
 namespace engine {
 
+namespace {
+// Room for a label's quads from the start, so a label whose text grows in play (a distance
+// marker) does not grow its list then.
+constexpr std::size_t kReservedQuads = 32;
+}  // namespace
+
 TextMesh::TextMesh() {
     InstanceList<TextMesh>::Add(this);
+    quads_.reserve(kReservedQuads);
 }
 TextMesh::TextMesh(std::string text) : text_(std::move(text)) {
     InstanceList<TextMesh>::Add(this);
+    quads_.reserve(kReservedQuads);
 }
 TextMesh::~TextMesh() {
     InstanceList<TextMesh>::Remove(this);
@@ -72,7 +80,11 @@ void TextMesh::Layout() const {
     quads_.clear();
     FontAtlas& font = FontAtlas::Instance();
     // Kept for their capacity: a text that changes in play (a marker's label) allocates nothing.
-    thread_local std::vector<std::uint32_t> cps;
+    thread_local std::vector<std::uint32_t> cps = [] {
+        std::vector<std::uint32_t> v;
+        v.reserve(256);  // longer than any label, so a label that grows does not grow it
+        return v;
+    }();
     FontAtlas::DecodeUtf8(text_, cps);
 
     // Split into lines and measure them (ems).
@@ -80,7 +92,11 @@ void TextMesh::Layout() const {
         std::size_t begin, end;
         float width;
     };
-    thread_local std::vector<Line> lines;
+    thread_local std::vector<Line> lines = [] {
+        std::vector<Line> v;
+        v.reserve(16);
+        return v;
+    }();
     lines.clear();
     std::size_t start = 0;
     for (std::size_t i = 0; i <= cps.size(); ++i) {

@@ -147,6 +147,18 @@ std::string Dump(const nlohmann::json& j) {
 std::string Quoted(std::string_view s) {
     return Dump(nlohmann::json(std::string(s)));
 }
+// The same appended to `out`, without a temporary for a key of plain printable characters.
+void AppendQuoted(std::string& out, std::string_view s) {
+    const bool plain = std::all_of(s.begin(), s.end(),
+                                   [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
+    if (!plain) {
+        out += Quoted(s);
+        return;
+    }
+    out += '"';
+    out += s;
+    out += '"';
+}
 
 std::string FloatText(float f) {
     char buf[32];
@@ -177,7 +189,9 @@ struct FetchArgs {
 };
 }  // namespace
 
-RemoteSettings::RemoteSettings() = default;
+RemoteSettings::RemoteSettings() {
+    line_.reserve(256);
+}
 RemoteSettings::~RemoteSettings() {
     StopFetch();
 }
@@ -376,8 +390,14 @@ bool RemoteSettings::HasKey(std::string_view key) const {
 void RemoteSettings::Report(std::string_view key, std::string_view problem, const std::string& def) {
     if (reported_.find(key) != reported_.end()) return;  // checked first: reads repeat every step
     reported_.emplace(key);
-    const std::string line =
-        std::string(kLogPrefix) + Quoted(key) + " " + std::string(problem) + ", default " + def;
+    std::string& line = line_;
+    line.clear();
+    line += kLogPrefix;
+    AppendQuoted(line, key);
+    line += ' ';
+    line += problem;
+    line += ", default ";
+    line += def;
     if (problem == "missing")
         Log::Info(line);
     else

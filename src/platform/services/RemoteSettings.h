@@ -9,6 +9,7 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/core/BlockPool.h"
 #include "platform/core/Event.h"
 
 namespace engine {
@@ -103,7 +104,12 @@ private:
     void StopFetch();
 
     nlohmann::json values_ = nlohmann::json::object();
-    std::set<std::string, std::less<>> reported_;
+    // Keys already reported, kept in the engine's free lists, and the report's line, a kept
+    // buffer: a key first read in play (the flight's vibration switch) is reported without
+    // reaching the heap.
+    using ReportedKey = std::basic_string<char, std::char_traits<char>, PoolAllocator<char>>;
+    std::set<ReportedKey, std::less<>, PoolAllocator<ReportedKey>> reported_;
+    std::string line_;
     std::vector<Pending> pending_;
     std::vector<Answer> queued_;
     std::string url_;

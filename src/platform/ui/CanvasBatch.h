@@ -19,6 +19,13 @@ public:
         UiRect clip;
     };
 
+    // Room for a whole screen of the game's UI, so the first frames that show more of it than
+    // before (the HUD at the first launch) do not grow the lists.
+    CanvasBatch() {
+        vertices_.reserve(4096);
+        indices_.reserve(6144);
+        draws_.reserve(64);
+    }
     void Build(CanvasTree& tree);
     const std::vector<UiVertex>& vertices() const { return vertices_; }
     const std::vector<std::uint32_t>& indices() const { return indices_; }

@@ -9,6 +9,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasBatch.h"
 #include "platform/ui/CanvasTree.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/UiAtlas.h"
 
 namespace engine {
@@ -33,6 +34,7 @@ CanvasRenderer::Stats CanvasRenderer::lastStats() {
 void CanvasRenderer::RenderAll(Scene& scene, int fbWidth, int fbHeight) {
     State& st = S();
     st.stats = {};
+    Font::FetchPending();  // a queued glyph per drawn frame (see Font::Prefetch)
     if (fbWidth <= 0 || fbHeight <= 0) return;
     const glm::vec2 screen = Canvas::ScreenSize();
     st.tree.Build(screen, &scene);

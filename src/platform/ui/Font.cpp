@@ -2,6 +2,7 @@
 
 #include <stb_truetype.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -44,6 +45,7 @@ Font& Font::Bold() {
 }
 
 Font::Font(const std::string& path) : path_(path), info_(std::make_unique<Info>()) {
+    kerning_.reserve(1024);
     low_.resize(kLow);
     lowLoaded_.assign(kLow, false);
     std::ifstream in(path, std::ios::binary);
@@ -104,6 +106,53 @@ float Font::Kerning(const Glyph& a, const Glyph& b) {
     return k;
 }
 
+bool Font::FetchField(int glyphIndex, UiAtlasCache::Field& out) {
+    // Read from the cache when an earlier start kept the field, rasterised (and kept) otherwise.
+    const UiAtlasCache* cache = UiAtlasCache::Shared();
+    const std::string name = cache ? FieldName(glyphIndex) : std::string();
+    const std::uint64_t key = cache ? FieldKey(glyphIndex) : 0;
+    if (!cache || !cache->Load(name, key, out)) {
+        if (!MakeField(glyphIndex, out)) return false;
+        if (cache && UiAtlasCache::SafeName(name) && !cache->Store(name, key, out)) cache->WarnCannotStore();
+    }
+    return true;
+}
+
+namespace {
+std::u32string& PendingFetches(bool bold) {
+    static std::u32string pending[2];
+    return pending[bold ? 1 : 0];
+}
+}  // namespace
+
+void Font::Prefetch(bool bold, std::string_view utf8) {
+    PendingFetches(bold) += TextLayout::Decode(utf8);
+}
+
+bool Font::FetchPending() {
+    for (const bool bold : {false, true})
+        if (std::u32string& pending = PendingFetches(bold); !pending.empty() && Get(bold).FetchOne(pending))
+            return true;
+    return false;
+}
+
+bool Font::FetchOne(std::u32string& pending) {
+    while (!pending.empty()) {
+        const char32_t c = pending.front();
+        pending.erase(0, 1);
+        if (!loaded_) continue;
+        const Glyph& g = GetGlyph(c);
+        if (g.rasterised || g.empty) continue;
+        if (std::any_of(fetched_.begin(), fetched_.end(),
+                        [&](const Fetched& f) { return f.index == g.index; }))
+            continue;
+        Fetched f{g.index, {}};
+        if (FetchField(g.index, f.field)) fetched_.push_back(std::move(f));
+        return true;
+    }
+    return false;
+}
+
 void Font::Prewarm(std::string_view utf8) {
     for (char32_t c : TextLayout::Decode(utf8)) Region(GetGlyph(c));
 }
@@ -150,15 +199,14 @@ const AtlasRegion& Font::Region(const Glyph& cg) {
     if (g.rasterised) return g.region;
     g.rasterised = true;
     if (!loaded_ || g.empty) return g.region;
-    // Read from the cache when an earlier start kept the field, rasterised (and kept) otherwise.
     UiAtlasCache::Field field;
-    const UiAtlasCache* cache = UiAtlasCache::Shared();
-    const std::string name = cache ? FieldName(g.index) : std::string();
-    const std::uint64_t key = cache ? FieldKey(g.index) : 0;
-    if (!cache || !cache->Load(name, key, field)) {
-        if (!MakeField(g.index, field)) return g.region;
-        if (cache && UiAtlasCache::SafeName(name) && !cache->Store(name, key, field))
-            cache->WarnCannotStore();
+    const auto fetched =
+        std::find_if(fetched_.begin(), fetched_.end(), [&](const Fetched& f) { return f.index == g.index; });
+    if (fetched != fetched_.end()) {
+        field = std::move(fetched->field);
+        fetched_.erase(fetched);
+    } else if (!FetchField(g.index, field)) {
+        return g.region;
     }
     g.region = UiAtlas::Instance().Allocate(field.width, field.height);
     if (g.region.valid()) {

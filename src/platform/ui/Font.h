@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/BlockPool.h"
 #include "platform/ui/UiAtlas.h"
 #include "platform/ui/UiAtlasCache.h"
 
@@ -54,6 +55,15 @@ public:
     // Rasterises the glyphs of a UTF-8 string now (a loading screen can take the cost, about a
     // millisecond per glyph, instead of the first frame that shows them).
     void Prewarm(std::string_view utf8);
+    // Queues glyphs of a UTF-8 string in the regular or bold face whose fields are read (or
+    // made) beside the atlas, one per drawn frame (FetchPending, called by the canvas renderer),
+    // so the frames after the start (the menu) take the cost. Each still takes its place in the
+    // atlas when it is first drawn, as it would have, so the atlas is the same, but a counter's
+    // digit first shown in play reads no file and allocates nothing then. A run that draws
+    // nothing makes nothing (nor loads the face for it).
+    static void Prefetch(bool bold, std::string_view utf8);
+    // Fetches one queued glyph; false when none is left.
+    static bool FetchPending();
 
     // The fields are made at this em size with this padding; values fall from 1 to 0 over
     // 2 * kRange texels across the edge.
@@ -65,6 +75,10 @@ private:
     Glyph Load(char32_t codepoint);
     // A glyph's distance field as stb rasterises it; false for a glyph without one.
     bool MakeField(int glyphIndex, UiAtlasCache::Field& out) const;
+    // The field from the cache when an earlier start kept it, made (and kept) otherwise.
+    bool FetchField(int glyphIndex, UiAtlasCache::Field& out);
+    // Fetches the first glyph of `pending` that needs it, dropping those before it.
+    bool FetchOne(std::u32string& pending);
     // Its name and key in the UI atlas cache.
     std::string FieldName(int glyphIndex) const;
     std::uint64_t FieldKey(int glyphIndex);
@@ -80,7 +94,16 @@ private:
     std::vector<Glyph> low_;  // codepoints below kLow, index = codepoint
     std::vector<bool> lowLoaded_;
     std::unordered_map<char32_t, Glyph> high_;
-    std::unordered_map<std::uint32_t, float> kerning_;
+    struct Fetched {
+        int index;
+        UiAtlasCache::Field field;
+    };
+    std::vector<Fetched> fetched_;  // fetched for Prefetch, not in the atlas yet
+    // Pairs met so far; its nodes come from the engine's free lists and its buckets are made
+    // with the font, so a pair first met in play (a counter's new digits) reaches no heap.
+    std::unordered_map<std::uint32_t, float, std::hash<std::uint32_t>, std::equal_to<std::uint32_t>,
+                       PoolAllocator<std::pair<const std::uint32_t, float>>>
+        kerning_;
     static constexpr char32_t kLow = 0x500;  // Latin and Cyrillic
 };
 

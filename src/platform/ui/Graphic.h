@@ -13,6 +13,10 @@ class RectTransform;
 // triangles it makes for its rectangle (in the rectangle's own space, colours baked in).
 class Graphic : public Component {
 public:
+    // The mesh gets room for `quads` quads when the graphic is made, with the scene, so that a
+    // graphic first drawn in play (a bar filling, a label shown at the launch) does not grow it
+    // then. Enough for a sliced sprite or a radial fill.
+    explicit Graphic(std::size_t quads = 9) { mesh_.Reserve(quads); }
     void Awake() override;
 
     const glm::vec4& color() const { return color_; }

@@ -24,6 +24,10 @@ class RectTransform final : public Component {
 public:
     enum class Axis { Horizontal = 0, Vertical = 1 };
 
+    // Room for the key of an object's usual handful of components, made with the object: a
+    // rectangle first shown in play looks its parts up without growing the key.
+    RectTransform() { partsKey_.reserve(8); }
+
     // The object's RectTransform, added when it has none.
     static RectTransform* Of(GameObject& go);
     // The object's RectTransform or nullptr (a quick scan, no casts).

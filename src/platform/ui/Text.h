@@ -12,6 +12,9 @@ namespace engine {
 // over busy backgrounds. Lines break at "\n" too.
 class Text : public Graphic {
 public:
+    // Room for a label or a counter of a few dozen glyphs, drawn with an outline and a shadow.
+    static constexpr std::size_t kReservedGlyphs = 32;
+    Text() : Graphic(kReservedGlyphs * 3) { layout_.Reserve(kReservedGlyphs, kReservedGlyphs); }
     const std::string& text() const { return text_; }
     void text(std::string t);
     float fontSize() const { return fontSize_; }

@@ -202,7 +202,11 @@ void TextLayout::Build(std::string_view utf8, const TextSettings& s, glm::vec2 r
     out.extent_ = glm::vec2(0);
     out.fits_ = true;
     if (!s.font) return;
-    thread_local std::u32string text;  // kept for its capacity
+    thread_local std::u32string text = [] {  // kept for its capacity
+        std::u32string t;
+        t.reserve(256);
+        return t;
+    }();
     Decode(utf8, text);
     if (!s.bestFit) {
         out.Run(text, s, s.fontSize, rect);

@@ -40,6 +40,14 @@ public:
     // text that changes every frame (a counter) does not allocate.
     static void Build(std::string_view utf8, const TextSettings& settings, glm::vec2 rectSize,
                       TextLayout& into);
+    // Room for `glyphs` placed glyphs on `lines` lines, so the first layouts of a text that
+    // grows (a counter) do not grow the lists.
+    void Reserve(std::size_t glyphs, std::size_t lines) {
+        glyphs_.reserve(glyphs);
+        lines_.reserve(lines);
+        spareGlyphs_.reserve(glyphs);  // what truncation keeps
+        spareLines_.reserve(lines);
+    }
     // UTF-8 to code points; malformed bytes become U+FFFD.
     static std::u32string Decode(std::string_view utf8);
     static void Decode(std::string_view utf8, std::u32string& out);

@@ -22,6 +22,11 @@ public:
         indices.clear();
     }
     bool empty() const { return indices.empty(); }
+    // Room for `quads` quads (or as many vertices in convex pieces).
+    void Reserve(std::size_t quads) {
+        vertices.reserve(quads * 4);
+        indices.reserve(quads * 6);
+    }
     // Corners in order lower-left, lower-right, upper-right, upper-left.
     void AddQuad(const UiVertex& a, const UiVertex& b, const UiVertex& c, const UiVertex& d);
     // A convex polygon, triangulated as a fan from its first vertex.

@@ -7,6 +7,7 @@
 
 #include "platform/audio/AudioClipCache.h"
 #include "platform/audio/ProceduralSounds.h"
+#include "support/CountingAllocator.h"
 #include "support/TempDir.h"
 
 namespace engine {
@@ -27,7 +28,12 @@ TEST(AudioClipCache, KeepsAClipBitForBitForTheSameSynthesis) {
     ASSERT_TRUE(cache.Store("coin", 44100, made));  // makes the directory
     ASSERT_TRUE(cache.Load("coin", 44100, read));
     EXPECT_EQ(read, made);
-    EXPECT_EQ(cache.Length("coin", 44100), static_cast<int>(made.size()));
+    {
+        // Asked at a sound's first play, in the middle of a frame.
+        testsupport::AllocationCount count;
+        EXPECT_EQ(cache.Length("coin", 44100), static_cast<int>(made.size()));
+        if (AllocationCounter::available()) EXPECT_EQ(count.count(), 0) << "reading a length allocates";
+    }
     EXPECT_EQ(fs::file_size(cache.PathOf("coin")), 32 + made.size() * sizeof(float));
     // Nothing is left of the temporary file it was written to.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "sounds"), fs::directory_iterator()), 1);
@@ -37,6 +43,17 @@ TEST(AudioClipCache, KeepsAClipBitForBitForTheSameSynthesis) {
     EXPECT_FALSE(cache.Load("coin", 22050, read));
     EXPECT_EQ(AudioClipCache(dir / "sounds", AudioClipCache::BuildKey() + 1).Length("coin", 44100), -1);
     EXPECT_EQ(cache.Length("coin", 22050), -1);
+}
+
+TEST(AudioClipCache, ALongDirectoryGivesTheSameLength) {
+    testsupport::TempDir dir("clipcache");
+    const fs::path deep =
+        fs::path(dir.path()) / std::string(200, 'a') / std::string(200, 'b') / std::string(200, 'c');
+    const AudioClipCache cache(deep.string(), AudioClipCache::BuildKey());
+    const std::vector<float> made = SoundOf("coin");
+    EXPECT_EQ(cache.Length("coin", 44100), -1);
+    ASSERT_TRUE(cache.Store("coin", 44100, made));
+    EXPECT_EQ(cache.Length("coin", 44100), static_cast<int>(made.size()));
 }
 
 TEST(AudioClipCache, ADamagedOrForeignFileIsAMissAndIsReplaced) {

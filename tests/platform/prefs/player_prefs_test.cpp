@@ -46,11 +46,12 @@ TEST_F(PlayerPrefsTrace, EveryWriteReachesTheStoreAndTheTrace) {
     PlayerPrefs::SetInt("coins", 150);
     PlayerPrefs::SetFloat("maxFly", 2.5f);
     PlayerPrefs::SetString("inv", "1,2");
+    PlayerPrefs::SetIntLater("FPS", 60);  // traced when it is set, not when it reaches the disk
     PlayerPrefs::DeleteKey("coins");
     PlayerPrefs::DeleteAll();
     const auto lines = Lines();
-    const nlohmann::json expected[][2] = {
-        {"coins", 150}, {"maxFly", 2.5}, {"inv", "1,2"}, {"coins", nullptr}, {"*", nullptr}};
+    const nlohmann::json expected[][2] = {{"coins", 150}, {"maxFly", 2.5},    {"inv", "1,2"},
+                                          {"FPS", 60},    {"coins", nullptr}, {"*", nullptr}};
     ASSERT_EQ(lines.size(), std::size(expected));
     for (std::size_t i = 0; i < lines.size(); ++i) {
         EXPECT_EQ(lines[i]["ev"], "pref");

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/core/AllocationCounter.h"
+#include "platform/core/BlockPool.h"
 #include "platform/core/Log.h"
 #include "support/CountingAllocator.h"
 #include "support/TempDir.h"
@@ -384,6 +385,69 @@ TEST_F(SqliteStore, AFullDiskIsReportedAsASaveError) {
     for (int i = 0; i < 200; ++i)
         if (s->HasKey("key_" + std::to_string(i))) present += std::to_string(i) + ";";
     EXPECT_EQ(report.substr(report.find('|') + 1), present);
+}
+
+// A value the game can measure again is read back at once but waits for the store's next write,
+// scope, flush, snapshot or close: the play frame that sets it neither waits for the disk nor
+// allocates. What follows it sees it on disk, in every case.
+TEST_F(SqliteStore, AValueSetLaterLandsWithTheNextWriteAndAtTheClose) {
+    const auto onDisk = [&](const char* key) {
+        return RawQuery(path_, std::string("SELECT value FROM prefs WHERE key = '") + key + "'");
+    };
+    struct Case {
+        const char* name;
+        std::function<void(SqlitePreferenceStore&)> then;
+        const char* fps;  // on disk afterwards
+    };
+    const Case cases[] = {
+        {"another write", [](SqlitePreferenceStore& s) { s.SetInt("coins", 9); }, "60"},
+        {"a scope",
+         [](SqlitePreferenceStore& s) {
+             s.BeginAtomic();
+             s.SetString("inv", "1");
+             s.CommitAtomic();
+         },
+         "60"},
+        {"a flush", [](SqlitePreferenceStore& s) { s.Flush(); }, "60"},
+        {"a delete", [](SqlitePreferenceStore& s) { s.DeleteKey("coins"); }, "60"},
+        {"a snapshot",
+         [](SqlitePreferenceStore& s) {
+             std::vector<PreferenceEntry> all;
+             std::string error;
+             s.ReadAll(all, error);
+         },
+         "60"},
+        {"the close", [](SqlitePreferenceStore&) {}, "60"},
+        {"everything deleted", [](SqlitePreferenceStore& s) { s.DeleteAll(); }, "<no row>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path_ + suffix);
+        {
+            auto s = MustOpen(path_);
+            s->SetInt("coins", 5);
+            s->SetIntLater("FPS", 59);
+            testsupport::AllocationCount count;
+            const long long heap = BlockPool::heapBlocks();
+            s->SetIntLater("FPS", 60);  // the second value of the same key replaces the first
+            if (AllocationCounter::available())
+                EXPECT_EQ(count.count() - (BlockPool::heapBlocks() - heap), 0);
+            EXPECT_EQ(s->GetInt("FPS", 0), 60);
+            EXPECT_TRUE(s->HasKey("FPS"));
+            EXPECT_EQ(onDisk("FPS"), "<no row>") << "written at once";
+            c.then(*s);
+            if (std::string(c.name) != "the close") EXPECT_EQ(onDisk("FPS"), c.fps);
+        }
+        EXPECT_EQ(onDisk("FPS"), c.fps);
+        EXPECT_EQ(MustOpen(path_)->GetInt("FPS", -1), std::string(c.fps) == "60" ? 60 : -1);
+    }
+    // Inside a scope it is an ordinary write of that scope.
+    fs::remove(path_);
+    auto s = MustOpen(path_);
+    s->BeginAtomic();
+    s->SetIntLater("FPS", 30);
+    s->CommitAtomic();
+    EXPECT_EQ(onDisk("FPS"), "30");
 }
 
 // The game reads its values at every contact: reads come from memory, without a query and

@@ -568,6 +568,31 @@ TEST_F(RenderQueueTest, ASteadyFramePlansWithoutAllocating) {
     EXPECT_EQ(AllocationCounter::thisThread() - before, 0) << "allocations in 20 planned frames";
 }
 
+// A long merged mesh on an object switched off (a stretch shown only once a run starts) is cut
+// into pieces while it waits, so the frame that switches it on plans it without allocating.
+TEST_F(RenderQueueTest, AMeshSwitchedOffIsCutBeforeItIsFirstShown) {
+    if (!AllocationCounter::available()) GTEST_SKIP() << "built without the allocation counter";
+    MakeCamera({0, 5, -10});
+    GameObject* stretch = scene.CreateGameObject("Stretch");
+    stretch->AddComponent<MeshRenderer>(MeshBuilder::Plane(10, 400, 4, 200), Material::Create());
+    stretch->SetActive(false);
+    Renderer::Render(scene, 540, 960);  // the lists grow to the size of a frame with it
+    stretch->SetActive(true);
+    Renderer::Render(scene, 540, 960);
+    stretch->SetActive(false);
+    Renderer::Render(scene, 540, 960);
+
+    GameObject* other = scene.CreateGameObject("Other");
+    other->AddComponent<MeshRenderer>(MeshBuilder::Plane(10, 400, 4, 200), Material::Create());
+    other->SetActive(false);
+    Renderer::Render(scene, 540, 960);  // waiting, switched off
+    other->SetActive(true);
+    const long long before = AllocationCounter::thisThread();
+    Renderer::Render(scene, 540, 960);
+    EXPECT_EQ(AllocationCounter::thisThread() - before, 0) << "the first frame that shows it";
+    EXPECT_TRUE(Has(View().opaque, other->GetComponent<MeshRenderer>())) << "and draws it";
+}
+
 // A long mesh (a stretch of roadside props merged into one) is cut into pieces along its
 // length; each triangle lands in exactly one piece, pieces are neighbouring index ranges, and a
 // compact or small mesh stays whole.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/AllocationCounter.h"
+#include "platform/core/BlockPool.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Template.h"
@@ -122,4 +123,35 @@ TEST(TextMeshTest, AReusedCloneShowsItsTemplatesTextThenItsNewText) {
     testsupport::AllocationCount count;
     relabel();
     EXPECT_EQ(count.count(), 0);
+}
+
+// A label first shown in play (a flight's distance sign): glyphs made beforehand leave the
+// atlas untouched, still take their places in the order they are first drawn, and drawing them
+// then allocates nothing.
+TEST(FontAtlasTest, PrefetchedGlyphsTakeTheirPlacesWhenFirstDrawnWithoutAllocating) {
+    FontAtlas& font = FontAtlas::Instance();
+    ASSERT_TRUE(font.loaded()) << font.error();
+    Scene scene;
+    scene.CreateGameObject("Warm")->AddComponent<TextMesh>("warm up")->quads();
+    const std::uint64_t version = font.version();
+    const int rows = font.usedRows();
+    FontAtlas::Prefetch("\xCF\x80\xCE\xB8\xCF\x80");  // Greek pi, theta: drawn by no other test
+    EXPECT_TRUE(FontAtlas::FetchPending());           // one glyph per call (per drawn frame)
+    EXPECT_TRUE(FontAtlas::FetchPending());
+    EXPECT_FALSE(FontAtlas::FetchPending()) << "the second pi is made once";
+    EXPECT_EQ(font.version(), version) << "the atlas is untouched";
+    EXPECT_EQ(font.usedRows(), rows);
+    auto* label = scene.CreateGameObject("Label")->AddComponent<TextMesh>("\xCE\xB8\xCF\x80");  // theta first
+    testsupport::AllocationCount count;
+    const long long heap = BlockPool::heapBlocks();
+    ASSERT_EQ(label->quads().size(), 2u);
+    if (AllocationCounter::available()) EXPECT_EQ(count.count() - (BlockPool::heapBlocks() - heap), 0);
+    EXPECT_GT(font.version(), version);
+    const Glyph& theta = font.Get(0x3B8);
+    const Glyph& pi = font.Get(0x3C0);
+    ASSERT_TRUE(theta.hasBitmap && pi.hasBitmap);
+    const auto before = [](const Glyph& a, const Glyph& b) {
+        return a.texMin.y < b.texMin.y || (a.texMin.y == b.texMin.y && a.texMin.x < b.texMin.x);
+    };
+    EXPECT_TRUE(before(theta, pi)) << "placed in the order first drawn, not the order made";
 }

@@ -16,11 +16,13 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/core/BlockPool.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/prefs/MemoryPreferenceStore.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/services/RemoteSettingsPump.h"
+#include "support/CountingAllocator.h"
 #include "support/OneRequestServer.h"
 #include "support/PrefsScope.h"
 
@@ -147,6 +149,29 @@ TEST_F(RemoteSettingsTest, EachBadOrMissingKeyIsLoggedOnce) {
     EXPECT_EQ(logs_[0].first, engine::Log::Level::Warning);
     EXPECT_THAT(logs_[0].second, HasSubstr("\"cheap\""));
     EXPECT_THAT(logs_[0].second, HasSubstr("250"));
+}
+
+// A key first read in play (the flight's vibration switch) is reported in the same words as
+// ever, and without reaching the heap.
+TEST_F(RemoteSettingsTest, AMissingKeyIsReportedOnceInPlainWordsWithoutAllocating) {
+    RemoteSettings s;
+    s.Start(WriteFile("rs.json", R"({"a": 1})"), "");
+    logs_.clear();
+    EXPECT_FALSE(s.GetBool("vibration_rocket_long_name", false));
+    EXPECT_EQ(s.GetInt("odd \"key\"\n", 7), 7);
+    EXPECT_EQ(s.GetFloat("vibration_rocket_long_name", 2.5f), 2.5f);  // reported once per key
+    ASSERT_EQ(logs_.size(), 2u);
+    EXPECT_EQ(logs_[0].first, engine::Log::Level::Info);
+    EXPECT_EQ(logs_[0].second, "RemoteSettings: \"vibration_rocket_long_name\" missing, default false");
+    EXPECT_EQ(logs_[1].second, R"(RemoteSettings: "odd \"key\"\n" missing, default 7)");
+
+    if (!engine::AllocationCounter::available()) GTEST_SKIP() << "built without the allocation counter";
+    engine::Log::RemoveSink(sink_);  // the test's own sink copies every line
+    testsupport::AllocationCount count;
+    const long long heap = engine::BlockPool::heapBlocks();
+    EXPECT_EQ(s.GetFloat("another_key_read_first_in_flight", 1.5f), 1.5f);
+    EXPECT_FALSE(s.GetBool("yet_another_key_read_first_in_flight", false));
+    EXPECT_EQ(count.count() - (engine::BlockPool::heapBlocks() - heap), 0);
 }
 
 TEST_F(RemoteSettingsTest, FileCompletionArrivesInPumpAndReportsChanges) {

@@ -345,3 +345,41 @@ TEST_F(CanvasRender, AChangingHudIsLaidOutAndDrawnWithoutAllocatingOfItsOwn) {
     EXPECT_EQ(AllocationCounter::thisThread() - before - driver, 0)
         << "ours in 40 frames (driver: " << driver << ")";
 }
+
+// A counter first drawn in play, whose text grows digit by digit (the first flight's distance),
+// and a bar filling beside it: their lists have room from the start and the font's new kerning
+// pairs reach no heap, so even these first frames allocate nothing of ours once the glyphs are
+// in the atlas.
+TEST_F(CanvasRender, AGrowingCounterFirstDrawnInPlayAllocatesNothingOfItsOwn) {
+    if (!AllocationCounter::available()) GTEST_SKIP() << "built without the allocation counter";
+    GameObject* go = uitest::MakeRect(*scene_, canvas_, "Distance", {0, 300}, {900, 120});
+    auto* text = go->AddComponent<Text>();
+    text->fontSize(60);
+    text->outlineWidth(3);
+    text->shadowOffset({2, -2});
+    Image* bar = uitest::MakeImage(*scene_, canvas_, "Fuel", {0, -300}, {800, 80}, {1, 0.6f, 0.1f, 1});
+    bar->sprite("bar");
+    bar->type(Image::Type::Filled);
+    bar->fillMethod(Image::FillMethod::Horizontal);
+    Font::Get(text->bold()).Prewarm("0123456789 m");  // the atlas growing is not what this counts
+    std::vector<std::string> counts;
+    std::string digits;
+    for (char d : std::string("9876543210")) {
+        digits += d;
+        counts.push_back(digits + " m");
+    }
+    text->text("");
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    CanvasRenderer::RenderAll(*scene_, kW, kH);
+    const long long before = AllocationCounter::thisThread(), inDriver = Renderer::allocationsInBackend();
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        text->text(counts[i]);
+        bar->fillAmount(static_cast<float>(i) / 10.0f + 0.05f);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        CanvasRenderer::RenderAll(*scene_, kW, kH);
+    }
+    const long long driver = Renderer::allocationsInBackend() - inDriver;
+    EXPECT_EQ(AllocationCounter::thisThread() - before - driver, 0)
+        << "ours in " << counts.size() << " frames (driver: " << driver << ")";
+    EXPECT_EQ(text->layout().glyphs().size(), counts.back().size());
+}

@@ -2,8 +2,11 @@
 
 #include <string>
 
+#include "platform/core/BlockPool.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/TextLayout.h"
+#include "platform/ui/UiAtlas.h"
+#include "support/CountingAllocator.h"
 
 using namespace engine;
 
@@ -23,6 +26,26 @@ std::u32string LineText(const TextLayout& t, const TextLayout::Line& l) {
         out.push_back(t.glyphs()[static_cast<std::size_t>(i)].codepoint);
     while (!out.empty() && out.back() == U' ') out.pop_back();
     return out;
+}
+
+// A counter's digit first shown in play: its field, read (or made) beforehand, reaches the atlas
+// only when the glyph is first drawn, and then without a file read or an allocation.
+TEST(TextLayout, PrefetchedFieldsReachTheAtlasWhenFirstDrawnWithoutAllocating) {
+    Font& font = Font::Bold();
+    ASSERT_TRUE(font.loaded());
+    const std::uint64_t version = UiAtlas::Instance().version();
+    Font::Prefetch(true, "\u03A9\u03BB");  // Greek omega, lambda: drawn by no other test
+    EXPECT_TRUE(Font::FetchPending());     // one glyph per call (per drawn frame)
+    EXPECT_TRUE(Font::FetchPending());
+    EXPECT_FALSE(Font::FetchPending());
+    EXPECT_EQ(UiAtlas::Instance().version(), version) << "the atlas is untouched";
+    const Font::Glyph& lambda = font.GetGlyph(U'\u03BB');
+    testsupport::AllocationCount count;
+    const long long heap = BlockPool::heapBlocks();
+    EXPECT_TRUE(font.Region(lambda).valid());
+    if (AllocationCounter::available()) EXPECT_EQ(count.count() - (BlockPool::heapBlocks() - heap), 0);
+    EXPECT_NE(UiAtlas::Instance().version(), version);
+    EXPECT_TRUE(font.Region(font.GetGlyph(U'\u03A9')).valid());
 }
 
 TEST(TextLayout, FacesLoadAndCoverLatinAndCyrillic) {
