@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/core/TextFormat.h"
 #include "platform/core/Time.h"
 
 namespace engine {
@@ -46,17 +47,10 @@ LineBuffer& Shared() {
     return buffer;
 }
 
-// Printable ASCII without a quote or a backslash: the library writes it as it is.
-bool Plain(std::string_view text) {
-    bool plain = true;
-    for (char c : text) plain = plain && c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
-    return plain;
-}
-
 // A JSON string as the library writes it; plain text (every key and kind we use) is copied as
 // it is, anything else goes through the library.
 void AppendString(std::string& out, Serializer* s, std::string_view text) {
-    if (Plain(text)) {
+    if (PlainJsonText(text)) {
         out += '"';
         out += text;
         out += '"';
@@ -151,7 +145,7 @@ TraceLine::~TraceLine() {
 void TraceLine::Key(std::string_view key) {
     // A step line has sixteen keys: a plain one goes in with one append.
     char piece[64];
-    if (key.size() <= sizeof piece - 4 && Plain(key)) {
+    if (key.size() <= sizeof piece - 4 && PlainJsonText(key)) {
         piece[0] = ',';
         piece[1] = '"';
         std::memcpy(piece + 2, key.data(), key.size());

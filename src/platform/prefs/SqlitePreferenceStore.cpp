@@ -643,13 +643,14 @@ void SqlitePreferenceStore::CommitAtomic() {
         return;
     }
     const int rc = impl_->Run(impl_->commit);
-    if (rc == SQLITE_OK) impl_->wal->Request();
-    if (rc != SQLITE_OK) {
-        impl_->FailSave("commit", rc);
-        // Never leave the transaction open: every later write would silently wait in it.
-        if (!sqlite3_get_autocommit(impl_->db)) impl_->Run(impl_->rollback);
-        impl_->Reload();
+    if (rc == SQLITE_OK) {
+        impl_->wal->Request();
+        return;
     }
+    impl_->FailSave("commit", rc);
+    // Never leave the transaction open: every later write would silently wait in it.
+    if (!sqlite3_get_autocommit(impl_->db)) impl_->Run(impl_->rollback);
+    impl_->Reload();
 }
 
 std::string SqlitePreferenceStore::saveError() const {

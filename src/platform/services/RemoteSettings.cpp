@@ -12,6 +12,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/TextFile.h"
+#include "platform/core/TextFormat.h"
 #include "platform/prefs/PlayerPrefs.h"
 
 namespace engine {
@@ -149,21 +150,13 @@ std::string Quoted(std::string_view s) {
 }
 // The same appended to `out`, without a temporary for a key of plain printable characters.
 void AppendQuoted(std::string& out, std::string_view s) {
-    const bool plain = std::all_of(s.begin(), s.end(),
-                                   [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
-    if (!plain) {
+    if (!PlainJsonText(s)) {
         out += Quoted(s);
         return;
     }
     out += '"';
     out += s;
     out += '"';
-}
-
-std::string FloatText(float f) {
-    char buf[32];
-    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, f);
-    return ec == std::errc() ? std::string(buf, p) : std::string("?");
 }
 
 bool IsHttpUrl(std::string_view s) {
