@@ -124,7 +124,7 @@ void Finish() {
 // frame's time, allocations, and (when the
 // passes are timed) each pass's milliseconds: shadow map, opaque, background, blended, UI.
 struct PhaseTotals {
-    long long frames = 0, allocations = 0;
+    long long frames = 0, allocations = 0, triangles = 0, draws = 0, casters = 0;
     double draw = 0, empty = 0, submit = 0;
     std::array<double, 5> passes{};
 };
@@ -176,8 +176,11 @@ void GameFrames(benchmark::State& state, bool timed) {
                 t.empty += Seconds(t1 - t0);
                 t.draw += Seconds(t2 - t1);
                 ++t.frames;
+                const engine::RenderStats& s = engine::Renderer::stats();
+                t.triangles += s.triangles;
+                t.draws += s.drawCalls;
+                t.casters += s.shadowCasters;
                 if (timed) {
-                    const engine::RenderStats& s = engine::Renderer::stats();
                     t.passes[0] += s.shadowMs;
                     t.passes[1] += s.opaqueMs;
                     t.passes[2] += s.backgroundMs;
@@ -204,6 +207,10 @@ void GameFrames(benchmark::State& state, bool timed) {
         state.counters[name + "_allocs"] = static_cast<double>(t.allocations) / n;
         // The main thread's part: planning, the UI and the driver's work until the frame is issued.
         state.counters[name + "_submit_ms"] = t.submit / n * 1e3;
+        // What the 3D passes drew (both passes' triangles; the UI is not counted).
+        state.counters[name + "_triangles"] = static_cast<double>(t.triangles) / n;
+        state.counters[name + "_draws"] = static_cast<double>(t.draws) / n;
+        state.counters[name + "_casters"] = static_cast<double>(t.casters) / n;
     }
     double emptyTotal = 0, n = 0;
     for (const PhaseTotals& t : totals) emptyTotal += t.empty, n += static_cast<double>(t.frames);

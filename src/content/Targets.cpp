@@ -28,7 +28,8 @@ namespace c = looks::color;
 namespace content {
 namespace {
 
-// From this distance to the camera a target rider shows its far look.
+// From this distance to the camera a target rider shows its far look (on a screen 1920 pixels
+// tall; on a smaller one from nearer, at the same size in pixels).
 constexpr float kRiderFarLook = 70;
 
 engine::BoxCollider* Box(GameObject& go, vec3 center, vec3 size, bool trigger = false) {
@@ -297,6 +298,9 @@ GameObject* BuildDust(engine::Scene& s) {
                   glm::vec4(0.93f, 0.88f, 0.8f, 1));
         return m.Build(engine::Shading::Flat);
     }));
+    // A puff sits on the ground it rose from: its shadow would hide under it, and a landing
+    // raises dozens at once, each a caster the shadow map would draw.
+    root->GetComponent<engine::MeshRenderer>()->castShadows(false);
     // A puff: grows quickly, then shrinks away before the clone is removed.
     root->AddComponent<DustPuff>();
     return root;

@@ -110,6 +110,10 @@ GlRenderBackend::~GlRenderBackend() {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
+        if (m.shadowVao) {
+            glDeleteVertexArrays(1, &m.shadowVao);
+            glDeleteBuffers(1, &m.shadowIbo);
+        }
     }
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteVertexArrays(1, &emptyVao_);
@@ -191,10 +195,62 @@ GlRenderBackend::GpuMesh& GlRenderBackend::Upload(const Mesh& mesh) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
                  indices.data(), GL_STATIC_DRAW);
     g.indexCount = static_cast<GLsizei>(indices.size());
+    UploadShadowIndices(mesh, g, indices, stride, skinned);
     g.version = mesh.version();
     g.yMin = mesh.bounds().min().y;
     g.yMax = mesh.bounds().max().y;
     return g;
+}
+
+namespace {
+constexpr float kShadowWeld = 1e-4f;  // metres in the mesh's space
+}  // namespace
+
+void GlRenderBackend::UploadShadowIndices(const Mesh& mesh, GpuMesh& g,
+                                          const std::vector<std::uint32_t>& indices, GLsizei stride,
+                                          bool skinned) {
+    // Corners within a tenth of a millimetre become one: a seam's corners computed by two
+    // formulas (sin 0 and sin 2 pi) differ in their last bits, a crack that light would pass
+    // through once back faces no longer fill it. A mesh is culled only as it is drawn here,
+    // watertight.
+    std::vector<std::uint32_t> welded(indices);
+    const std::size_t left = mesh.WeldPositions(welded, kShadowWeld);
+    g.closed = Mesh::ClosedSurface(welded);
+    // A smooth open mesh shares its corners already: its own buffers serve.
+    if (!g.closed && left * 4 > mesh.vertices.size() * 3) {
+        if (g.shadowVao) {
+            glDeleteVertexArrays(1, &g.shadowVao);
+            glDeleteBuffers(1, &g.shadowIbo);
+            g.shadowVao = g.shadowIbo = 0;
+        }
+        return;
+    }
+    if (!g.shadowVao) {
+        glGenVertexArrays(1, &g.shadowVao);
+        glGenBuffers(1, &g.shadowIbo);
+        glBindVertexArray(g.shadowVao);
+        for (GLuint a = 3; a <= 8; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+        SetInstancePointers(instanceVbo_, 0);
+    } else {
+        glBindVertexArray(g.shadowVao);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    if (skinned) {
+        glEnableVertexAttribArray(kBoneAttribute);
+        glVertexAttribPointer(kBoneAttribute, 1, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(7 * sizeof(float)));
+    } else {
+        glDisableVertexAttribArray(kBoneAttribute);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.shadowIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(welded.size() * sizeof(std::uint32_t)),
+                 welded.data(), GL_STATIC_DRAW);
+    glBindVertexArray(g.vao);
 }
 
 void GlRenderBackend::ReleaseRetired() {
@@ -204,6 +260,10 @@ void GlRenderBackend::ReleaseRetired() {
         glDeleteVertexArrays(1, &it->second.vao);
         glDeleteBuffers(1, &it->second.vbo);
         glDeleteBuffers(1, &it->second.ibo);
+        if (it->second.shadowVao) {
+            glDeleteVertexArrays(1, &it->second.shadowVao);
+            glDeleteBuffers(1, &it->second.shadowIbo);
+        }
         meshes_.erase(it);
     }
 }
@@ -380,6 +440,19 @@ void GlRenderBackend::SetFrameUniforms(GlProgram& p, const CameraView& v, const 
 void GlRenderBackend::DrawItems(const std::vector<DrawItem>& items, GlProgram* lit, GlProgram* unlit,
                                 GlProgram* gradient, GlProgram* skinned, RenderStats& stats) {
     if (items.empty()) return;
+    const bool shadowPass = lit == &shadow_;
+    // The shadow pass draws open and thin casters from both sides (their shadow must not depend
+    // on which side faces the light); a closed caster's back faces lie behind its front faces as
+    // the light sees them, so leaving them out changes no depth in the map.
+    bool culling = false;
+    auto CullShadowBackFaces = [&culling](bool closed) {
+        if (closed == culling) return;
+        if (closed)
+            glEnable(GL_CULL_FACE);
+        else
+            glDisable(GL_CULL_FACE);
+        culling = closed;
+    };
     instanceData_.resize(items.size() * kInstanceFloats);
     for (std::size_t i = 0; i < items.size(); ++i) {
         const DrawItem& it = items[i];
@@ -420,7 +493,11 @@ void GlRenderBackend::DrawItems(const std::vector<DrawItem>& items, GlProgram* l
                 current = skinned;
             }
             GpuMesh& g = Upload(*mesh);
-            glBindVertexArray(g.vao);
+            glBindVertexArray(shadowPass && g.shadowVao ? g.shadowVao : g.vao);
+            if (shadowPass) {
+                CullShadowBackFaces(g.closed);
+                stats.shadowDrawsCulled += culling;
+            }
             SetInstancePointers(instanceVbo_, i);
             glUniformMatrix4fv(skinned->Uniform("uBones"), static_cast<GLsizei>(it.boneCount), GL_FALSE,
                                glm::value_ptr((*palette_)[it.firstBone]));
@@ -442,7 +519,11 @@ void GlRenderBackend::DrawItems(const std::vector<DrawItem>& items, GlProgram* l
             current = p;
         }
         GpuMesh& g = Upload(*items[i].mesh);
-        glBindVertexArray(g.vao);
+        glBindVertexArray(shadowPass && g.shadowVao ? g.shadowVao : g.vao);
+        if (shadowPass) {
+            CullShadowBackFaces(g.closed);
+            stats.shadowDrawsCulled += culling;
+        }
         SetInstancePointers(instanceVbo_, i);
         if (items[i].shader == ShaderKind::Gradient) glUniform2f(p->Uniform("uGradRange"), g.yMin, g.yMax);
         const auto count = static_cast<GLsizei>(j - i);
@@ -470,7 +551,9 @@ void GlRenderBackend::DrawShadowMap(const CameraView& v, const FrameLighting& l,
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);  // thin and open casters shadow from both sides
+    // Until a closed caster comes (see DrawItems). The light's view keeps the camera pass's
+    // winding: front faces are clockwise in the map too.
+    glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     shadow_.Use();

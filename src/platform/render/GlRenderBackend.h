@@ -57,11 +57,18 @@ private:
 
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
+        // The shadow pass's: positions (and bones) only, with the vertices welded (see
+        // Mesh::WeldPositions); 0 for an open mesh that welding leaves about as large.
+        GLuint shadowVao = 0, shadowIbo = 0;
+        // Closed surfaces (Mesh::ClosedSurface): the shadow pass may cull their back faces.
+        bool closed = false;
         GLsizei indexCount = 0;
         std::uint64_t version = 0;
         float yMin = 0, yMax = 1;
     };
     GpuMesh& Upload(const Mesh& mesh);
+    void UploadShadowIndices(const Mesh& mesh, GpuMesh& g, const std::vector<std::uint32_t>& indices,
+                             GLsizei stride, bool skinned);
     void ReleaseRetired();
     void EnsureSceneBuffer(int w, int h, int samples);
     static bool HasDepth(GLint fbo);

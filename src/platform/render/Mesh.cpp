@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 namespace engine {
@@ -184,6 +186,60 @@ bool Mesh::IsClosed(float weld) const {
         if (rev == edges.end() || rev->second != 1) return false;
     }
     return true;
+}
+
+std::size_t Mesh::WeldPositions(std::vector<std::uint32_t>& indices, float cell) const {
+    struct Key {
+        std::uint32_t x, y, z, bone;
+        bool operator==(const Key&) const = default;
+    };
+    struct Hash {
+        std::size_t operator()(const Key& k) const {
+            std::uint64_t h = k.x * 0x9E3779B97F4A7C15ull;
+            h = (h ^ k.y) * 0xC2B2AE3D27D4EB4Full;
+            h = (h ^ k.z) * 0x165667B19E3779F9ull;
+            h = (h ^ k.bone) * 0x9E3779B97F4A7C15ull;
+            return static_cast<std::size_t>(h ^ (h >> 29));
+        }
+    };
+    const bool skinned = bones.size() == vertices.size();
+    std::unordered_map<Key, std::uint32_t, Hash> first;
+    first.reserve(vertices.size());
+    std::vector<std::uint32_t> to(vertices.size());
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        Key k;
+        if (cell > 0) {
+            const glm::vec3 q = glm::round(vertices[i] / cell);
+            k = {static_cast<std::uint32_t>(static_cast<std::int32_t>(q.x)),
+                 static_cast<std::uint32_t>(static_cast<std::int32_t>(q.y)),
+                 static_cast<std::uint32_t>(static_cast<std::int32_t>(q.z)), 0};
+        } else {
+            const glm::vec3 p = vertices[i] + glm::vec3(0.0f);  // -0 and +0 are one position
+            k = {std::bit_cast<std::uint32_t>(p.x), std::bit_cast<std::uint32_t>(p.y),
+                 std::bit_cast<std::uint32_t>(p.z), 0};
+        }
+        if (skinned) k.bone = bones[i];
+        to[i] = first.try_emplace(k, static_cast<std::uint32_t>(i)).first->second;
+    }
+    for (auto& i : indices)
+        if (i < to.size()) i = to[i];
+    return first.size();
+}
+
+bool Mesh::ClosedSurface(const std::vector<std::uint32_t>& welded) {
+    if (welded.empty() || welded.size() % 3 != 0) return false;
+    // Per edge: its uses from the lower vertex to the higher, less the uses the other way.
+    std::unordered_map<std::uint64_t, int> balance;
+    balance.reserve(welded.size());
+    for (std::size_t i = 0; i < welded.size(); i += 3) {
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t a = welded[i + k], b = welded[i + (k + 1) % 3];
+            if (a == b) continue;  // a collapsed edge (poles, cone tips)
+            const std::uint64_t key = (std::uint64_t{std::min(a, b)} << 32) | std::max(a, b);
+            balance[key] += a < b ? 1 : -1;
+        }
+    }
+    return std::all_of(balance.begin(), balance.end(), [](const auto& e) { return e.second == 0; });
 }
 
 float Mesh::Volume() const {

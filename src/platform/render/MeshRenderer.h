@@ -34,9 +34,12 @@ public:
     // A simpler look of the same thing, drawn instead of the mesh by a camera farther than
     // `distance` from the renderer's bounds (where the fine detail is a few pixels and costs
     // the driver as much per triangle as anywhere); null: the mesh at every distance. The
+    // distance holds for a viewport kFarLookHeight pixels tall and scales with the height (a
+    // viewport half as tall shows the far look from half as far: the same size in pixels). The
     // shadow map always takes the mesh.
     const std::shared_ptr<Mesh>& farMesh() const { return farMesh_; }
     float farDistance() const { return farDistance_; }
+    static constexpr float kFarLookHeight = 1920;
     void farMesh(std::shared_ptr<Mesh> m, float distance) {
         farMesh_ = std::move(m);
         farDistance_ = distance;

@@ -466,6 +466,8 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
         }
 
         const Planes planes = FrustumPlanes(v.viewProj);
+        // Far looks switch at the same size in pixels whatever the viewport's height.
+        const float farScale = static_cast<float>(v.viewport.w) / MeshRenderer::kFarLookHeight;
         const std::uint32_t mask = cam->cullingMask();
         bool anyReceiver = false;
         for (const Candidate& c : cands) {
@@ -489,7 +491,8 @@ void RenderQueue::Build(Scene& scene, int fbWidth, int fbHeight) {
                 DrawItem item = c.item;
                 item.distance = glm::length(c.center - v.position);
                 item.radius = c.radius;
-                if (c.farMesh && item.distance - item.radius > c.farDistance) item.mesh = c.farMesh;
+                if (c.farMesh && item.distance - item.radius > c.farDistance * farScale)
+                    item.mesh = c.farMesh;
                 list.push_back(item);
             }
             anyReceiver = anyReceiver || (c.item.receiveShadows && !c.transparent);

@@ -9,8 +9,9 @@ struct RenderStats {
     int culledRenderers = 0;
     int texts = 0;
     int shadowCasters = 0;
-    int shadowMapSize = 0;  // 0 when no shadow pass ran
-    int drawCalls = 0;      // GPU draws, 0 on the null backend
+    int shadowMapSize = 0;      // 0 when no shadow pass ran
+    int drawCalls = 0;          // GPU draws, 0 on the null backend
+    int shadowDrawsCulled = 0;  // shadow-map draws of closed casters, their back faces left out
     long long triangles = 0;
     int msaaSamples = 0;   // samples of the scene buffer
     float anisotropy = 0;  // applied to the renderer's textures (1 = off)

@@ -233,6 +233,61 @@ TEST_F(GlRenderTest, ShadowsDarkenTheGroundUnderABoxOnlyWhenSwitchedOn) {
     EXPECT_NEAR(beside, underOff, 0.03f);  // the lit ground is unchanged
 }
 
+// The shadow map leaves out the back faces of closed casters, as the light sees them: the
+// shadows are those of the same casters drawn from both sides, for plain, mirrored, thin,
+// seamed (a faceted sphere and torus, whose seam corners differ in their last bits) and
+// skinned casters alike. Culling the faces towards the light instead moves shadow edges.
+TEST_F(GlRenderTest, ClosedCastersShadowAsWhenDrawnFromBothSides) {
+    MakeCamera({0, 5, -7}, {35, 0, 0});
+    AddSun({50, 30, 0})->shadowStrength(1);
+    Add(MeshBuilder::Plane(30, 30), {0, 0, 0}, {0.6f, 0.6f, 0.6f, 1}, ShaderKind::Lit)->castShadows(false);
+    auto faceted = [](std::shared_ptr<Mesh> m) {
+        m->Flatten();
+        return m;
+    };
+    std::vector<MeshRenderer*> casters = {
+        Add(faceted(MeshBuilder::Sphere(0.6f, 10, 6)), {-2, 1.2f, 0}, {0.9f, 0.3f, 0.2f, 1}, ShaderKind::Lit),
+        Add(MeshBuilder::Box({1.6f, 0.08f, 1}), {0.3f, 1.0f, 1}, {0.2f, 0.4f, 0.9f, 1}, ShaderKind::Lit),
+        Add(faceted(MeshBuilder::Torus(0.5f, 0.15f, 12, 6)), {2, 0.9f, -0.5f}, {0.9f, 0.8f, 0.2f, 1},
+            ShaderKind::Lit),
+        Add(MeshBuilder::Wedge(0.8f, 0.5f, 1.2f), {-0.3f, 0.6f, -1.5f}, {0.3f, 0.8f, 0.3f, 1},
+            ShaderKind::Lit)};
+    casters[1]->transform().eulerAngles({0, 20, 35});  // thin and tilted, like a ramp's lip
+    casters[3]->transform().localScale({-1, 1, 1});    // mirrored
+    auto* bone = scene.CreateGameObject("Bone");
+    bone->transform().position({1, 1.6f, -2});
+    bone->transform().eulerAngles({10, 40, 0});
+    auto* skin = scene.CreateGameObject("Skin")->AddComponent<SkinnedMeshRenderer>();
+    skin->bones() = {bone};
+    skin->pieces() = {{0, faceted(MeshBuilder::Cylinder(0.3f, 0.8f, 8))}};
+    skin->sharedMaterial(Material::Create(ShaderKind::Lit, {0.8f, 0.5f, 0.9f, 1}));
+
+    const Bitmap culled = Draw();
+    EXPECT_EQ(Renderer::stats().shadowDrawsCulled, 5);
+    // The same meshes with a sliver (a triangle of no area) are open: drawn from both sides.
+    auto open = [](const Mesh& closed) {
+        auto m = std::make_shared<Mesh>(closed);
+        const auto n = static_cast<std::uint32_t>(m->vertices.size());
+        m->vertices.insert(m->vertices.end(), {{0, 0, 0}, {0.01f, 0, 0}, {0.02f, 0, 0}});
+        m->triangles.insert(m->triangles.end(), {n, n + 1, n + 2});
+        m->Changed();
+        return m;
+    };
+    for (auto* r : casters) r->mesh(open(*r->mesh()));
+    skin->pieces()[0].mesh = open(*skin->pieces()[0].mesh);
+    const Bitmap twoSided = Draw();
+    EXPECT_EQ(Renderer::stats().shadowDrawsCulled, 0);
+    int differ = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) differ += !Near(culled.At(x, y), twoSided.At(x, y), 0.02f);
+    EXPECT_EQ(differ, 0);
+    // And there are shadows to compare: the ground is darker somewhere than where it is lit.
+    const auto shade = [](const glm::vec4& c) {
+        return c.r < 0.35f && c.g < 0.35f && c.b < 0.35f && c.r > 0.05f;
+    };
+    EXPECT_GT(Find(culled, shade).count, 200);
+}
+
 // The camera pass samples the shadow map drawn in the same frame, whether or not it waits for
 // it (a software rasteriser does): the shadow follows a box moved just before the frame, at once,
 // and the two ways give the same pixels.

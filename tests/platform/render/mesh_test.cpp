@@ -241,3 +241,60 @@ TEST(MeshTest, ChangedRefreshesBoundsAndVersionAndCopiesGetNewIds) {
     Mesh copy = *m;
     EXPECT_NE(copy.id(), m->id());
 }
+
+// Welding for a pass that reads only positions: the same triangles over fewer vertices, bones
+// kept apart; closed volumes told from open surfaces, with seams welded by a small cell.
+TEST(MeshTest, WeldingKeepsTheTrianglesAndTellsClosedVolumesFromOpenSurfaces) {
+    auto box = MeshBuilder::Box({1, 2, 3});
+    box->Flatten();
+    std::vector<std::uint32_t> welded = box->triangles;
+    EXPECT_EQ(box->WeldPositions(welded), 8u);
+    for (std::size_t i = 0; i < welded.size(); ++i)
+        ASSERT_EQ(box->vertices[welded[i]], box->vertices[box->triangles[i]]) << i;
+    EXPECT_TRUE(Mesh::ClosedSurface(welded));
+
+    // Two bones' pieces at the same place stay apart.
+    Mesh skinned = *box;
+    skinned.Append(*box, glm::mat4(1));
+    skinned.bones.assign(skinned.vertices.size(), 0);
+    std::fill(skinned.bones.begin() + box->vertexCount(), skinned.bones.end(), 1);
+    welded = skinned.triangles;
+    EXPECT_EQ(skinned.WeldPositions(welded), 16u);
+
+    auto weldedBy = [](const Mesh& m, float cell) {
+        std::vector<std::uint32_t> w = m.triangles;
+        m.WeldPositions(w, cell);
+        return w;
+    };
+    auto sphere = MeshBuilder::Sphere(0.4f, 10, 6);
+    sphere->Flatten();
+    Mesh openBox = *box;
+    openBox.triangles.resize(openBox.triangles.size() - 3);
+    Mesh twoBoxes = *box;  // touching along a face: a union of closed surfaces
+    twoBoxes.Append(*box, glm::translate(glm::mat4(1), glm::vec3(1, 0, 0)));
+    auto quad = MeshBuilder::Quad(1, 1);
+    Mesh twoSided = *quad;
+    twoSided.Append(*quad, glm::scale(glm::mat4(1), glm::vec3(1, 1, -1)));  // mirrored: the back face
+    Mesh sliver = *box;  // a triangle of no area with three distinct corners
+    const auto n = static_cast<std::uint32_t>(sliver.vertices.size());
+    sliver.vertices.insert(sliver.vertices.end(), {{0, 0, 0}, {0.1f, 0, 0}, {0.2f, 0, 0}});
+    sliver.triangles.insert(sliver.triangles.end(), {n, n + 1, n + 2});
+    sliver.Changed();
+    const struct {
+        const char* what;
+        const Mesh& mesh;
+        float cell;
+        bool closed;
+    } cases[] = {
+        {"faceted box", *box, 0, true},
+        {"faceted sphere, seam welded by a cell", *sphere, 1e-4f, true},
+        {"box less a face's half", openBox, 0, false},
+        {"two boxes touching", twoBoxes, 0, true},
+        {"a quad", *quad, 0, false},
+        {"a quad and its back", twoSided, 0, true},
+        {"a plane", *MeshBuilder::Plane(2, 2, 2, 2), 0, false},
+        {"a box with a sliver", sliver, 0, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Mesh::ClosedSurface(weldedBy(c.mesh, c.cell)), c.closed) << c.what;
+    EXPECT_FALSE(Mesh::ClosedSurface({}));
+}

@@ -474,9 +474,10 @@ TEST_F(RenderQueueTest, ShadowCastersAreThoseWhoseShadowCanBeSeen) {
     }
 }
 
-// A renderer with a far look: a camera farther than its distance draws the far mesh (batched
-// with other renderers of it), a nearer camera the mesh itself, and the shadow map the mesh
-// whatever the distance; a pooled clone takes the far look from its prototype.
+// A renderer with a far look: a camera farther than its distance (for a viewport 1920 pixels
+// tall, in proportion for others) draws the far mesh (batched with other renderers of it), a
+// nearer camera the mesh itself, and the shadow map the mesh whatever the distance; a pooled
+// clone takes the far look from its prototype.
 TEST_F(RenderQueueTest, AFarLookIsDrawnOnlyBeyondItsDistanceAndNeverInTheShadowMap) {
     Camera* cam = MakeCamera({0, 2, 0});
     auto* sun = scene.CreateGameObject("Sun");
@@ -495,7 +496,7 @@ TEST_F(RenderQueueTest, AFarLookIsDrawnOnlyBeyondItsDistanceAndNeverInTheShadowM
     };
     auto* shortSighted = MakeBox("shortSighted", {1, 1, 12});
     shortSighted->farMesh(far, 5);
-    Renderer::Render(scene, 400, 800);
+    Renderer::Render(scene, 960, 1920);
     EXPECT_EQ(drawn(View().opaque, near), box.get());
     EXPECT_EQ(drawn(View().opaque, distant), far.get());
     EXPECT_EQ(drawn(View().opaque, shortSighted), far.get());
@@ -505,10 +506,16 @@ TEST_F(RenderQueueTest, AFarLookIsDrawnOnlyBeyondItsDistanceAndNeverInTheShadowM
 
     // The distance counts from the bounding sphere's surface (radius 0.87): 39.6 m, the mesh.
     cam->transform().position({0, 1, 19.5f});
-    Renderer::Render(scene, 400, 800);
+    Renderer::Render(scene, 960, 1920);
+    EXPECT_EQ(drawn(View().opaque, distant), box.get());
+    // A viewport half as tall switches at half the distance: 20 m.
+    Renderer::Render(scene, 480, 960);
+    EXPECT_EQ(drawn(View().opaque, distant), far.get());
+    cam->transform().position({0, 1, 41.5f});  // 17.6 m
+    Renderer::Render(scene, 480, 960);
     EXPECT_EQ(drawn(View().opaque, distant), box.get());
     cam->transform().position({0, 2, -20});
-    Renderer::Render(scene, 400, 800);
+    Renderer::Render(scene, 960, 1920);
     EXPECT_EQ(drawn(View().opaque, near), box.get());
     EXPECT_EQ(drawn(View().opaque, distant), far.get());
 
