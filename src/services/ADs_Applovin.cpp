@@ -28,7 +28,10 @@ void OnInitialized(const AdMediation::SdkConfiguration& config) {
 }
 
 void OnRewardedLoaded(const std::string& unit, const AdMediation::AdInfo&) {
-    DebugOut("REW Loaded " + unit);
+    // A kept line: a load is often answered in the middle of a run, whose frames allocate nothing.
+    static std::string line;
+    line.assign("REW Loaded ").append(unit);
+    DebugOut(line);
 }
 
 void OnRewardedDisplayed(const std::string& unit, const AdMediation::AdInfo&) {

@@ -19,12 +19,19 @@ constexpr double kInitSeconds = 0.3;
 constexpr std::string_view kPaidNetwork = "demo_network";
 constexpr std::string_view kHouseNetwork = "house_ads";
 
-void TraceAd(std::string_view event, Trace::Fields fields = Trace::Fields::object()) {
+// `fields()` makes the line's fields only when there is a trace to write them to: a load
+// answered in the middle of a ride allocates nothing without one.
+template <class Fields>
+void TraceAd(std::string_view event, Fields fields) {
     if (!Trace::enabled()) return;
     Trace::Fields line = Trace::Fields::object();
     line["event"] = event;
-    for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
+    const Trace::Fields more = fields();
+    for (auto it = more.begin(); it != more.end(); ++it) line[it.key()] = it.value();
     Trace::Write("ad", line);
+}
+void TraceAd(std::string_view event) {
+    TraceAd(event, [] { return Trace::Fields::object(); });
 }
 
 std::string_view Trim(std::string_view s) {
@@ -179,7 +186,9 @@ void AdMediation::InitializeSdk() {
     Later(kInitSeconds, [this] {
         initialized_ = true;
         SdkConfiguration config{settings_.country, consent_, userId_};
-        TraceAd("init", {{"country", config.CountryCode}, {"consent", consent_}});
+        TraceAd("init", [&] {
+            return Trace::Fields{{"country", config.CountryCode}, {"consent", consent_}};
+        });
         OnSdkInitialized.Invoke(config);
     });
 }
@@ -209,25 +218,35 @@ void AdMediation::LoadInterstitial(std::string_view unitId) {
 }
 
 void AdMediation::Load(std::string_view unitId, bool rewarded) {
-    const std::string id(unitId);
     if (!initialized_) {
-        Later(0, [this, id, rewarded] { FailLoad(id, rewarded, kNotInitialized, "SDK not initialized"); });
+        Later(0, [this, id = std::string(unitId), rewarded] {
+            FailLoad(id, rewarded, kNotInitialized, "SDK not initialized");
+        });
         return;
     }
-    if (!IsValidAdUnitId(id)) {
-        Later(0,
-              [this, id, rewarded] { FailLoad(id, rewarded, kInvalidAdUnit, "invalid ad unit identifier"); });
+    if (!IsValidAdUnitId(unitId)) {
+        Later(0, [this, id = std::string(unitId), rewarded] {
+            FailLoad(id, rewarded, kInvalidAdUnit, "invalid ad unit identifier");
+        });
         return;
     }
-    Unit& u = UnitFor(id, rewarded);
+    Unit& u = UnitFor(unitId, rewarded);
     if (u.state != UnitState::Idle) return;  // already loading or ready
     u.state = UnitState::Loading;
     ++u.loads;
-    TraceAd("load", {{"unit", id}, {"format", rewarded ? "REWARDED" : "INTER"}});
-    Later(settings_.load, [this, id, rewarded] { FinishLoad(id, rewarded); });
+    TraceAd("load", [&] {
+        return Trace::Fields{{"unit", u.id}, {"format", rewarded ? "REWARDED" : "INTER"}};
+    });
+    // By the unit's place (units are never removed): a capture small enough for the job to
+    // need no heap.
+    std::size_t index = 0;
+    while (&units_[index] != &u) ++index;
+    Later(settings_.load, [this, index] { FinishLoad(index); });
 }
 
-void AdMediation::FinishLoad(const std::string& unitId, bool rewarded) {
+void AdMediation::FinishLoad(std::size_t index) {
+    const std::string& unitId = units_[index].id;
+    const bool rewarded = units_[index].rewarded;
     // Four draws per load, whatever the outcome, so one outcome never shifts the next.
     const float networkDraw = rng_.value();
     const float fillDraw = rng_.value();
@@ -240,9 +259,13 @@ void AdMediation::FinishLoad(const std::string& unitId, bool rewarded) {
     u.state = UnitState::Ready;
     ++u.fills;
     const bool house = settings_.house > 0 && houseDraw < settings_.house;
-    u.ad = AdInfo{unitId, rewarded ? "REWARDED" : "INTER", std::string(house ? kHouseNetwork : kPaidNetwork),
-                  "", house ? 0.0 : static_cast<double>(settings_.rev) * revenueDraw};
-    TraceAd("loaded", {{"unit", unitId}, {"network", u.ad.NetworkName}});
+    // In place: the unit's strings keep their room from one fill to the next.
+    u.ad.AdUnitIdentifier.assign(unitId);
+    u.ad.AdFormat.assign(rewarded ? "REWARDED" : "INTER");
+    u.ad.NetworkName.assign(house ? kHouseNetwork : kPaidNetwork);
+    u.ad.Placement.clear();
+    u.ad.Revenue = house ? 0.0 : static_cast<double>(settings_.rev) * revenueDraw;
+    TraceAd("loaded", [&] { return Trace::Fields{{"unit", unitId}, {"network", u.ad.NetworkName}}; });
     if (rewarded)
         OnRewardedAdLoaded.Invoke(unitId, u.ad);
     else
@@ -255,7 +278,7 @@ void AdMediation::FailLoad(const std::string& unitId, bool rewarded, int code, s
         u.state = UnitState::Idle;
         ++u.failures;
     }
-    TraceAd("failed", {{"unit", unitId}, {"code", code}, {"message", message}});
+    TraceAd("failed", [&] { return Trace::Fields{{"unit", unitId}, {"code", code}, {"message", message}}; });
     const ErrorInfo err{code, std::move(message)};
     if (rewarded)
         OnRewardedAdLoadFailed.Invoke(unitId, err);
@@ -275,7 +298,9 @@ bool AdMediation::IsInterstitialReady(std::string_view unitId) const {
 
 void AdMediation::FailDisplay(const std::string& unitId, int code, std::string message, const AdInfo& ad) {
     Later(0, [this, unitId, code, message = std::move(message), ad] {
-        TraceAd("display_failed", {{"unit", unitId}, {"code", code}, {"message", message}});
+        TraceAd("display_failed", [&] {
+            return Trace::Fields{{"unit", unitId}, {"code", code}, {"message", message}};
+        });
         OnRewardedAdDisplayFailed.Invoke(unitId, ErrorInfo{code, message}, ad);
     });
 }
@@ -307,11 +332,15 @@ void AdMediation::Displayed(std::uint64_t show) {
     displayed_ = true;
     videoEnd_ = now_ + settings_.video;
     overlay_.secondsLeft = settings_.video;
-    TraceAd("shown", {{"unit", shownAd_.AdUnitIdentifier}, {"network", shownAd_.NetworkName}});
+    TraceAd("shown", [&] {
+        return Trace::Fields{{"unit", shownAd_.AdUnitIdentifier}, {"network", shownAd_.NetworkName}};
+    });
     OnRewardedAdDisplayed.Invoke(shownAd_.AdUnitIdentifier, shownAd_);
-    TraceAd("revenue", {{"unit", shownAd_.AdUnitIdentifier},
-                        {"network", shownAd_.NetworkName},
-                        {"revenue", shownAd_.Revenue}});
+    TraceAd("revenue", [&] {
+        return Trace::Fields{{"unit", shownAd_.AdUnitIdentifier},
+                             {"network", shownAd_.NetworkName},
+                             {"revenue", shownAd_.Revenue}};
+    });
     OnAdRevenuePaid.Invoke(shownAd_.AdUnitIdentifier, shownAd_);
     if (show != showId_ || !showing_) return;
     if (pendingAnswer_ == 0 || closeRequested_) {
@@ -328,7 +357,7 @@ void AdMediation::VideoEnded(std::uint64_t show) {
     if (show != showId_ || !showing_ || closeRequested_) return;
     overlay_.rewardEarned = true;
     overlay_.secondsLeft = 0;
-    TraceAd("reward", {{"unit", shownAd_.AdUnitIdentifier}});
+    TraceAd("reward", [&] { return Trace::Fields{{"unit", shownAd_.AdUnitIdentifier}}; });
     OnRewardedAdReceivedReward.Invoke(shownAd_.AdUnitIdentifier, Reward{}, shownAd_);
     if (autoCloseAfter_ >= 0 && show == showId_ && showing_)
         Later(autoCloseAfter_, [this, show] {
@@ -349,7 +378,9 @@ void AdMediation::Hide(std::uint64_t show) {
     showing_ = false;
     displayed_ = false;
     const AdInfo ad = shownAd_;
-    TraceAd("hidden", {{"unit", ad.AdUnitIdentifier}, {"rewarded", overlay_.rewardEarned}});
+    TraceAd("hidden", [&] {
+        return Trace::Fields{{"unit", ad.AdUnitIdentifier}, {"rewarded", overlay_.rewardEarned}};
+    });
     OnRewardedAdHidden.Invoke(ad.AdUnitIdentifier, ad);
 }
 

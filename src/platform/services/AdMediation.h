@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -161,7 +162,7 @@ private:
     Unit& UnitFor(std::string_view id, bool rewarded);
     const Unit* FindUnit(std::string_view id, bool rewarded) const;
     void Load(std::string_view unitId, bool rewarded);
-    void FinishLoad(const std::string& unitId, bool rewarded);
+    void FinishLoad(std::size_t unitIndex);
     void FailLoad(const std::string& unitId, bool rewarded, int code, std::string message);
     void FailDisplay(const std::string& unitId, int code, std::string message, const AdInfo& ad);
     void Displayed(std::uint64_t show);
@@ -173,7 +174,7 @@ private:
     std::string sdkKey_, userId_;
     bool consent_ = false;
     bool initStarted_ = false, initialized_ = false;
-    std::vector<Unit> units_;
+    std::deque<Unit> units_;  // never shrinks: a unit's place and strings stay put
     TimedJobs jobs_;
     double now_ = 0;
     double autoCloseAfter_ = -1;

@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
 #include "platform/services/AdMediation.h"
+#include "support/CountingAllocator.h"
 
 using engine::AdMediation;
 using ::testing::ElementsAre;
@@ -172,6 +173,37 @@ TEST(AdMediation, LoadsTakeTheConfiguredTimeAndFailWithTheirCode) {
         EXPECT_THAT(n.rec.events, ElementsAre(c.outcome)) << c.spec;
         EXPECT_EQ(n.net.IsRewardedAdReady(kUnit), std::string(c.outcome).starts_with("loaded")) << c.spec;
     }
+}
+
+// A load answered in the middle of a run allocates nothing without a trace, once its unit has
+// been loaded before: the job, the ad's details and the events reuse what the first made.
+TEST(AdMediation, AnsweringALoadOfAKnownUnitAllocatesNothing) {
+    if (!engine::AllocationCounter::available()) GTEST_SKIP() << "built without the allocation counter";
+    AdMediation net(3);
+    std::string err;
+    AdMediation::Settings s;
+    ASSERT_TRUE(AdMediation::ParseSettings("fill=1,fail=0,load=1", s, err)) << err;
+    net.settings(s);
+    net.SetSdkKey(kKey);
+    net.InitializeSdk();
+    int loaded = 0;
+    net.OnRewardedAdLoaded += [&loaded](const std::string&, const AdMediation::AdInfo&) { ++loaded; };
+    double now = 0;
+    auto cycle = [&] {  // a load, answered; then the ad is shown and closed at once
+        net.LoadRewardedAd(kUnit);
+        for (int i = 0; i < 30; ++i) net.Tick(now += 0.05);
+    };
+    for (int i = 0; i < 20; ++i) net.Tick(now += 0.05);
+    cycle();
+    net.ShowRewardedAd(kUnit, "p");
+    net.CloseAd();
+    for (int i = 0; i < 10; ++i) net.Tick(now += 0.05);
+    ASSERT_FALSE(net.IsRewardedAdReady(kUnit));
+    testsupport::AllocationCount count;
+    cycle();
+    EXPECT_EQ(count.count(), 0);
+    EXPECT_EQ(loaded, 2);
+    EXPECT_TRUE(net.IsRewardedAdReady(kUnit));
 }
 
 TEST(AdMediation, RefusesLoadsItCannotServeAndIgnoresDuplicates) {
