@@ -45,6 +45,45 @@ void SetInstancePointers(GLuint vbo, std::size_t firstInstance) {
     glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, kInstanceStride, at(20));
 }
 
+// Binds `vao`, made first when it is 0 with the per-instance attributes (3 to 8) the draws
+// point at each batch.
+void BindMeshVao(GLuint& vao, GLuint instanceVbo) {
+    if (vao) {
+        glBindVertexArray(vao);
+        return;
+    }
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    for (GLuint a = 3; a <= 8; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    SetInstancePointers(instanceVbo, 0);
+}
+
+// The bound vertex array's per-vertex attributes in `vbo`: the position, the bone of a skinned
+// mesh and, unless `positionsOnly`, the normal and colour.
+void PointVertices(GLuint vbo, GLsizei stride, bool skinned, bool positionsOnly) {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    if (!positionsOnly) {
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<const void*>(6 * sizeof(float)));
+    }
+    if (skinned) {
+        glEnableVertexAttribArray(kBoneAttribute);
+        glVertexAttribPointer(kBoneAttribute, 1, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(7 * sizeof(float)));
+    } else {
+        glDisableVertexAttribArray(kBoneAttribute);
+    }
+}
+
 int ValidSamples(int requested, int maxSamples) {
     int s = requested >= 8 ? 8 : requested >= 4 ? 4 : requested >= 2 ? 2 : 0;
     while (s > maxSamples && s > 0) s = s > 2 ? s / 2 : 0;
@@ -107,13 +146,7 @@ bool GlRenderBackend::Init(std::string& error) {
 
 GlRenderBackend::~GlRenderBackend() {
     for (auto& [id, m] : meshes_) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ibo);
-        if (m.shadowVao) {
-            glDeleteVertexArrays(1, &m.shadowVao);
-            glDeleteBuffers(1, &m.shadowIbo);
-        }
+        DeleteBuffers(m, false);
     }
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteVertexArrays(1, &emptyVao_);
@@ -135,35 +168,15 @@ GlRenderBackend::GpuMesh& GlRenderBackend::Upload(const Mesh& mesh) {
     const int floats = skinned ? 8 : 7;
     const GLsizei stride = skinned ? kSkinnedVertexStride : kVertexStride;
     if (!g.vao) {
-        glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
         glGenBuffers(1, &g.ibo);
-        glBindVertexArray(g.vao);
+        BindMeshVao(g.vao, instanceVbo_);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        for (GLuint a = 3; a <= 8; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribDivisor(a, 1);
-        }
-        SetInstancePointers(instanceVbo_, 0);
     } else {
         glBindVertexArray(g.vao);
     }
     // The vertex layout, again at each upload: a new version may have gained or lost its bones.
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<const void*>(6 * sizeof(float)));
-    if (skinned) {
-        glEnableVertexAttribArray(kBoneAttribute);
-        glVertexAttribPointer(kBoneAttribute, 1, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(7 * sizeof(float)));
-    } else {
-        glDisableVertexAttribArray(kBoneAttribute);
-    }
+    PointVertices(g.vbo, stride, skinned, false);
     const std::size_t n = mesh.vertices.size();
     std::vector<float> data(n * static_cast<std::size_t>(floats));
     for (std::size_t i = 0; i < n; ++i) {
@@ -218,52 +231,34 @@ void GlRenderBackend::UploadShadowIndices(const Mesh& mesh, GpuMesh& g,
     g.closed = Mesh::ClosedSurface(welded);
     // A smooth open mesh shares its corners already: its own buffers serve.
     if (!g.closed && left * 4 > mesh.vertices.size() * 3) {
-        if (g.shadowVao) {
-            glDeleteVertexArrays(1, &g.shadowVao);
-            glDeleteBuffers(1, &g.shadowIbo);
-            g.shadowVao = g.shadowIbo = 0;
-        }
+        DeleteBuffers(g, true);
         return;
     }
-    if (!g.shadowVao) {
-        glGenVertexArrays(1, &g.shadowVao);
-        glGenBuffers(1, &g.shadowIbo);
-        glBindVertexArray(g.shadowVao);
-        for (GLuint a = 3; a <= 8; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribDivisor(a, 1);
-        }
-        SetInstancePointers(instanceVbo_, 0);
-    } else {
-        glBindVertexArray(g.shadowVao);
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    if (skinned) {
-        glEnableVertexAttribArray(kBoneAttribute);
-        glVertexAttribPointer(kBoneAttribute, 1, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(7 * sizeof(float)));
-    } else {
-        glDisableVertexAttribArray(kBoneAttribute);
-    }
+    if (!g.shadowIbo) glGenBuffers(1, &g.shadowIbo);
+    BindMeshVao(g.shadowVao, instanceVbo_);
+    PointVertices(g.vbo, stride, skinned, true);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.shadowIbo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(welded.size() * sizeof(std::uint32_t)),
                  welded.data(), GL_STATIC_DRAW);
     glBindVertexArray(g.vao);
 }
 
+void GlRenderBackend::DeleteBuffers(GpuMesh& g, bool shadowOnly) {
+    if (g.shadowVao) glDeleteVertexArrays(1, &g.shadowVao);
+    if (g.shadowIbo) glDeleteBuffers(1, &g.shadowIbo);
+    g.shadowVao = g.shadowIbo = 0;
+    if (shadowOnly) return;
+    glDeleteVertexArrays(1, &g.vao);
+    glDeleteBuffers(1, &g.vbo);
+    glDeleteBuffers(1, &g.ibo);
+    g.vao = g.vbo = g.ibo = 0;
+}
+
 void GlRenderBackend::ReleaseRetired() {
     for (auto id : Mesh::TakeRetired()) {
         auto it = meshes_.find(id);
         if (it == meshes_.end()) continue;
-        glDeleteVertexArrays(1, &it->second.vao);
-        glDeleteBuffers(1, &it->second.vbo);
-        glDeleteBuffers(1, &it->second.ibo);
-        if (it->second.shadowVao) {
-            glDeleteVertexArrays(1, &it->second.shadowVao);
-            glDeleteBuffers(1, &it->second.shadowIbo);
-        }
+        DeleteBuffers(it->second, false);
         meshes_.erase(it);
     }
 }

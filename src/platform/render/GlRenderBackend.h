@@ -67,6 +67,8 @@ private:
         float yMin = 0, yMax = 1;
     };
     GpuMesh& Upload(const Mesh& mesh);
+    // The mesh's buffers and vertex arrays, or only the shadow pass's.
+    static void DeleteBuffers(GpuMesh& g, bool shadowOnly);
     void UploadShadowIndices(const Mesh& mesh, GpuMesh& g, const std::vector<std::uint32_t>& indices,
                              GLsizei stride, bool skinned);
     void ReleaseRetired();
