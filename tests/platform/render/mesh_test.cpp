@@ -273,6 +273,7 @@ TEST(MeshTest, WeldingKeepsTheTrianglesAndTellsClosedVolumesFromOpenSurfaces) {
     Mesh twoBoxes = *box;  // touching along a face: a union of closed surfaces
     twoBoxes.Append(*box, glm::translate(glm::mat4(1), glm::vec3(1, 0, 0)));
     auto quad = MeshBuilder::Quad(1, 1);
+    auto plane = MeshBuilder::Plane(2, 2, 2, 2);
     Mesh twoSided = *quad;
     twoSided.Append(*quad, glm::scale(glm::mat4(1), glm::vec3(1, 1, -1)));  // mirrored: the back face
     Mesh sliver = *box;  // a triangle of no area with three distinct corners
@@ -292,7 +293,7 @@ TEST(MeshTest, WeldingKeepsTheTrianglesAndTellsClosedVolumesFromOpenSurfaces) {
         {"two boxes touching", twoBoxes, 0, true},
         {"a quad", *quad, 0, false},
         {"a quad and its back", twoSided, 0, true},
-        {"a plane", *MeshBuilder::Plane(2, 2, 2, 2), 0, false},
+        {"a plane", *plane, 0, false},
         {"a box with a sliver", sliver, 0, false},
     };
     for (const auto& c : cases) EXPECT_EQ(Mesh::ClosedSurface(weldedBy(c.mesh, c.cell)), c.closed) << c.what;
