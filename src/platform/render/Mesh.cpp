@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -190,14 +189,15 @@ bool Mesh::IsClosed(float weld) const {
 
 std::size_t Mesh::WeldPositions(std::vector<std::uint32_t>& indices, float cell) const {
     struct Key {
-        std::uint32_t x, y, z, bone;
+        std::int32_t x, y, z;
+        std::uint32_t bone;
         bool operator==(const Key&) const = default;
     };
     struct Hash {
         std::size_t operator()(const Key& k) const {
-            std::uint64_t h = k.x * 0x9E3779B97F4A7C15ull;
-            h = (h ^ k.y) * 0xC2B2AE3D27D4EB4Full;
-            h = (h ^ k.z) * 0x165667B19E3779F9ull;
+            std::uint64_t h = static_cast<std::uint32_t>(k.x) * 0x9E3779B97F4A7C15ull;
+            h = (h ^ static_cast<std::uint32_t>(k.y)) * 0xC2B2AE3D27D4EB4Full;
+            h = (h ^ static_cast<std::uint32_t>(k.z)) * 0x165667B19E3779F9ull;
             h = (h ^ k.bone) * 0x9E3779B97F4A7C15ull;
             return static_cast<std::size_t>(h ^ (h >> 29));
         }
@@ -207,18 +207,9 @@ std::size_t Mesh::WeldPositions(std::vector<std::uint32_t>& indices, float cell)
     first.reserve(vertices.size());
     std::vector<std::uint32_t> to(vertices.size());
     for (std::size_t i = 0; i < vertices.size(); ++i) {
-        Key k;
-        if (cell > 0) {
-            const glm::vec3 q = glm::round(vertices[i] / cell);
-            k = {static_cast<std::uint32_t>(static_cast<std::int32_t>(q.x)),
-                 static_cast<std::uint32_t>(static_cast<std::int32_t>(q.y)),
-                 static_cast<std::uint32_t>(static_cast<std::int32_t>(q.z)), 0};
-        } else {
-            const glm::vec3 p = vertices[i] + glm::vec3(0.0f);  // -0 and +0 are one position
-            k = {std::bit_cast<std::uint32_t>(p.x), std::bit_cast<std::uint32_t>(p.y),
-                 std::bit_cast<std::uint32_t>(p.z), 0};
-        }
-        if (skinned) k.bone = bones[i];
+        const glm::vec3 q = glm::round(vertices[i] / cell);
+        const Key k{static_cast<std::int32_t>(q.x), static_cast<std::int32_t>(q.y),
+                    static_cast<std::int32_t>(q.z), skinned ? bones[i] : 0u};
         to[i] = first.try_emplace(k, static_cast<std::uint32_t>(i)).first->second;
     }
     for (auto& i : indices)

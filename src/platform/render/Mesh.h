@@ -63,16 +63,17 @@ public:
     bool IsClosed(float weldDistance = 1e-4f) const;
     // Signed volume of a closed mesh (positive when its triangles face outwards).
     float Volume() const;
-    // `indices` (into this mesh's vertices) with each vertex replaced by the first vertex at
-    // the same position and bone: exactly the same (cell 0), or in the same cube of that size.
-    // Exact welding keeps the triangles, which a pass that reads only positions (the shadow
-    // map) then shades once per corner instead of once per face, the faceted look having given
-    // every face its own vertices. Returns how many vertices are left.
-    std::size_t WeldPositions(std::vector<std::uint32_t>& indices, float cell = 0) const;
+    // `indices` (into this mesh's vertices) with each vertex replaced by the first vertex of
+    // the same bone in the same cube of `cell` metres: the same triangles, over shared corners
+    // (the faceted look gives every face its own vertices) and without the cracks of seams whose
+    // corners were computed twice. A pass that reads only positions (the shadow map) then
+    // shades each corner once. Returns how many vertices are left.
+    std::size_t WeldPositions(std::vector<std::uint32_t>& indices, float cell) const;
     // Whether triangles given by welded `indices` (see WeldPositions) bound closed volumes:
     // every edge used as often in one direction as in the other (closed surfaces, touching or
     // not, and two-sided sheets). Seen from outside, such triangles show a front face first, so
-    // a pass may leave the back faces out without losing anything it covers.
+    // a pass may leave the back faces out without losing anything it covers. (Looser than
+    // IsClosed, which wants each edge once each way: a single closed, manifold surface.)
     static bool ClosedSurface(const std::vector<std::uint32_t>& welded);
 
     // Ids of meshes with a GPU copy destroyed since the last call (the GPU cache frees their

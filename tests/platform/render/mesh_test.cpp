@@ -243,12 +243,12 @@ TEST(MeshTest, ChangedRefreshesBoundsAndVersionAndCopiesGetNewIds) {
 }
 
 // Welding for a pass that reads only positions: the same triangles over fewer vertices, bones
-// kept apart; closed volumes told from open surfaces, with seams welded by a small cell.
+// kept apart; closed volumes told from open surfaces, seams welded shut.
 TEST(MeshTest, WeldingKeepsTheTrianglesAndTellsClosedVolumesFromOpenSurfaces) {
     auto box = MeshBuilder::Box({1, 2, 3});
     box->Flatten();
     std::vector<std::uint32_t> welded = box->triangles;
-    EXPECT_EQ(box->WeldPositions(welded), 8u);
+    EXPECT_EQ(box->WeldPositions(welded, 1e-4f), 8u);
     for (std::size_t i = 0; i < welded.size(); ++i)
         ASSERT_EQ(box->vertices[welded[i]], box->vertices[box->triangles[i]]) << i;
     EXPECT_TRUE(Mesh::ClosedSurface(welded));
@@ -259,11 +259,11 @@ TEST(MeshTest, WeldingKeepsTheTrianglesAndTellsClosedVolumesFromOpenSurfaces) {
     skinned.bones.assign(skinned.vertices.size(), 0);
     std::fill(skinned.bones.begin() + box->vertexCount(), skinned.bones.end(), 1);
     welded = skinned.triangles;
-    EXPECT_EQ(skinned.WeldPositions(welded), 16u);
+    EXPECT_EQ(skinned.WeldPositions(welded, 1e-4f), 16u);
 
-    auto weldedBy = [](const Mesh& m, float cell) {
+    auto welded01 = [](const Mesh& m) {
         std::vector<std::uint32_t> w = m.triangles;
-        m.WeldPositions(w, cell);
+        m.WeldPositions(w, 1e-4f);
         return w;
     };
     auto sphere = MeshBuilder::Sphere(0.4f, 10, 6);
@@ -284,18 +284,17 @@ TEST(MeshTest, WeldingKeepsTheTrianglesAndTellsClosedVolumesFromOpenSurfaces) {
     const struct {
         const char* what;
         const Mesh& mesh;
-        float cell;
         bool closed;
     } cases[] = {
-        {"faceted box", *box, 0, true},
-        {"faceted sphere, seam welded by a cell", *sphere, 1e-4f, true},
-        {"box less a face's half", openBox, 0, false},
-        {"two boxes touching", twoBoxes, 0, true},
-        {"a quad", *quad, 0, false},
-        {"a quad and its back", twoSided, 0, true},
-        {"a plane", *plane, 0, false},
-        {"a box with a sliver", sliver, 0, false},
+        {"faceted box", *box, true},
+        {"faceted sphere, its seam welded", *sphere, true},
+        {"box less a face's half", openBox, false},
+        {"two boxes touching", twoBoxes, true},
+        {"a quad", *quad, false},
+        {"a quad and its back", twoSided, true},
+        {"a plane", *plane, false},
+        {"a box with a sliver", sliver, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(Mesh::ClosedSurface(weldedBy(c.mesh, c.cell)), c.closed) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(Mesh::ClosedSurface(welded01(c.mesh)), c.closed) << c.what;
     EXPECT_FALSE(Mesh::ClosedSurface({}));
 }
