@@ -206,10 +206,14 @@ std::size_t Mesh::WeldPositions(std::vector<std::uint32_t>& indices, float cell)
     std::unordered_map<Key, std::uint32_t, Hash> first;
     first.reserve(vertices.size());
     std::vector<std::uint32_t> to(vertices.size());
+    // A cell's index on one axis; what is not a number, or beyond the integers' range, is 0.
+    auto along = [cell](float v) {
+        const float q = std::round(v / cell);
+        return q > -2e9f && q < 2e9f ? static_cast<std::int32_t>(q) : 0;
+    };
     for (std::size_t i = 0; i < vertices.size(); ++i) {
-        const glm::vec3 q = glm::round(vertices[i] / cell);
-        const Key k{static_cast<std::int32_t>(q.x), static_cast<std::int32_t>(q.y),
-                    static_cast<std::int32_t>(q.z), skinned ? bones[i] : 0u};
+        const glm::vec3& p = vertices[i];
+        const Key k{along(p.x), along(p.y), along(p.z), skinned ? bones[i] : 0u};
         to[i] = first.try_emplace(k, static_cast<std::uint32_t>(i)).first->second;
     }
     for (auto& i : indices)

@@ -297,4 +297,12 @@ TEST(MeshTest, WeldingKeepsTheTrianglesAndTellsClosedVolumesFromOpenSurfaces) {
     };
     for (const auto& c : cases) EXPECT_EQ(Mesh::ClosedSurface(welded01(c.mesh)), c.closed) << c.what;
     EXPECT_FALSE(Mesh::ClosedSurface({}));
+
+    // Corners that are not numbers, or too far for a cell's index, weld without harm.
+    Mesh odd = *box;
+    odd.vertices[0].x = std::nanf("");
+    odd.vertices[1].y = 1e30f;
+    welded = odd.triangles;
+    EXPECT_LE(odd.WeldPositions(welded, 1e-4f), 10u);  // the two odd corners apart at most
+    for (auto i : welded) EXPECT_LT(i, odd.vertices.size());
 }
