@@ -155,7 +155,9 @@ TEST_F(MergeWindow, ClosingInTheMiddleOfTheTutorialGivesTheRoadItsTapBack) {
         prefs.DeleteAll();
         StartGame(nullptr, nullptr, false);
         Open();
-        if (c.takeFreePart) ASSERT_TRUE(Click(kFree));
+        if (c.takeFreePart) {
+            ASSERT_TRUE(Click(kFree));
+        }
         ASSERT_FALSE(Shows(UIProc::Instance->m_triggerEmpty.get()));
         c.close();
         Frames(30);

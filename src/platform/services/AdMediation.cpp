@@ -237,16 +237,14 @@ void AdMediation::Load(std::string_view unitId, bool rewarded) {
     TraceAd("load", [&] {
         return Trace::Fields{{"unit", u.id}, {"format", rewarded ? "REWARDED" : "INTER"}};
     });
-    // By the unit's place (units are never removed): a capture small enough for the job to
-    // need no heap.
-    std::size_t index = 0;
-    while (&units_[index] != &u) ++index;
-    Later(settings_.load, [this, index] { FinishLoad(index); });
+    // The unit itself (units are never removed, and keep their place): a capture small enough
+    // for the job to need no heap.
+    Later(settings_.load, [this, unit = &u] { FinishLoad(*unit); });
 }
 
-void AdMediation::FinishLoad(std::size_t index) {
-    const std::string& unitId = units_[index].id;
-    const bool rewarded = units_[index].rewarded;
+void AdMediation::FinishLoad(Unit& u) {
+    const std::string& unitId = u.id;
+    const bool rewarded = u.rewarded;
     // Four draws per load, whatever the outcome, so one outcome never shifts the next.
     const float networkDraw = rng_.value();
     const float fillDraw = rng_.value();
@@ -255,7 +253,6 @@ void AdMediation::FinishLoad(std::size_t index) {
     if (settings_.fail > 0 && networkDraw < settings_.fail)
         return FailLoad(unitId, rewarded, kNetworkTimeout, "network timeout");
     if (!(fillDraw < settings_.fill)) return FailLoad(unitId, rewarded, kNoFill, "no fill");
-    Unit& u = UnitFor(unitId, rewarded);
     u.state = UnitState::Ready;
     ++u.fills;
     const bool house = settings_.house > 0 && houseDraw < settings_.house;

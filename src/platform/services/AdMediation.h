@@ -162,7 +162,7 @@ private:
     Unit& UnitFor(std::string_view id, bool rewarded);
     const Unit* FindUnit(std::string_view id, bool rewarded) const;
     void Load(std::string_view unitId, bool rewarded);
-    void FinishLoad(std::size_t unitIndex);
+    void FinishLoad(Unit& unit);
     void FailLoad(const std::string& unitId, bool rewarded, int code, std::string message);
     void FailDisplay(const std::string& unitId, int code, std::string message, const AdInfo& ad);
     void Displayed(std::uint64_t show);
